@@ -1,0 +1,18 @@
+#pragma once
+
+#include <atomic>
+
+#include "assign/progress_bar.h"
+#include "link/xport_manager.h"
+
+namespace netvell {
+
+// The values the main window publishes for the Assign command, the setup worker and
+// ReportFailure. The program holds one for the whole process; tests hold their own.
+struct SharedValues {
+  std::atomic<XportManager*> g_pXportManager{nullptr};
+  std::atomic<ProgressBar*> g_pProgressCtrl{nullptr};
+  std::atomic<bool> g_bAdvancedMode{false};
+};
+
+}  // namespace netvell

@@ -1,0 +1,277 @@
+#include "link/xport_manager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "link/configuration.h"
+#include "link/net/address_text.h"
+#include "link/linux_ports.h"
+
+namespace netvell {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPauseAfterSend{500};
+
+std::string withCode(const char* prefix, std::uint32_t code) {
+  return prefix + std::to_string(code) + "\n";
+}
+
+}  // namespace
+
+XportManager::XportManager(LinkPorts ports) : ports_(ports), port(kDevicePort) {
+  readConfiguration();
+}
+
+XportManager& XportManager::instance() {
+  static XportManager* const theInstance = new XportManager(linuxLinkPorts());
+  return *theInstance;
+}
+
+void XportManager::readConfiguration() {
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::current_path(error);
+  std::ifstream file;
+  if (!error) {
+    file.open(directory / kConfigurationFileName, std::ios::in | std::ios::binary);
+  }
+  std::lock_guard lock(mutex_);
+  if (error || !file.is_open()) {
+    errorLog += "Unable to open configuration file: \"Netvell.config\"\n";
+    return;
+  }
+  for (auto& [key, value] : parseConfiguration(file)) {
+    settings.try_emplace(key, value);
+  }
+}
+
+int XportManager::openBroadcastSocket(std::uint16_t portNumber) {
+  std::lock_guard lock(mutex_);
+  return openSocket(broadcastSocket, portNumber, true);
+}
+
+int XportManager::openUnicastSocket(std::uint16_t portNumber) {
+  std::lock_guard lock(mutex_);
+  return openSocket(unicastSocket, portNumber, false);
+}
+
+int XportManager::openSocket(SocketHandle& socket, std::uint16_t portNumber, bool forBroadcast) {
+  if (socket != kInvalidSocket) {
+    return 1;
+  }
+  SocketLayer& sockets = ports_.sockets;
+  const SocketHandle created = sockets.createUdpSocket();
+  if (created == kInvalidSocket) {
+    errorLog += "Error in creating socket\n";
+    return 0;
+  }
+  const auto giveUp = [&](const char* text) {
+    traceLog += withCode(text, sockets.lastErrorCode());
+    sockets.closeSocket(created);
+    return 0;
+  };
+  if (!sockets.enableReuseAddress(created)) {
+    return giveUp("setsockopt SO_REUSEADDR failed with error: ");
+  }
+  if (forBroadcast && !sockets.enableBroadcast(created)) {
+    return giveUp("setsockopt SO_BROADCAST failed with error: ");
+  }
+  if (!sockets.bindTo(created, inetAddr(adapter.getIpAddress()), portNumber)) {
+    return giveUp("bind failed with error: ");
+  }
+  sockets.notifyReadable(created, window);
+  socket = created;
+  return 1;
+}
+
+int XportManager::broadcastToClients(const std::uint8_t* data, std::size_t length) {
+  bool sent = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (adapter.getIpAddress().empty() || openSocket(broadcastSocket, port, true) == 0) {
+      return 0;
+    }
+    devices.clear();
+    const long result = sendLocked(broadcastSocket, data, length, kLimitedBroadcast);
+    if (result < 0) {
+      errorLog += "Error broadcasting to the clients\n";
+    } else if (static_cast<std::size_t>(result) < length) {
+      errorLog += "Not all data broadcasted to the clients\n";
+    } else {
+      traceLog += "Broadcasting is done\n";
+      sent = true;
+    }
+  }
+  ports_.clock.sleepFor(kPauseAfterSend);
+  // A rejected or cut-short send is a failure, so that the caller reports it.
+  return sent ? 1 : 0;
+}
+
+int XportManager::discoverDevices() {
+  return broadcastToClients(kDiscoveryQuery.data(), kDiscoveryQuery.size());
+}
+
+int XportManager::sendToClient(std::string ipText, const std::uint8_t* data, std::size_t length) {
+  bool sent = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (adapter.getIpAddress().empty() || openSocket(unicastSocket, port, false) == 0) {
+      return 0;
+    }
+    const long result = sendLocked(unicastSocket, data, length, inetAddr(ipText));
+    if (result < 0) {
+      errorLog += "Error send message to the clients\n";
+    } else if (static_cast<std::size_t>(result) < length) {
+      errorLog += "Not all data sent to the clients\n";
+    } else {
+      traceLog += "sending is done\n";
+      sent = true;
+    }
+  }
+  ports_.clock.sleepFor(kPauseAfterSend);
+  return sent ? 1 : 0;
+}
+
+long XportManager::sendLocked(SocketHandle socket, const std::uint8_t* data, std::size_t length,
+                              NetAddress destination) {
+  return ports_.sockets.sendTo(socket, data, length, destination, port);
+}
+
+int XportManager::onSocketNotification(std::uintptr_t wParam, std::uint32_t lParam) {
+  const std::uint32_t error = lParam >> 16;
+  const std::uint32_t event = lParam & 0xFFFFu;
+  if (error != 0 || event != kFdRead) {
+    return 0;
+  }
+  std::lock_guard lock(mutex_);
+  // Linux hands unicast datagrams to the socket bound last, so once the unicast socket is
+  // open, replies arrive there: read the socket the notification names when it is that one.
+  SocketHandle source = broadcastSocket;
+  if (unicastSocket != kInvalidSocket && wParam == static_cast<std::uintptr_t>(unicastSocket)) {
+    source = unicastSocket;
+  }
+  if (source == kInvalidSocket) {
+    return 0;
+  }
+  std::uint8_t buffer[kReceiveBufferSize];
+  NetAddress sender = 0;
+  const long received = ports_.sockets.receiveFrom(source, buffer, sizeof buffer, &sender);
+  if (received == static_cast<long>(kDiscoveryReplyLength)) {
+    appendDevice(buffer, sender);
+  }
+  return 0;
+}
+
+void XportManager::addDevice(const std::uint8_t* reply, NetAddress senderAddress) {
+  std::lock_guard lock(mutex_);
+  appendDevice(reply, senderAddress);
+}
+
+void XportManager::appendDevice(const std::uint8_t* reply, NetAddress senderAddress) {
+  if (reply == nullptr) {
+    return;
+  }
+  DeviceEntry entry;
+  std::copy_n(reply + kReplyMacOffset, kMacLength, entry.mac.begin());
+  entry.ipText = inetNtoa(senderAddress);
+  devices.push_back(std::move(entry));
+}
+
+int XportManager::findDevice(const std::uint8_t* mac, std::string* foundAddress) {
+  std::lock_guard lock(mutex_);
+  targetAddress.clear();
+  if (mac == nullptr) {
+    return 0;
+  }
+  const auto match = std::find_if(devices.begin(), devices.end(), [mac](const DeviceEntry& entry) {
+    return std::equal(entry.mac.begin(), entry.mac.end(), mac);
+  });
+  if (match == devices.end()) {
+    return 0;
+  }
+  targetAddress = match->ipText;
+  if (foundAddress != nullptr) {
+    *foundAddress = targetAddress;
+  }
+  return 1;
+}
+
+std::string XportManager::takeErrorLog() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(errorLog, std::string());
+}
+
+void XportManager::closeSockets() {
+  std::lock_guard lock(mutex_);
+  closeSocketLocked(broadcastSocket);
+  closeSocketLocked(unicastSocket);
+  errorLog.clear();
+}
+
+void XportManager::closeSocketLocked(SocketHandle& socket) {
+  if (socket != kInvalidSocket) {
+    ports_.sockets.closeSocket(socket);
+    socket = kInvalidSocket;
+  }
+}
+
+std::string XportManager::getTraceLog() const {
+  std::lock_guard lock(mutex_);
+  return traceLog;
+}
+
+std::string XportManager::getErrorLog() const {
+  std::lock_guard lock(mutex_);
+  return errorLog;
+}
+
+std::uint16_t XportManager::getPort() const { return port; }
+
+NetworkAdapter XportManager::getAdapter() const {
+  std::lock_guard lock(mutex_);
+  return adapter;
+}
+
+std::vector<DeviceEntry> XportManager::getDevices() const {
+  std::lock_guard lock(mutex_);
+  return devices;
+}
+
+NotificationWindow* XportManager::getWindow() const {
+  std::lock_guard lock(mutex_);
+  return window;
+}
+
+void XportManager::setWindow(NotificationWindow* notificationWindow) {
+  std::lock_guard lock(mutex_);
+  window = notificationWindow;
+}
+
+std::string XportManager::getNicFriendlyName() const {
+  std::lock_guard lock(mutex_);
+  return nicFriendlyName;
+}
+
+void XportManager::setNicFriendlyName(std::string name) {
+  std::lock_guard lock(mutex_);
+  nicFriendlyName = std::move(name);
+}
+
+std::string XportManager::getTargetAddress() const {
+  std::lock_guard lock(mutex_);
+  return targetAddress;
+}
+
+std::map<std::string, std::string> XportManager::getSettings() const {
+  std::lock_guard lock(mutex_);
+  return settings;
+}
+
+std::string XportManager::settingValue(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return settings[key];
+}
+
+}  // namespace netvell
