@@ -1,0 +1,94 @@
+#include "adapters/choose_adapter.h"
+
+#include <optional>
+#include <string>
+
+#include "adapters/listing_failure.h"
+
+namespace netvell {
+
+namespace {
+
+constexpr int kNone = -1;
+// More than 2 interfaces are needed: with loopback that means at least two adapters.
+constexpr std::uint32_t kFewestInterfaces = 3;
+
+// Entries of the address listing carry no addresses until they are offered in a question.
+void listCandidates(std::vector<AdapterCandidate>& m_adapters,
+                    const std::vector<AdapterAddresses>& listing) {
+  for (const AdapterAddresses& listed : listing) {
+    m_adapters.push_back(
+        AdapterCandidate{listed.adapterName, listed.friendlyName, listed.description, {}, {}, {}});
+  }
+}
+
+std::optional<std::size_t> findCandidate(const std::vector<AdapterCandidate>& m_adapters,
+                                         const std::string& adapterName) {
+  for (std::size_t i = 0; i < m_adapters.size(); ++i) {
+    if (m_adapters[i].adapterId == adapterName) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string questionText(const AdapterInfo& offered, const AdapterCandidate* candidate) {
+  std::string text = "Do you want to use this network-adapter?\n\n";
+  if (candidate != nullptr) {
+    text += candidate->friendlyName + "\n";
+  }
+  text += offered.description + "\n\n";
+  text += "\tIP Address: \t" + offered.ipAddress + "\n";
+  text += "\tIP Mask: \t\t" + offered.ipMask + "\n";
+  text += "\tGateway: \t\t" + offered.gateway + "\n";
+  return text;
+}
+
+}  // namespace
+
+int ChooseAdapter(std::vector<AdapterCandidate>& m_adapters, ChoicePorts ports) {
+  m_adapters.clear();
+
+  std::vector<AdapterAddresses> listing;
+  const std::uint32_t code = ports.tables.listAddresses(ListingFamily::Inet, listing);
+  if (code == 0) {
+    listCandidates(m_adapters, listing);
+  } else if (const std::optional<std::string> detail =
+                 listingFailureDetail(code, ports.errorText)) {
+    ports.boxes.show(listingFailureHeadline(code) + *detail, BoxType::Warning);
+    // Without any address the questions can still be asked; any other failure ends here.
+    if (code != kListingNoData) {
+      return kNone;
+    }
+  }
+
+  std::vector<AdapterInfo> offered;
+  if (ports.tables.listInfo(offered) != 0) {
+    ports.boxes.show("Network-adapter not found!", BoxType::Warning);
+    return kNone;
+  }
+
+  std::uint32_t interfaceCount = 0;
+  if (!ports.tables.countInterfaces(interfaceCount) || interfaceCount < kFewestInterfaces ||
+      offered.empty()) {
+    return kNone;
+  }
+
+  for (const AdapterInfo& info : offered) {
+    const std::optional<std::size_t> index = findCandidate(m_adapters, info.adapterName);
+    AdapterCandidate* candidate = nullptr;
+    if (index) {
+      candidate = &m_adapters[*index];
+      candidate->ipAddress = info.ipAddress;
+      candidate->ipMask = info.ipMask;
+      candidate->gateway = info.gateway;
+    }
+    if (ports.boxes.show(questionText(info, candidate), BoxType::Question) == kIdYes) {
+      return index ? static_cast<int>(*index) : kNone;
+    }
+  }
+  ports.boxes.show("Abort: No proper network-adapters found!", BoxType::Warning);
+  return kNone;
+}
+
+}  // namespace netvell
