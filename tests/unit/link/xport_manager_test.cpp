@@ -1,0 +1,383 @@
+#include "link/xport_manager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "link/net/address_text.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/fakes/recording_window.h"
+
+namespace netvell {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeErrorText;
+using testing::FakeInterfaceTables;
+using testing::FakeSocketLayer;
+using testing::RecordingWindow;
+using std::chrono::milliseconds;
+
+constexpr const char* kAdapterName = "test-lan";
+
+std::vector<std::uint8_t> reply(const MacId& mac, std::size_t length = kDiscoveryReplyLength) {
+  std::vector<std::uint8_t> bytes(length, 0xAB);
+  if (length >= kReplyMacOffset + kMacLength) {
+    std::copy(mac.begin(), mac.end(), bytes.begin() + kReplyMacOffset);
+  }
+  return bytes;
+}
+
+class XportManagerTest : public ::testing::Test {
+ protected:
+  XportManagerTest() : manager(LinkPorts{sockets, clock, tables, errorText}) {
+    manager.takeErrorLog();  // the build folder holds no configuration file
+    manager.setWindow(&window);
+  }
+
+  // Points the manager at an adapter with this IPv4 address, as the Assign command does.
+  void useAdapter(const std::string& address) {
+    AdapterAddresses listed;
+    listed.adapterName = kAdapterName;
+    listed.friendlyName = kAdapterName;
+    listed.description = "test adapter";
+    listed.unicast = {ListedAddress{true, inetAddr(address), address}};
+    tables.addresses = {listed};
+    manager.setNicFriendlyName(kAdapterName);
+    manager.resolveAdapter(4);
+    ASSERT_EQ(manager.getAdapter().getIpAddress(), address);
+    manager.takeErrorLog();
+  }
+
+  // Hands every posted notification to the manager, as the owning thread does.
+  void dispatch() {
+    for (auto [socket, lParam] : window.take()) {
+      manager.onSocketNotification(static_cast<std::uintptr_t>(socket), lParam);
+    }
+  }
+
+  SocketHandle broadcastSocket() {
+    manager.openBroadcastSocket(kDevicePort);
+    return sockets.openSockets().front();
+  }
+
+  FakeSocketLayer sockets;
+  FakeClock clock;
+  FakeInterfaceTables tables;
+  FakeErrorText errorText;
+  RecordingWindow window;
+  XportManager manager;
+  const std::vector<std::uint8_t> payload = std::vector<std::uint8_t>(124, 0x5A);
+};
+
+TEST_F(XportManagerTest, StartsEmptyOnTheDevicePort) {
+  EXPECT_EQ(manager.getPort(), 30718);
+  EXPECT_TRUE(manager.getDevices().empty());
+  EXPECT_TRUE(manager.getAdapter().getIpAddress().empty());
+  EXPECT_TRUE(manager.getTargetAddress().empty());
+  EXPECT_TRUE(manager.getNicFriendlyName().empty());
+}
+
+TEST_F(XportManagerTest, NothingIsOpenedSentOrLoggedWithoutAnAdapterAddress) {
+  EXPECT_EQ(manager.broadcastToClients(payload.data(), payload.size()), 0);
+  EXPECT_EQ(manager.sendToClient("10.0.0.9", payload.data(), payload.size()), 0);
+  EXPECT_EQ(sockets.createdCount(), 0u);
+  EXPECT_TRUE(manager.getErrorLog().empty());
+  EXPECT_TRUE(manager.getTraceLog().empty());
+  EXPECT_TRUE(clock.sleeps().empty());
+}
+
+TEST_F(XportManagerTest, BroadcastGoesToTheLimitedBroadcastFromASocketBoundToTheAdapter) {
+  useAdapter("10.1.2.3");
+  ASSERT_EQ(manager.discoverDevices(), 1);
+  const auto sent = sockets.sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0xF6}));
+  EXPECT_EQ(sent[0].destination, 0xFFFFFFFFu);
+  EXPECT_EQ(sent[0].port, 30718);
+  const auto socket = sockets.socket(sent[0].socket);
+  EXPECT_TRUE(socket.reuseAddress);
+  EXPECT_TRUE(socket.broadcast);
+  EXPECT_EQ(socket.boundAddress, inetAddr("10.1.2.3"));
+  EXPECT_EQ(socket.boundPort, 30718);
+  EXPECT_EQ(socket.window, &window);
+  EXPECT_EQ(clock.sleeps(), std::vector<milliseconds>{milliseconds(500)});
+  EXPECT_NE(manager.getTraceLog().find("Broadcasting is done\n"), std::string::npos);
+}
+
+TEST_F(XportManagerTest, UnicastGoesToTheDeviceFromASocketWithoutBroadcast) {
+  useAdapter("10.1.2.3");
+  ASSERT_EQ(manager.sendToClient("10.1.2.77", payload.data(), payload.size()), 1);
+  const auto sent = sockets.sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].bytes, payload);
+  EXPECT_EQ(sent[0].destination, inetAddr("10.1.2.77"));
+  EXPECT_EQ(sent[0].port, 30718);
+  const auto socket = sockets.socket(sent[0].socket);
+  EXPECT_TRUE(socket.reuseAddress);
+  EXPECT_FALSE(socket.broadcast);
+  EXPECT_EQ(socket.boundAddress, inetAddr("10.1.2.3"));
+  EXPECT_TRUE(socket.notified);
+  EXPECT_EQ(clock.sleeps(), std::vector<milliseconds>{milliseconds(500)});
+  EXPECT_NE(manager.getTraceLog().find("sending is done\n"), std::string::npos);
+}
+
+struct SetUpFailure {
+  const char* name;
+  std::optional<std::uint32_t> FakeSocketLayer::*failure;
+  bool broadcastOnly;
+  const char* log;  // empty: the text goes to errorLog
+  std::string expected;
+};
+
+TEST_F(XportManagerTest, AFailedSetUpLogsItsTextLeavesTheSocketAbsentAndStartsOverNextTime) {
+  useAdapter("10.1.2.3");
+  const SetUpFailure rows[] = {
+      {"socket", &FakeSocketLayer::failCreate, false, "error", "Error in creating socket\n"},
+      {"reuse", &FakeSocketLayer::failReuseAddress, false, "trace",
+       "setsockopt SO_REUSEADDR failed with error: 98\n"},
+      {"broadcast", &FakeSocketLayer::failBroadcast, true, "trace",
+       "setsockopt SO_BROADCAST failed with error: 98\n"},
+      {"bind", &FakeSocketLayer::failBind, false, "trace", "bind failed with error: 98\n"},
+  };
+  for (const auto& row : rows) {
+    for (const bool broadcast : {true, false}) {
+      if (row.broadcastOnly && !broadcast) continue;
+      SCOPED_TRACE(std::string(row.name) + (broadcast ? " on broadcast" : " on unicast"));
+      sockets.*row.failure = 98;
+      const int result = broadcast ? manager.broadcastToClients(payload.data(), payload.size())
+                                   : manager.sendToClient("10.1.2.9", payload.data(), payload.size());
+      EXPECT_EQ(result, 0);
+      const std::string log = std::string(row.log) == "error" ? manager.takeErrorLog() : manager.getTraceLog();
+      EXPECT_NE(log.find(row.expected), std::string::npos) << log;
+      EXPECT_TRUE(sockets.openSockets().empty());
+      EXPECT_TRUE(sockets.sent().empty());
+
+      sockets.*row.failure = std::nullopt;
+      const auto created = sockets.createdCount();
+      EXPECT_EQ(broadcast ? manager.broadcastToClients(payload.data(), payload.size())
+                          : manager.sendToClient("10.1.2.9", payload.data(), payload.size()),
+                1);
+      EXPECT_EQ(sockets.createdCount(), created + 1);
+      manager.closeSockets();
+      sockets = FakeSocketLayer();
+    }
+  }
+}
+
+struct SendFailure {
+  const char* name;
+  long result;
+  const char* broadcastText;
+  const char* unicastText;
+};
+
+// A rejected or cut-short send is reported as a failure, after the same pause.
+TEST_F(XportManagerTest, ARejectedOrShortSendIsLoggedPausedAndReportedAsFailure) {
+  useAdapter("10.1.2.3");
+  const SendFailure rows[] = {
+      {"rejected", -1, "Error broadcasting to the clients\n", "Error send message to the clients\n"},
+      {"short", 10, "Not all data broadcasted to the clients\n", "Not all data sent to the clients\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sockets.sendResult = row.result;
+    manager.addDevice(reply({1, 2, 3, 4, 5, 6}).data(), inetAddr("10.1.2.50"));
+    const auto pausesBefore = clock.sleeps().size();
+
+    EXPECT_EQ(manager.broadcastToClients(payload.data(), payload.size()), 0);
+    EXPECT_TRUE(manager.getDevices().empty()) << "the table is emptied even when the send fails";
+    EXPECT_EQ(manager.sendToClient("10.1.2.50", payload.data(), payload.size()), 0);
+
+    EXPECT_EQ(manager.takeErrorLog(), std::string(row.broadcastText) + row.unicastText);
+    EXPECT_TRUE(manager.getErrorLog().empty());
+    EXPECT_EQ(clock.sleeps().size(), pausesBefore + 2);
+    EXPECT_EQ(sockets.openSockets().size(), 2u) << "both sockets stay open";
+  }
+}
+
+TEST_F(XportManagerTest, AnOpenSocketIsKeptUntilClosedEvenWhenTheAdapterChanges) {
+  useAdapter("10.1.2.3");
+  ASSERT_EQ(manager.openBroadcastSocket(kDevicePort), 1);
+  useAdapter("10.9.9.9");
+  EXPECT_EQ(manager.openBroadcastSocket(kDevicePort), 1);
+  EXPECT_EQ(sockets.bindCount(), 1);
+
+  manager.closeSockets();
+  EXPECT_TRUE(sockets.openSockets().empty());
+  ASSERT_EQ(manager.openBroadcastSocket(kDevicePort), 1);
+  EXPECT_EQ(sockets.socket(sockets.openSockets().front()).boundAddress, inetAddr("10.9.9.9"));
+}
+
+TEST_F(XportManagerTest, CloseSocketsEmptiesTheErrorLogEvenWithNothingOpen) {
+  useAdapter("10.1.2.3");
+  sockets.sendResult = -1;
+  manager.sendToClient("10.1.2.50", payload.data(), payload.size());
+  manager.sendToClient("10.1.2.50", payload.data(), payload.size());
+  EXPECT_EQ(manager.getErrorLog(), "Error send message to the clients\nError send message to the clients\n");
+  manager.closeSockets();
+  EXPECT_TRUE(manager.getErrorLog().empty());
+  manager.closeSockets();
+  EXPECT_TRUE(manager.getErrorLog().empty());
+}
+
+TEST_F(XportManagerTest, OnlyThirtyByteDatagramsEnterTheTableInArrivalOrder) {
+  useAdapter("10.1.2.3");
+  const SocketHandle socket = broadcastSocket();
+  sockets.deliver(socket, reply({0x00, 0x20, 0x4A, 0x00, 0x00, 0x01}), inetAddr("10.1.2.10"));
+  sockets.deliver(socket, reply({9, 9, 9, 9, 9, 9}, 29), inetAddr("10.1.2.11"));
+  sockets.deliver(socket, reply({9, 9, 9, 9, 9, 9}, 31), inetAddr("10.1.2.12"));
+  sockets.deliver(socket, reply({9, 9, 9, 9, 9, 9}, 1025), inetAddr("10.1.2.13"));
+  sockets.deliver(socket, std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0xF6}, inetAddr("10.1.2.3"));
+  sockets.deliver(socket, std::vector<std::uint8_t>(124), inetAddr("10.1.2.3"));
+  sockets.deliver(socket, std::vector<std::uint8_t>(130), inetAddr("10.1.2.3"));
+  sockets.deliver(socket, reply({0x00, 0x20, 0x4A, 0x00, 0x00, 0x02}), inetAddr("192.168.0.7"));
+  sockets.deliver(socket, reply({0x00, 0x20, 0x4A, 0x00, 0x00, 0x01}), inetAddr("10.1.2.99"));
+  dispatch();
+
+  const auto devices = manager.getDevices();
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(devices[0].mac, (MacId{0x00, 0x20, 0x4A, 0x00, 0x00, 0x01}));
+  EXPECT_EQ(devices[0].ipText, "10.1.2.10");
+  EXPECT_EQ(devices[1].ipText, "192.168.0.7");
+  EXPECT_EQ(devices[2].ipText, "10.1.2.99");
+
+  const MacId twice{0x00, 0x20, 0x4A, 0x00, 0x00, 0x01};
+  std::string found;
+  EXPECT_EQ(manager.findDevice(twice.data(), &found), 1);
+  EXPECT_EQ(found, "10.1.2.10");
+  EXPECT_EQ(manager.getTargetAddress(), "10.1.2.10");
+}
+
+TEST_F(XportManagerTest, NotificationsWithAnErrorOrAnotherEventReadNothing) {
+  useAdapter("10.1.2.3");
+  const SocketHandle socket = broadcastSocket();
+  sockets.deliver(socket, reply({1, 1, 1, 1, 1, 1}), inetAddr("10.1.2.10"), false);
+  const auto handle = static_cast<std::uintptr_t>(socket);
+  EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdRead, 10054)), 0);
+  EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdWrite)), 0);
+  EXPECT_EQ(sockets.receiveCalls(), 0);
+  EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdRead)), 0);
+  EXPECT_EQ(manager.getDevices().size(), 1u);
+}
+
+TEST_F(XportManagerTest, ANotificationWhileNoSocketIsOpenChangesNothing) {
+  EXPECT_EQ(manager.onSocketNotification(7, socketNotificationParam(kFdRead)), 0);
+  EXPECT_EQ(sockets.receiveCalls(), 0);
+  EXPECT_TRUE(manager.getDevices().empty());
+}
+
+// Linux hands unicast replies to the socket bound last, so the unicast socket is read too.
+TEST_F(XportManagerTest, AReplyThatLandsOnTheUnicastSocketStillEntersTheTable) {
+  useAdapter("10.1.2.3");
+  const SocketHandle broadcast = broadcastSocket();
+  ASSERT_EQ(manager.openUnicastSocket(kDevicePort), 1);
+  const SocketHandle unicast = sockets.openSockets().back();
+  ASSERT_NE(unicast, broadcast);
+
+  sockets.deliver(unicast, reply({7, 7, 7, 7, 7, 7}), inetAddr("10.1.2.40"));
+  dispatch();
+  EXPECT_EQ(sockets.lastReceiveSocket(), unicast);
+  ASSERT_EQ(manager.getDevices().size(), 1u);
+  EXPECT_EQ(manager.getDevices()[0].ipText, "10.1.2.40");
+
+  // A notification naming any other socket reads the broadcast socket.
+  manager.onSocketNotification(12345, socketNotificationParam(kFdRead));
+  EXPECT_EQ(sockets.lastReceiveSocket(), broadcast);
+}
+
+TEST_F(XportManagerTest, FindDeviceMissesOnAnEmptyTableANullMacOrAnUnknownMac) {
+  useAdapter("10.1.2.3");
+  const MacId mac{1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(manager.findDevice(mac.data()), 0);
+  manager.addDevice(reply(mac).data(), inetAddr("10.1.2.10"));
+  ASSERT_EQ(manager.findDevice(mac.data()), 1);
+  EXPECT_EQ(manager.findDevice(nullptr), 0);
+  EXPECT_TRUE(manager.getTargetAddress().empty());
+  const MacId other{1, 2, 3, 4, 5, 7};
+  std::string found = "untouched";
+  EXPECT_EQ(manager.findDevice(other.data(), &found), 0);
+  EXPECT_EQ(found, "untouched");
+  EXPECT_TRUE(manager.getTargetAddress().empty());
+}
+
+TEST_F(XportManagerTest, AddDeviceIgnoresANullReply) {
+  manager.addDevice(nullptr, inetAddr("10.1.2.10"));
+  EXPECT_TRUE(manager.getDevices().empty());
+}
+
+TEST_F(XportManagerTest, AMissingSettingReadsAndIsEnteredAsEmptyText) {
+  EXPECT_EQ(manager.settingValue("NEWIP"), "");
+  EXPECT_EQ(manager.getSettings(), (std::map<std::string, std::string>{{"NEWIP", ""}}));
+}
+
+// Runs a test in a fresh temporary working directory, and returns to the old one after.
+class ScopedWorkingDirectory {
+ public:
+  ScopedWorkingDirectory() : previous_(std::filesystem::current_path()) {
+    char pattern[] = "/tmp/netvell-config-XXXXXX";
+    path_ = mkdtemp(pattern);
+    std::filesystem::current_path(path_);
+  }
+  ~ScopedWorkingDirectory() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+TEST(XportManagerConfigurationTest, TheConstructorReadsTheFileInTheWorkingDirectory) {
+  FakeSocketLayer sockets;
+  FakeClock clock;
+  FakeInterfaceTables tables;
+  FakeErrorText errorText;
+  ScopedWorkingDirectory directory;
+  std::ofstream(directory.path() / "Netvell.config") << "NEWIP ; 10.0.0.5\r\nNEWgateway;10.0.0.1";
+
+  XportManager manager(LinkPorts{sockets, clock, tables, errorText});
+  EXPECT_TRUE(manager.getErrorLog().empty());
+  EXPECT_EQ(manager.settingValue("NEWIP"), "10.0.0.5");
+  EXPECT_EQ(manager.settingValue("NEWgateway"), "10.0.0.1");
+}
+
+TEST(XportManagerConfigurationTest, AMissingOrUnreadableFileIsLoggedAndLeavesNoSettings) {
+  FakeSocketLayer sockets;
+  FakeClock clock;
+  FakeInterfaceTables tables;
+  FakeErrorText errorText;
+  for (const bool asFolder : {false, true}) {
+    SCOPED_TRACE(asFolder ? "a folder of that name" : "no file");
+    ScopedWorkingDirectory directory;
+    if (asFolder) std::filesystem::create_directory(directory.path() / "Netvell.config");
+    XportManager manager(LinkPorts{sockets, clock, tables, errorText});
+    EXPECT_EQ(manager.getErrorLog(), "Unable to open configuration file: \"Netvell.config\"\n");
+    EXPECT_TRUE(manager.getSettings().empty());
+  }
+}
+
+TEST(XportManagerConfigurationTest, AWorkingDirectoryOfAnyLengthWorks) {
+  FakeSocketLayer sockets;
+  FakeClock clock;
+  FakeInterfaceTables tables;
+  FakeErrorText errorText;
+  ScopedWorkingDirectory directory;
+  std::filesystem::path deep = directory.path();
+  for (int level = 0; level < 12; ++level) deep /= std::string(40, static_cast<char>('a' + level));
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  std::ofstream("Netvell.config") << "NEWIP;10.0.0.8\n";
+
+  XportManager manager(LinkPorts{sockets, clock, tables, errorText});
+  EXPECT_EQ(manager.settingValue("NEWIP"), "10.0.0.8");
+}
+
+}  // namespace
+}  // namespace netvell
