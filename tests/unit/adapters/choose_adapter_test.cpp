@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "adapters/choose_adapter.h"
+#include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_user.h"
+
+namespace netvell::testing {
+
+// Readable failure output for the boxes a test expects.
+void PrintTo(const FakeMessageBoxes::Shown& shown, std::ostream* out) {
+  *out << "box " << static_cast<int>(shown.type) << " \"" << shown.text << "\"";
+}
+
+}  // namespace netvell::testing
+
+namespace netvell {
+namespace {
+
+using testing::FakeErrorText;
+using testing::FakeInterfaceTables;
+using testing::FakeMessageBoxes;
+using Shown = FakeMessageBoxes::Shown;
+
+AdapterAddresses listed(std::string adapterName, std::string friendlyName,
+                        std::string description) {
+  AdapterAddresses a;
+  a.adapterName = std::move(adapterName);
+  a.friendlyName = std::move(friendlyName);
+  a.description = std::move(description);
+  a.unicast = {ListedAddress{true, 0x0100000Au, ""}};
+  return a;
+}
+
+AdapterInfo eth0Info() {
+  return {"eth0", "Wired adapter A", "192.168.1.10", "255.255.255.0", "192.168.1.1"};
+}
+AdapterInfo eth1Info() { return {"eth1", "Wired adapter B", "10.0.0.5", "255.0.0.0", "0.0.0.0"}; }
+
+const std::string kEth0Question =
+    "Do you want to use this network-adapter?\n\n"
+    "LAN A\n"
+    "Wired adapter A\n\n"
+    "\tIP Address: \t192.168.1.10\n"
+    "\tIP Mask: \t\t255.255.255.0\n"
+    "\tGateway: \t\t192.168.1.1\n";
+
+const std::string kEth1Question =
+    "Do you want to use this network-adapter?\n\n"
+    "LAN B\n"
+    "Wired adapter B\n\n"
+    "\tIP Address: \t10.0.0.5\n"
+    "\tIP Mask: \t\t255.0.0.0\n"
+    "\tGateway: \t\t0.0.0.0\n";
+
+// The question for an adapter that the address listing does not hold.
+std::string questionWithoutName(const AdapterInfo& info) {
+  return "Do you want to use this network-adapter?\n\n" + info.description + "\n\n\tIP Address: \t" +
+         info.ipAddress + "\n\tIP Mask: \t\t" + info.ipMask + "\n\tGateway: \t\t" + info.gateway +
+         "\n";
+}
+
+const Shown kAbort{"Abort: No proper network-adapters found!", BoxType::Warning};
+
+// The address listing holds the adapters in another order than the information listing, so
+// that an entry's index differs from its adapter's position in the questions.
+class ChooseAdapterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tables.addresses = {listed("eth1", "LAN B", "Wired adapter B"),
+                        listed("eth0", "LAN A", "Wired adapter A"),
+                        listed("wlan0", "Wireless", "Radio adapter")};
+    tables.info = {eth0Info(), eth1Info()};
+    tables.interfaceCount = 4;
+  }
+
+  int choose() { return ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, boxes}); }
+
+  FakeInterfaceTables tables;
+  FakeErrorText errorText;
+  FakeMessageBoxes boxes;
+  std::vector<AdapterCandidate> m_adapters;
+};
+
+TEST_F(ChooseAdapterTest, YesForTheFirstOfferedAdapterGivesItsEntry) {
+  boxes.answer({kIdYes});
+
+  EXPECT_EQ(choose(), 1);
+
+  EXPECT_EQ(boxes.shown(), (std::vector<Shown>{{kEth0Question, BoxType::Question}}));
+  EXPECT_EQ(tables.requestedFamilies, std::vector<ListingFamily>{ListingFamily::Inet});
+  ASSERT_EQ(m_adapters.size(), 3u);
+  const AdapterCandidate& chosen = m_adapters[1];
+  EXPECT_EQ(chosen.adapterId, "eth0");
+  EXPECT_EQ(chosen.friendlyName, "LAN A");
+  EXPECT_EQ(chosen.description, "Wired adapter A");
+  EXPECT_EQ(chosen.ipAddress, "192.168.1.10");
+  EXPECT_EQ(chosen.ipMask, "255.255.255.0");
+  EXPECT_EQ(chosen.gateway, "192.168.1.1");
+  // Entries not offered keep their address fields empty.
+  for (std::size_t i : {0u, 2u}) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    EXPECT_EQ(m_adapters[i].ipAddress, "");
+    EXPECT_EQ(m_adapters[i].ipMask, "");
+    EXPECT_EQ(m_adapters[i].gateway, "");
+  }
+  EXPECT_EQ(m_adapters[2].adapterId, "wlan0");
+  EXPECT_EQ(m_adapters[2].friendlyName, "Wireless");
+}
+
+TEST_F(ChooseAdapterTest, YesForTheSecondOfferedAdapterGivesItsIndexInTheList) {
+  boxes.answer({kIdNo, kIdYes});
+
+  EXPECT_EQ(choose(), 0);
+
+  EXPECT_EQ(boxes.shown(), (std::vector<Shown>{{kEth0Question, BoxType::Question},
+                                               {kEth1Question, BoxType::Question}}));
+  EXPECT_EQ(m_adapters[0].ipAddress, "10.0.0.5");
+  EXPECT_EQ(m_adapters[0].gateway, "0.0.0.0");
+  EXPECT_EQ(m_adapters[1].ipAddress, "192.168.1.10");  // set when it was offered
+}
+
+TEST_F(ChooseAdapterTest, NoForEveryAdapterAborts) {
+  boxes.answer({kIdNo, kIdNo});
+
+  EXPECT_EQ(choose(), -1);
+
+  EXPECT_EQ(boxes.shown(), (std::vector<Shown>{{kEth0Question, BoxType::Question},
+                                               {kEth1Question, BoxType::Question},
+                                               kAbort}));
+}
+
+TEST_F(ChooseAdapterTest, AnAdapterMissingFromTheAddressListingCannotBeChosen) {
+  const AdapterInfo bridge{"br0", "Bridge", "172.17.0.1", "255.255.0.0", "0.0.0.0"};
+  tables.info = {bridge, eth0Info()};
+  boxes.answer({kIdYes});
+
+  EXPECT_EQ(choose(), -1);
+
+  EXPECT_EQ(boxes.shown(), (std::vector<Shown>{{questionWithoutName(bridge), BoxType::Question}}));
+}
+
+TEST_F(ChooseAdapterTest, TheFirstEntryWithTheAdapterNameIsTheMatch) {
+  tables.addresses = {listed("wlan0", "Wireless", "Radio adapter"),
+                      listed("eth0", "LAN A", "Wired adapter A"),
+                      listed("eth0", "LAN A copy", "Wired adapter A")};
+  tables.info = {eth0Info()};
+  boxes.answer({kIdYes});
+
+  EXPECT_EQ(choose(), 1);
+  EXPECT_EQ(boxes.shown().at(0).text, kEth0Question);
+  EXPECT_EQ(m_adapters[2].ipAddress, "");
+}
+
+TEST_F(ChooseAdapterTest, AdapterNamesAreComparedByteForByte) {
+  tables.addresses = {listed("ETH0", "Upper", "Wired adapter A"),
+                      listed("eth0 ", "Blank", "Wired adapter A")};
+  tables.info = {eth0Info()};
+  boxes.answer({kIdYes});
+
+  EXPECT_EQ(choose(), -1);
+  EXPECT_EQ(boxes.shown().at(0).text, questionWithoutName(eth0Info()));
+}
+
+TEST_F(ChooseAdapterTest, TooFewInterfacesOrNoAdapterEndSilently) {
+  struct Row {
+    const char* name;
+    std::optional<std::uint32_t> count;
+    std::vector<AdapterInfo> info;
+    bool asks;
+  };
+  const std::vector<Row> rows = {
+      {"count fails", std::nullopt, {eth0Info()}, false},
+      {"no interface", 0, {eth0Info()}, false},
+      {"two interfaces", 2, {eth0Info()}, false},
+      {"three interfaces", 3, {eth0Info()}, true},
+      {"empty information listing", 5, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeMessageBoxes rowBoxes;
+    rowBoxes.answer({kIdYes});
+    tables.interfaceCount = row.count;
+    tables.info = row.info;
+
+    const int chosen = ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, rowBoxes});
+
+    EXPECT_EQ(chosen, row.asks ? 1 : -1);
+    EXPECT_EQ(rowBoxes.shown().size(), row.asks ? 1u : 0u);
+    EXPECT_EQ(m_adapters.size(), 3u);
+  }
+}
+
+TEST_F(ChooseAdapterTest, AFailedInformationListingIsShown) {
+  tables.infoResult = 1;
+
+  EXPECT_EQ(choose(), -1);
+
+  EXPECT_EQ(boxes.shown(), (std::vector<Shown>{{"Network-adapter not found!", BoxType::Warning}}));
+}
+
+TEST_F(ChooseAdapterTest, AnAddressListingWithoutDataStillAsks) {
+  tables.addressResult = kListingNoData;
+  errorText.texts = {{kListingNoData, "text that must not be used"}};
+  boxes.answer({kIdOk, kIdNo, kIdYes});
+
+  EXPECT_EQ(choose(), -1);
+
+  EXPECT_TRUE(m_adapters.empty());
+  EXPECT_EQ(boxes.shown(),
+            (std::vector<Shown>{{"Call to GetAdaptersAddresses failed with error: 232\n"
+                                 "\tNo addresses were found for the requested parameters\n",
+                                 BoxType::Warning},
+                                {questionWithoutName(eth0Info()), BoxType::Question},
+                                {questionWithoutName(eth1Info()), BoxType::Question}}));
+}
+
+TEST_F(ChooseAdapterTest, AnAddressListingErrorWithATextEndsTheChoice) {
+  tables.addressResult = 13;
+  errorText.texts = {{13, "Permission denied"}};
+
+  EXPECT_EQ(choose(), -1);
+
+  EXPECT_TRUE(m_adapters.empty());
+  EXPECT_EQ(boxes.shown(),
+            (std::vector<Shown>{{"Call to GetAdaptersAddresses failed with error: 13\n"
+                                 "\tError: Permission denied",
+                                 BoxType::Warning}}));
+}
+
+TEST_F(ChooseAdapterTest, AnAddressListingErrorWithoutATextGoesOnQuietly) {
+  tables.addressResult = 9999;
+  boxes.answer({kIdYes});
+
+  EXPECT_EQ(choose(), -1);
+
+  EXPECT_TRUE(m_adapters.empty());
+  EXPECT_EQ(boxes.shown(),
+            (std::vector<Shown>{{questionWithoutName(eth0Info()), BoxType::Question}}));
+}
+
+TEST_F(ChooseAdapterTest, EachCallRebuildsTheList) {
+  boxes.answer({kIdYes, kIdYes});
+  ASSERT_EQ(choose(), 1);
+
+  tables.addresses = {listed("eth0", "LAN A", "Wired adapter A")};
+  EXPECT_EQ(choose(), 0);
+  ASSERT_EQ(m_adapters.size(), 1u);
+  EXPECT_EQ(m_adapters[0].adapterId, "eth0");
+
+  tables.addressResult = 9999;
+  boxes.answer({kIdNo, kIdNo});
+  EXPECT_EQ(choose(), -1);
+  EXPECT_TRUE(m_adapters.empty());
+}
+
+}  // namespace
+}  // namespace netvell
