@@ -1,0 +1,68 @@
+#include "tools/devsim/devsim_datagrams.h"
+
+#include <algorithm>
+
+namespace netvell::devsim {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kQuery = {0x00, 0x01, 0x00, 0xF6};
+constexpr std::size_t kMacOffset = 24;
+
+// Bytes 0-23 of every reply; the program never looks at them.
+constexpr std::array<std::uint8_t, kMacOffset> kReplyHead = {
+    0x00, 0x00, 0x00, 0xF7, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x56, 0x6C, 0x6D, 0x72, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+constexpr std::array<std::size_t, 11> kJunkLengths = {1, 4, 29, 31, 0, 124, 130, 600, 1024, 1025, 2000};
+
+}  // namespace
+
+bool isDiscoveryQuery(const std::uint8_t* data, std::size_t length) {
+  return length == kQuery.size() && std::equal(kQuery.begin(), kQuery.end(), data);
+}
+
+std::vector<std::uint8_t> discoveryReply(const Mac& mac, std::size_t length) {
+  std::vector<std::uint8_t> reply(kReplyHead.begin(), kReplyHead.end());
+  reply.insert(reply.end(), mac.begin(), mac.end());
+  reply.resize(length, 0);
+  return reply;
+}
+
+Mac macPlus(const Mac& mac, std::uint64_t offset) {
+  std::uint64_t value = 0;
+  for (std::uint8_t octet : mac) {
+    value = (value << 8) | octet;
+  }
+  value += offset;
+  Mac result{};
+  for (std::size_t index = result.size(); index-- > 0;) {
+    result[index] = static_cast<std::uint8_t>(value & 0xFF);
+    value >>= 8;
+  }
+  return result;
+}
+
+std::vector<std::uint8_t> junkDatagram(std::size_t index) {
+  std::vector<std::uint8_t> junk(kJunkLengths[index % kJunkLengths.size()]);
+  for (std::size_t at = 0; at < junk.size(); ++at) {
+    junk[at] = static_cast<std::uint8_t>((index * 31 + at * 7) & 0xFF);
+  }
+  return junk;
+}
+
+std::string recordLine(const std::uint8_t* data, std::size_t length, std::size_t realLength,
+                       const std::string& from, std::uint16_t fromPort, const std::string& to,
+                       const std::string& local) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(length * 2);
+  for (std::size_t index = 0; index < length; ++index) {
+    hex += kHex[data[index] >> 4];
+    hex += kHex[data[index] & 0x0F];
+  }
+  return "{\"length\":" + std::to_string(realLength) + ",\"bytes\":\"" + hex + "\",\"from\":\"" + from +
+         "\",\"fromPort\":" + std::to_string(fromPort) + ",\"to\":\"" + to + "\",\"local\":\"" + local + "\"}";
+}
+
+}  // namespace netvell::devsim

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace netvell::devsim {
+
+using Mac = std::array<std::uint8_t, 6>;
+
+bool isDiscoveryQuery(const std::uint8_t* data, std::size_t length);
+
+// A discovery reply: 24 fixed bytes, the MAC-ID at 24-29, cut or padded with zeros to `length`.
+std::vector<std::uint8_t> discoveryReply(const Mac& mac, std::size_t length);
+
+// The MAC-ID `offset` steps above `mac`, read as a 48-bit number.
+Mac macPlus(const Mac& mac, std::uint64_t offset);
+
+// The `index`-th junk datagram of a flood: assorted lengths (never 30), varying bytes.
+std::vector<std::uint8_t> junkDatagram(std::size_t index);
+
+// One log line (without the line feed) for a received datagram.
+std::string recordLine(const std::uint8_t* data, std::size_t length, std::size_t realLength,
+                       const std::string& from, std::uint16_t fromPort, const std::string& to,
+                       const std::string& local);
+
+}  // namespace netvell::devsim
