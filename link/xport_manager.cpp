@@ -32,13 +32,14 @@ XportManager& XportManager::instance() {
 
 void XportManager::readConfiguration() {
   std::error_code error;
-  const std::filesystem::path directory = std::filesystem::current_path(error);
+  const std::filesystem::path path = std::filesystem::current_path(error) / kConfigurationFileName;
   std::ifstream file;
-  if (!error) {
-    file.open(directory / kConfigurationFileName, std::ios::in | std::ios::binary);
+  // Linux opens a folder for reading; like the original platform, take that as unopenable.
+  if (!error && !std::filesystem::is_directory(path, error)) {
+    file.open(path, std::ios::in | std::ios::binary);
   }
   std::lock_guard lock(mutex_);
-  if (error || !file.is_open()) {
+  if (!file.is_open()) {
     errorLog += "Unable to open configuration file: \"Netvell.config\"\n";
     return;
   }

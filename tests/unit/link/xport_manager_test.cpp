@@ -148,6 +148,7 @@ TEST_F(XportManagerTest, AFailedSetUpLogsItsTextLeavesTheSocketAbsentAndStartsOv
     for (const bool broadcast : {true, false}) {
       if (row.broadcastOnly && !broadcast) continue;
       SCOPED_TRACE(std::string(row.name) + (broadcast ? " on broadcast" : " on unicast"));
+      const auto sentBefore = sockets.sent().size();
       sockets.*row.failure = 98;
       const int result = broadcast ? manager.broadcastToClients(payload.data(), payload.size())
                                    : manager.sendToClient("10.1.2.9", payload.data(), payload.size());
@@ -155,7 +156,7 @@ TEST_F(XportManagerTest, AFailedSetUpLogsItsTextLeavesTheSocketAbsentAndStartsOv
       const std::string log = std::string(row.log) == "error" ? manager.takeErrorLog() : manager.getTraceLog();
       EXPECT_NE(log.find(row.expected), std::string::npos) << log;
       EXPECT_TRUE(sockets.openSockets().empty());
-      EXPECT_TRUE(sockets.sent().empty());
+      EXPECT_EQ(sockets.sent().size(), sentBefore);
 
       sockets.*row.failure = std::nullopt;
       const auto created = sockets.createdCount();
@@ -164,7 +165,6 @@ TEST_F(XportManagerTest, AFailedSetUpLogsItsTextLeavesTheSocketAbsentAndStartsOv
                 1);
       EXPECT_EQ(sockets.createdCount(), created + 1);
       manager.closeSockets();
-      sockets = FakeSocketLayer();
     }
   }
 }
