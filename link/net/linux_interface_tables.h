@@ -4,12 +4,14 @@
 
 namespace netvell {
 
-// Stub until the Linux implementation lands.
+// The interface tables from rtnetlink, /proc/net, sysfs, the udev database and
+// /etc/resolv.conf, read afresh on every call in the calling thread's network namespace.
+// Calls only read; any thread may make them.
 class LinuxInterfaceTables final : public InterfaceTables {
  public:
-  std::uint32_t listAddresses(ListingFamily, std::vector<AdapterAddresses>&) override { return 1; }
-  std::uint32_t listInfo(std::vector<AdapterInfo>&) override { return 1; }
-  bool countInterfaces(std::uint32_t&) override { return false; }
+  std::uint32_t listAddresses(ListingFamily family, std::vector<AdapterAddresses>& adapters) override;
+  std::uint32_t listInfo(std::vector<AdapterInfo>& adapters) override;
+  bool countInterfaces(std::uint32_t& count) override;
 };
 
 }  // namespace netvell
