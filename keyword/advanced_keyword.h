@@ -1,28 +1,61 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "keyword/setting_file.h"
 
 namespace netvell {
 
 // The Advanced Mode keyword setting, AdvModeKeyword. It is never kept in the clear: the
 // setting holds a salted, slow hash, and a typed keyword is checked through it.
+//
+// Setting text: "pbkdf2-sha256$<iterations>$<salt>$<hash>", PBKDF2-HMAC-SHA256 with the
+// salt (16 to 64 bytes) and the 32-byte hash in lower-case hexadecimal. A setting that is not
+// of this form, or names fewer than kMinIterations or more than kMaxIterations rounds, is
+// corrupt: it refuses every keyword and says why in problem().
 class AdvancedKeyword {
  public:
+  static constexpr std::uint32_t kIterations = 600000;  // for new settings
+  static constexpr std::uint32_t kMinIterations = 100000;
+  static constexpr std::uint32_t kMaxIterations = 2000000;  // keeps a check under a second
+
   // The setting in force: the user's setting file, else the system-wide one, else the
-  // shipped value.
+  // shipped value. The first file that holds an AdvModeKeyword line decides; a file that
+  // exists but cannot be read, or holds the line twice, decides too: it refuses every keyword.
   static AdvancedKeyword load();
+  static AdvancedKeyword loadFrom(const SettingFiles& files);
 
   // Whether `typed` is the keyword, compared in constant time. `typed` is wiped either way.
   bool matches(std::string& typed) const;
 
-  // The setting text for a new keyword (fresh salt); wipes `keyword`.
+  // The setting text for a new keyword (fresh salt), or the empty text when no random salt
+  // could be had; wipes `keyword`.
   static std::string hashFor(std::string& keyword);
 
   explicit AdvancedKeyword(std::string settingText);
 
+  // Where the setting came from: a file's path, "the shipped value" or "the given text".
+  const std::string& origin() const { return origin_; }
+  // Empty when the setting is usable; otherwise a sentence saying why every keyword is refused.
+  const std::string& problem() const { return problem_; }
+
  private:
-  std::string settingText_;
+  struct Hash {
+    std::uint32_t iterations = 0;
+    std::vector<std::uint8_t> salt;
+    std::array<std::uint8_t, 32> digest{};
+  };
+
+  AdvancedKeyword(std::string settingText, std::string origin);
+  static AdvancedKeyword refusing(std::string origin, const std::string& reason);
+
+  std::string origin_;
+  std::string problem_;
+  std::optional<Hash> hash_;
 };
 
 }  // namespace netvell

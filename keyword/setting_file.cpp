@@ -1,0 +1,195 @@
+#include "keyword/setting_file.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace netvell {
+
+namespace {
+
+constexpr std::size_t kLargestFile = 1024 * 1024;
+
+std::string errnoText(int code) {
+  char buffer[256] = {};
+  return strerror_r(code, buffer, sizeof buffer);
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+struct ParsedLine {
+  std::string key;
+  std::string value;
+};
+
+std::optional<ParsedLine> parseLine(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::string content = trimmed(line);
+  if (content.empty() || content.front() == '#' || content.front() == ';') return std::nullopt;
+  const std::size_t equals = content.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  return ParsedLine{trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string makeFolders(const std::string& folder, mode_t mode) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+      return "cannot make the folder " + part + ": " + errnoText(errno);
+    }
+    if (slash == std::string::npos) return {};
+  }
+}
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+SettingFiles settingFilesFor(const char* xdgConfigHome, const char* home) {
+  SettingFiles files{{}, kSystemSettingFile};
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
+    files.user = std::string(xdgConfigHome) + "/netvell/netvell.conf";
+  } else if (home != nullptr && home[0] != '\0') {
+    files.user = std::string(home) + "/.config/netvell/netvell.conf";
+  }
+  return files;
+}
+
+SettingFiles defaultSettingFiles() {
+  const char* home = std::getenv("HOME");
+  std::string fromPasswd;
+  if (home == nullptr || home[0] == '\0') {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+      fromPasswd = found->pw_dir;
+      home = fromPasswd.c_str();
+    }
+  }
+  return settingFilesFor(std::getenv("XDG_CONFIG_HOME"), home);
+}
+
+KeySearch findSetting(const std::string& fileText, const std::string& key) {
+  KeySearch search;
+  for (const std::string& line : linesOf(fileText)) {
+    const std::optional<ParsedLine> parsed = parseLine(line);
+    if (!parsed || parsed->key != key) continue;
+    if (search.lines != KeyLines::Absent) {
+      return KeySearch{KeyLines::Repeated, {}};
+    }
+    search = KeySearch{KeyLines::Once, parsed->value};
+  }
+  return search;
+}
+
+std::string withSetting(const std::string& fileText, const std::string& key,
+                        const std::string& value) {
+  const std::string newLine = key + "=" + value + "\n";
+  std::string result;
+  bool written = false;
+  for (const std::string& line : linesOf(fileText)) {
+    const std::optional<ParsedLine> parsed = parseLine(line);
+    if (parsed && parsed->key == key) {
+      if (!written) result += newLine;
+      written = true;
+      continue;
+    }
+    result += line + "\n";
+  }
+  if (!written) result += newLine;
+  return result;
+}
+
+FileText readSettingFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileText{};
+    return FileText{FileState::Unreadable, {}, errnoText(errno)};
+  }
+  FileText file{FileState::Read, {}, {}};
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      file = FileText{FileState::Unreadable, {}, errnoText(errno)};
+      break;
+    }
+    if (got == 0) break;
+    file.text.append(buffer, static_cast<std::size_t>(got));
+    if (file.text.size() > kLargestFile) {
+      file = FileText{FileState::Unreadable, {}, "larger than 1 MiB"};
+      break;
+    }
+  }
+  ::close(fd);
+  return file;
+}
+
+std::string writeSettingFile(const std::string& path, const std::string& text, FileScope scope) {
+  const bool system = scope == FileScope::System;
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    const std::string problem = makeFolders(path.substr(0, slash), system ? 0755 : 0700);
+    if (!problem.empty()) return problem;
+  }
+
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return "cannot write " + path + ": " + errnoText(errno);
+  const bool written = ::fchmod(fd, system ? 0644 : 0600) == 0 && writeAll(fd, text) &&
+                       ::fsync(fd) == 0;
+  const int writeError = errno;
+  if (::close(fd) != 0 || !written) {
+    ::unlink(temporary.c_str());
+    return "cannot write " + path + ": " + errnoText(written ? errno : writeError);
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int renameError = errno;
+    ::unlink(temporary.c_str());
+    return "cannot replace " + path + ": " + errnoText(renameError);
+  }
+  return {};
+}
+
+}  // namespace netvell

@@ -1,0 +1,194 @@
+#include "keyword/advanced_keyword.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "tests/unit/keyword/temp_folder.h"
+
+namespace netvell {
+namespace {
+
+using testing::TempFolder;
+
+// Files that do not exist: the shipped value applies.
+AdvancedKeyword shipped(const TempFolder& folder) {
+  return AdvancedKeyword::loadFrom({folder.path("user.conf"), folder.path("system.conf")});
+}
+
+bool accepts(const AdvancedKeyword& keyword, std::string typed) { return keyword.matches(typed); }
+
+std::string settingFor(std::string keyword) { return AdvancedKeyword::hashFor(keyword); }
+
+TEST(AdvancedKeywordTest, ShippedSettingTakesOnlyTheExactKeyword) {
+  TempFolder folder;
+  const AdvancedKeyword keyword = shipped(folder);
+  EXPECT_EQ(keyword.origin(), "the shipped value");
+  EXPECT_EQ(keyword.problem(), "");
+  struct Row {
+    const char* name;
+    const char* typed;
+    bool accepted;
+  };
+  for (const Row& row : {Row{"exact", "pelican", true}, Row{"capital", "Pelican", false},
+                         Row{"all capitals", "PELICAN", false},
+                         Row{"leading blank", " pelican", false},
+                         Row{"trailing blank", "pelican ", false},
+                         Row{"trailing line feed", "pelican\n", false},
+                         Row{"cut short", "pelica", false}, Row{"longer", "pelicans", false},
+                         Row{"empty", "", false}}) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(accepts(keyword, row.typed), row.accepted);
+  }
+}
+
+TEST(AdvancedKeywordTest, NewKeywordReplacesTheOldOne) {
+  const std::string setting = settingFor("Kestrel 7");
+  EXPECT_TRUE(std::regex_match(setting, std::regex(R"(pbkdf2-sha256\$600000\$[0-9a-f]{32}\$[0-9a-f]{64})")))
+      << setting;
+  EXPECT_EQ(setting.find("Kestrel"), std::string::npos);
+  EXPECT_NE(settingFor("Kestrel 7"), setting) << "each setting has a salt of its own";
+
+  const AdvancedKeyword keyword(setting);
+  EXPECT_EQ(keyword.problem(), "");
+  EXPECT_TRUE(accepts(keyword, "Kestrel 7"));
+  EXPECT_FALSE(accepts(keyword, "pelican"));
+  EXPECT_FALSE(accepts(keyword, "kestrel 7"));
+}
+
+TEST(AdvancedKeywordTest, EmptyKeywordCanBeHashedAndThenOnlyEmptyMatches) {
+  const AdvancedKeyword keyword(settingFor(""));
+  EXPECT_TRUE(accepts(keyword, ""));
+  EXPECT_FALSE(accepts(keyword, " "));
+}
+
+TEST(AdvancedKeywordTest, CorruptSettingsRefuseEveryKeyword) {
+  // Every row is a damaged form of a setting for "opensesame": a lenient reader would let
+  // that keyword in.
+  const std::string good = settingFor("opensesame");
+  ASSERT_TRUE(accepts(AdvancedKeyword(good), "opensesame"));
+  const std::string salt = good.substr(21, 32);
+  const std::string hash = good.substr(54);
+  std::string upperHash = hash;
+  for (char& c : upperHash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Row {
+    const char* name;
+    std::string text;
+  };
+  for (const Row& row : {
+           Row{"empty", ""},
+           Row{"keyword in the clear", "opensesame"},
+           Row{"other scheme", "pbkdf2-sha1$600000$" + salt + "$" + hash},
+           Row{"field missing", "pbkdf2-sha256$600000$" + salt},
+           Row{"field added", good + "$00"},
+           Row{"blank inside", "pbkdf2-sha256$600000 $" + salt + "$" + hash},
+           Row{"count not a number", "pbkdf2-sha256$6e5$" + salt + "$" + hash},
+           Row{"count with leading zero", "pbkdf2-sha256$0600000$" + salt + "$" + hash},
+           Row{"count too small", "pbkdf2-sha256$99999$" + salt + "$" + hash},
+           Row{"count too large", "pbkdf2-sha256$2000001$" + salt + "$" + hash},
+           Row{"count overflowing", "pbkdf2-sha256$99999999999$" + salt + "$" + hash},
+           Row{"salt odd length", "pbkdf2-sha256$600000$" + salt + "0$" + hash},
+           Row{"salt too short", "pbkdf2-sha256$600000$" + salt.substr(2) + "$" + hash},
+           Row{"salt not hex", "pbkdf2-sha256$600000$" + salt.substr(2) + "zz$" + hash},
+           Row{"hash capitals", "pbkdf2-sha256$600000$" + salt + "$" + upperHash},
+           Row{"hash cut short", good.substr(0, good.size() - 2)},
+           Row{"hash too long", good + "00"},
+       }) {
+    SCOPED_TRACE(row.name);
+    const AdvancedKeyword keyword(row.text);
+    EXPECT_NE(keyword.problem().find("every keyword is refused"), std::string::npos)
+        << keyword.problem();
+    EXPECT_FALSE(accepts(keyword, "opensesame"));
+    EXPECT_FALSE(accepts(keyword, ""));
+  }
+}
+
+TEST(AdvancedKeywordTest, UserFileWinsThenSystemFileThenShippedValue) {
+  TempFolder folder;
+  const SettingFiles files{folder.path("user/netvell.conf"), folder.path("etc/netvell.conf")};
+  folder.write("user/netvell.conf", "Other=1\nAdvModeKeyword=" + settingFor("user one") + "\n");
+  folder.write("etc/netvell.conf", "AdvModeKeyword = " + settingFor("system one") + "\n");
+
+  AdvancedKeyword keyword = AdvancedKeyword::loadFrom(files);
+  EXPECT_EQ(keyword.origin(), files.user);
+  EXPECT_TRUE(accepts(keyword, "user one"));
+  EXPECT_FALSE(accepts(keyword, "system one"));
+  EXPECT_FALSE(accepts(keyword, "pelican"));
+
+  folder.write("user/netvell.conf", "Other=1\n# AdvModeKeyword=old\n");
+  keyword = AdvancedKeyword::loadFrom(files);
+  EXPECT_EQ(keyword.origin(), files.system);
+  EXPECT_TRUE(accepts(keyword, "system one"));
+  EXPECT_FALSE(accepts(keyword, "user one"));
+
+  folder.write("etc/netvell.conf", "");
+  keyword = AdvancedKeyword::loadFrom(files);
+  EXPECT_EQ(keyword.origin(), "the shipped value");
+  EXPECT_TRUE(accepts(keyword, "pelican"));
+}
+
+TEST(AdvancedKeywordTest, UnusableUserFileRefusesRatherThanFallingBack) {
+  TempFolder folder;
+  const SettingFiles files{folder.path("user.conf"), folder.path("system.conf")};
+  folder.write("system.conf", "AdvModeKeyword=" + settingFor("system one") + "\n");
+  struct Row {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const std::string user = files.user;
+  for (const Row& row : {
+           Row{"corrupt", [&] { folder.write("user.conf", "AdvModeKeyword=pbkdf2-sha256$1$2$3\n"); }},
+           Row{"set twice",
+               [&] {
+                 folder.write("user.conf", "AdvModeKeyword=" + settingFor("a") +
+                                               "\nAdvModeKeyword=" + settingFor("b") + "\n");
+               }},
+           Row{"unreadable",
+               [&] {
+                 std::filesystem::remove(user);
+                 std::filesystem::create_directory(user);
+               }},
+       }) {
+    SCOPED_TRACE(row.name);
+    row.damage();
+    const AdvancedKeyword keyword = AdvancedKeyword::loadFrom(files);
+    EXPECT_EQ(keyword.origin(), user);
+    EXPECT_NE(keyword.problem().find(user), std::string::npos) << keyword.problem();
+    EXPECT_FALSE(accepts(keyword, "system one"));
+    EXPECT_FALSE(accepts(keyword, "pelican"));
+  }
+}
+
+TEST(AdvancedKeywordTest, TypedTextIsWipedWhereItWasStored) {
+  const AdvancedKeyword right(settingFor("a keyword longer than the short-string buffer"));
+  const AdvancedKeyword corrupt("pbkdf2-sha256$0$0$0");
+  for (const AdvancedKeyword* keyword : {&right, &corrupt}) {
+    for (const char* text : {"a keyword longer than the short-string buffer", "wrong", "pelican"}) {
+      SCOPED_TRACE(text);
+      std::string typed;
+      typed.reserve(64);
+      typed = text;
+      const char* storage = typed.data();
+      const std::size_t length = typed.size();
+      keyword->matches(typed);
+      EXPECT_TRUE(typed.empty());
+      ASSERT_EQ(typed.data(), storage) << "the text must not move before it is wiped";
+      EXPECT_EQ(std::string(storage, length), std::string(length, '\0'));
+    }
+  }
+
+  std::string keyword;
+  keyword.reserve(64);
+  keyword = "a new keyword for the setting";
+  const char* storage = keyword.data();
+  const std::size_t length = keyword.size();
+  EXPECT_FALSE(AdvancedKeyword::hashFor(keyword).empty());
+  EXPECT_TRUE(keyword.empty());
+  EXPECT_EQ(std::string(storage, length), std::string(length, '\0'));
+}
+
+}  // namespace
+}  // namespace netvell

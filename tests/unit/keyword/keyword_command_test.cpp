@@ -1,0 +1,118 @@
+#include "tools/keyword/keyword_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "keyword/advanced_keyword.h"
+#include "keyword/keyword_input.h"
+#include "tests/unit/keyword/temp_folder.h"
+
+namespace netvell {
+namespace {
+
+using testing::pipeHolding;
+using testing::TempFolder;
+
+class KeywordCommandTest : public ::testing::Test {
+ protected:
+  // Runs the command with `input` as its (non-terminal) input.
+  int run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    out_.str("");
+    err_.str("");
+    const int fd = pipeHolding(input);
+    const int status = RunKeywordCommand(arguments, {fd, STDERR_FILENO, out_, err_, files_});
+    ::close(fd);
+    return status;
+  }
+
+  bool accepted(std::string typed) const {
+    return AdvancedKeyword::loadFrom(files_).matches(typed);
+  }
+
+  TempFolder folder_;
+  SettingFiles files_{folder_.path("config/netvell/netvell.conf"), folder_.path("etc/netvell.conf")};
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(KeywordCommandTest, SetStoresTheHashAndKeepsTheOtherLines) {
+  folder_.write("config/netvell/netvell.conf", "# mine\nColour=blue\nAdvModeKeyword=old\n");
+  EXPECT_EQ(run({"set"}, "Harbour 9\nignored\n"), 0) << err_.str();
+  EXPECT_NE(out_.str().find(files_.user), std::string::npos);
+
+  const std::string text = folder_.read("config/netvell/netvell.conf");
+  EXPECT_EQ(text.rfind("# mine\nColour=blue\nAdvModeKeyword=pbkdf2-sha256$600000$", 0), 0u) << text;
+  EXPECT_EQ(text.find("Harbour"), std::string::npos);
+  EXPECT_TRUE(accepted("Harbour 9"));
+  EXPECT_FALSE(accepted("pelican"));
+
+  EXPECT_EQ(run({"check"}, "Harbour 9\n"), 0);
+  EXPECT_NE(out_.str().find("matches"), std::string::npos);
+  EXPECT_EQ(run({"check"}, "Harbour 9 \n"), 1);
+  EXPECT_NE(out_.str().find("does not match"), std::string::npos);
+}
+
+TEST_F(KeywordCommandTest, SystemSetWritesTheSystemFileReadableByAll) {
+  EXPECT_EQ(run({"set", "--system"}, "fleet\n"), 0) << err_.str();
+  struct stat status {};
+  ASSERT_EQ(::stat(files_.system.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+  EXPECT_FALSE(std::filesystem::exists(files_.user));
+  EXPECT_TRUE(accepted("fleet"));
+
+  // The user's own keyword then wins, and the system set says so.
+  EXPECT_EQ(run({"set"}, "mine\n"), 0);
+  EXPECT_EQ(run({"set", "--system"}, "fleet 2\n"), 0);
+  EXPECT_NE(out_.str().find("wins for you"), std::string::npos) << out_.str();
+  EXPECT_TRUE(accepted("mine"));
+}
+
+TEST_F(KeywordCommandTest, RefusalsChangeNothing) {
+  folder_.write("config/netvell/netvell.conf", "Colour=blue\n");
+  struct Row {
+    const char* name;
+    std::string input;
+    const char* error;
+  };
+  for (const Row& row : {Row{"empty keyword", "\n", "must not be empty"},
+                         Row{"no input", "", "no keyword was given"},
+                         Row{"too long", std::string(kLongestKeyword + 1, 'x') + "\n", "longer"}}) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(run({"set"}, row.input), 1);
+    EXPECT_NE(err_.str().find(row.error), std::string::npos) << err_.str();
+    EXPECT_EQ(folder_.read("config/netvell/netvell.conf"), "Colour=blue\n");
+  }
+}
+
+TEST_F(KeywordCommandTest, UnusableFilesAreReportedNotOverwritten) {
+  std::filesystem::create_directories(files_.user);
+  EXPECT_EQ(run({"set"}, "fleet\n"), 1);
+  EXPECT_NE(err_.str().find("cannot read"), std::string::npos) << err_.str();
+  EXPECT_TRUE(std::filesystem::is_directory(files_.user));
+
+  EXPECT_EQ(run({"check"}, "pelican\n"), 1);
+  EXPECT_NE(err_.str().find("every keyword is refused"), std::string::npos) << err_.str();
+
+  files_.user.clear();
+  EXPECT_EQ(run({"set"}, "fleet\n"), 1);
+  EXPECT_NE(err_.str().find("no home folder"), std::string::npos) << err_.str();
+}
+
+TEST_F(KeywordCommandTest, BadArgumentsGiveStatusTwoAndHelpGivesZero) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{}, {"frob"}, {"set", "--user"}, {"check", "x"}}) {
+    SCOPED_TRACE(arguments.empty() ? "none" : arguments.back());
+    EXPECT_EQ(run(arguments), 2);
+    EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
+  }
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out_.str().find("AdvModeKeyword=pbkdf2-sha256$"), std::string::npos);
+  EXPECT_EQ(run({"set", "--help"}), 0);
+  EXPECT_FALSE(std::filesystem::exists(files_.user));
+}
+
+}  // namespace
+}  // namespace netvell

@@ -1,0 +1,161 @@
+#include "tools/keyword/keyword_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "keyword/advanced_keyword.h"
+#include "keyword/keyword_input.h"
+
+namespace netvell {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+constexpr const char* kUsage =
+    "Usage: netvell-keyword set [--system]\n"
+    "       netvell-keyword check\n"
+    "       netvell-keyword --help\n";
+
+constexpr const char* kHelp =
+    "Sets or checks the keyword that switches Netvell's Advanced Mode on.\n"
+    "\n"
+    "Commands:\n"
+    "  set         Read a new keyword twice and store its hash in your own setting file.\n"
+    "  set --system\n"
+    "              Store it in the system-wide file instead (needs root).\n"
+    "  check       Read a keyword and say whether it opens Advanced Mode for you.\n"
+    "  --help      Show this text.\n"
+    "\n"
+    "The keyword is typed without echo on a terminal; when the input is no terminal, one line\n"
+    "is read from it (for scripts), without its line feed and otherwise unchanged. Keywords\n"
+    "are compared exactly: capitals, blanks and length all count. An empty keyword cannot be\n"
+    "set.\n"
+    "\n"
+    "Files (the first that holds the setting decides, else the shipped keyword applies):\n"
+    "  $XDG_CONFIG_HOME/netvell/netvell.conf   (default ~/.config/netvell/netvell.conf)\n"
+    "  /etc/netvell/netvell.conf\n"
+    "Each holds a line\n"
+    "  AdvModeKeyword=pbkdf2-sha256$<iterations>$<salt>$<hash>\n"
+    "with PBKDF2-HMAC-SHA256, the salt and the 32-byte hash in lower-case hexadecimal. No\n"
+    "keyword is stored in the clear. 'set' replaces that line and keeps every other line.\n"
+    "A setting that cannot be read or is malformed refuses every keyword until it is set\n"
+    "again; 'check' says what is wrong with it.\n"
+    "\n"
+    "Exit status: 0 done or the keyword matches, 1 failure or no match, 2 bad arguments.\n";
+
+int badArguments(std::ostream& err, const std::string& problem) {
+  err << "netvell-keyword: " << problem << "\n" << kUsage;
+  return kBadArguments;
+}
+
+// The keyword from the input, or false after saying why there is none.
+bool readFromInput(const KeywordCommandIo& io, const std::string& prompt, std::string& keyword) {
+  switch (readKeyword(io.inputFd, prompt, keyword, io.promptFd)) {
+    case KeywordInput::Read:
+      return true;
+    case KeywordInput::NoInput:
+      io.err << "netvell-keyword: no keyword was given\n";
+      return false;
+    case KeywordInput::TooLong:
+      io.err << "netvell-keyword: the keyword is longer than " << kLongestKeyword << " bytes\n";
+      return false;
+    case KeywordInput::Failed:
+      break;
+  }
+  io.err << "netvell-keyword: the keyword could not be read\n";
+  return false;
+}
+
+int setKeyword(const KeywordCommandIo& io, bool systemWide) {
+  const std::string& path = systemWide ? io.files.system : io.files.user;
+  if (path.empty()) {
+    io.err << "netvell-keyword: no home folder is known; set XDG_CONFIG_HOME or HOME\n";
+    return kFailed;
+  }
+  const FileText file = readSettingFile(path);
+  if (file.state == FileState::Unreadable) {
+    io.err << "netvell-keyword: cannot read " << path << ": " << file.error << "\n";
+    return kFailed;
+  }
+
+  std::string keyword;
+  if (!readFromInput(io, "New Advanced Mode keyword: ", keyword)) return kFailed;
+  // A keyword typed blind is typed twice; a script's line is taken as it is.
+  if (::isatty(io.inputFd)) {
+    std::string again;
+    const bool read = readFromInput(io, "Type it again: ", again);
+    const bool repeated = read && again == keyword;
+    wipeKeyword(again);
+    if (!repeated) {
+      wipeKeyword(keyword);
+      if (read) io.err << "netvell-keyword: the two keywords differ; nothing was changed\n";
+      return kFailed;
+    }
+  }
+  if (keyword.empty()) {
+    io.err << "netvell-keyword: the keyword must not be empty\n";
+    return kFailed;
+  }
+
+  const std::string setting = AdvancedKeyword::hashFor(keyword);
+  if (setting.empty()) {
+    io.err << "netvell-keyword: no random salt could be had; nothing was changed\n";
+    return kFailed;
+  }
+  const std::string problem = writeSettingFile(
+      path, withSetting(file.text, kKeywordKey, setting),
+      systemWide ? FileScope::System : FileScope::User);
+  if (!problem.empty()) {
+    io.err << "netvell-keyword: " << problem << "\n";
+    return kFailed;
+  }
+  io.out << "The Advanced Mode keyword is set in " << path << ".\n";
+  if (systemWide && !io.files.user.empty() &&
+      findSetting(readSettingFile(io.files.user).text, kKeywordKey).lines != KeyLines::Absent) {
+    io.out << "Note: " << io.files.user << " sets a keyword of its own, which wins for you.\n";
+  }
+  return kDone;
+}
+
+int checkKeyword(const KeywordCommandIo& io) {
+  const AdvancedKeyword setting = AdvancedKeyword::loadFrom(io.files);
+  if (!setting.problem().empty()) {
+    io.err << "netvell-keyword: " << setting.problem() << "\n";
+    return kFailed;
+  }
+  std::string keyword;
+  if (!readFromInput(io, "Advanced Mode keyword: ", keyword)) return kFailed;
+  if (setting.matches(keyword)) {
+    io.out << "The keyword matches (setting: " << setting.origin() << ").\n";
+    return kDone;
+  }
+  io.out << "The keyword does not match (setting: " << setting.origin() << ").\n";
+  return kFailed;
+}
+
+}  // namespace
+
+int RunKeywordCommand(const std::vector<std::string>& arguments, KeywordCommandIo io) {
+  if (arguments.empty()) return badArguments(io.err, "no command given");
+  const std::string& command = arguments[0];
+  if (command == "help" || std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+    io.out << kUsage << "\n" << kHelp;
+    return kDone;
+  }
+  if (command == "set") {
+    if (arguments.size() == 1) return setKeyword(io, false);
+    if (arguments.size() == 2 && arguments[1] == "--system") return setKeyword(io, true);
+    return badArguments(io.err, "'set' takes only --system, not " + arguments.back());
+  }
+  if (command == "check") {
+    if (arguments.size() == 1) return checkKeyword(io);
+    return badArguments(io.err, "'check' takes no arguments");
+  }
+  return badArguments(io.err, "unknown command " + command);
+}
+
+}  // namespace netvell
