@@ -1,0 +1,133 @@
+#include "assign/assign_command.h"
+
+#include <algorithm>
+
+#include "assign/record_delivery.h"
+#include "assign/setup_records.h"
+#include "link/net/address_text.h"
+
+namespace netvell {
+
+namespace {
+
+// The address probe looks no further than the local segment and one router.
+constexpr int kProbeMaxHops = 2;
+constexpr int kIpVersion4 = 4;
+
+// Advanced Mode: confirm, then broadcast both records to every device on the segment.
+AssignEnd BroadcastToAll(const SetupRecords& records, XportManager& manager, AssignPorts ports) {
+  const std::string question =
+      "All Velmar devices will set to the same IP address with broadcast message on this "
+      "network:\n" +
+      manager.getNicFriendlyName() + "\nAre you sure? ";
+  if (ports.boxes.show(question, BoxType::Question) != kIdYes) {
+    ports.dialog.setProgress(0);
+    return AssignEnd::AdvancedDeclined;
+  }
+
+  const RecordDelivery toAll{
+      [&manager](const std::uint8_t* data, std::size_t length) {
+        return manager.broadcastToClients(data, length);
+      },
+      [&dialog = ports.dialog](int position) { dialog.setProgress(position); }};
+  switch (DeliverRecords(records.record0.data(), records.record7.data(), toAll, ports.shared,
+                         ports.boxes)) {
+    case DeliveryEnd::Delivered:
+      return AssignEnd::AdvancedSent;
+    case DeliveryEnd::Record0Failed:
+      ports.dialog.setProgress(0);
+      return AssignEnd::AdvancedRecord0Failed;
+    case DeliveryEnd::Record7Failed:
+      break;
+  }
+  ports.dialog.setProgress(0);
+  return AssignEnd::AdvancedRecord7Failed;
+}
+
+}  // namespace
+
+AssignEnd RunAssignCommand(AssignPorts ports) {
+  AssignDialog& dialog = ports.dialog;
+  const auto warn = [&ports](const char* text) { ports.boxes.show(text, BoxType::Warning); };
+  const auto fail = [&ports, &dialog](std::string text) {
+    ReportFailure(std::move(text), ports.shared, ports.boxes);
+    dialog.setProgress(0);
+  };
+
+  const AssignForm form = dialog.readForm();
+  const DeviceClass deviceClass = DeviceClassFromModel(form.m_strDeviceModel);
+  dialog.setDeviceClass(deviceClass);
+  if (deviceClass == kNoKnownModel) {
+    warn("Select a device, please!");
+    return AssignEnd::NoModel;
+  }
+  dialog.setProgress(20);
+
+  switch (ports.probe.probe(inetAddr(form.newIpText), kProbeMaxHops).outcome) {
+    case ProbeOutcome::Answered:
+      warn("Device with this IP address is already available!");
+      dialog.setProgress(0);
+      return AssignEnd::AddressInUse;
+    case ProbeOutcome::Failed:
+      // Not knowing is no licence to take the address: two devices would share it.
+      warn("Unable to check whether this IP address is in use!");
+      dialog.setProgress(0);
+      return AssignEnd::AddressCheckFailed;
+    case ProbeOutcome::Silent:
+      break;
+  }
+
+  XportManager* manager = ports.shared.g_pXportManager.load();
+  if (manager == nullptr) {
+    warn("Xport Manager error!");
+    return AssignEnd::NoManager;
+  }
+  // The sockets opened later in this command bind to the adapter chosen next.
+  manager->closeSockets();
+
+  const int index = dialog.chooseAdapter();
+  if (index < 0) {
+    dialog.setProgress(0);
+    return AssignEnd::NoAdapterChosen;
+  }
+
+  MacId mac{};
+  std::transform(form.m_strMacOctet.begin(), form.m_strMacOctet.end(), mac.begin(),
+                 ParseMacOctet);
+  dialog.setProgress(30);
+  dialog.setProgress(40);
+
+  const std::vector<AdapterCandidate>& adapters = dialog.adapters();
+  if (static_cast<std::size_t>(index) >= adapters.size()) {
+    fail("There are not any available network card!");
+    return AssignEnd::NoAdapters;
+  }
+  if (!manager->takeErrorLog().empty()) {
+    fail("Network error!");
+    return AssignEnd::NetworkError;
+  }
+  manager->setNicFriendlyName(adapters[static_cast<std::size_t>(index)].friendlyName);
+  manager->resolveAdapter(kIpVersion4);
+  if (std::string errors = manager->takeErrorLog(); !errors.empty()) {
+    fail(std::move(errors));
+    return AssignEnd::AdapterError;
+  }
+  dialog.setProgress(50);
+
+  const SetupRecords records =
+      BuildSetupRecords(deviceClass, form.m_dwNewIP, form.m_dwNewNetmask, form.m_dwNewGateway);
+  if (ports.shared.g_bAdvancedMode.load()) {
+    return BroadcastToAll(records, *manager, ports);
+  }
+
+  SetupJob job;
+  auto next = std::copy(mac.begin(), mac.end(), job.bytes.begin());
+  next = std::copy(records.record0.begin(), records.record0.end(), next);
+  std::copy(records.record7.begin(), records.record7.end(), next);
+  // The worker's wait runs from its own start, so it starts before the query goes out.
+  ports.launcher.start(job);
+  manager->discoverDevices();
+  return AssignEnd::HandedOver;
+}
+
+}  // namespace netvell

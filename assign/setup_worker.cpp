@@ -1,0 +1,78 @@
+#include "assign/setup_worker.h"
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "assign/record_delivery.h"
+
+namespace netvell {
+
+namespace {
+
+// The discovery replies get this long to arrive, counted from the worker's start.
+constexpr std::chrono::milliseconds kReplyWait{2001};
+
+// Progress changes are skipped until the main window has published its bar.
+void setSharedProgress(SharedValues& shared, int position) {
+  if (ProgressBar* bar = shared.g_pProgressCtrl.load()) {
+    bar->setPosition(position);
+  }
+}
+
+// Sleeps until at least kReplyWait has passed since `start`. A sleep may end early, so the
+// remainder is measured again and slept again; the thread never spins.
+void waitForReplies(Clock& clock, Clock::TimePoint start) {
+  for (auto elapsed = clock.now() - start; elapsed < kReplyWait; elapsed = clock.now() - start) {
+    clock.sleepFor(std::chrono::ceil<std::chrono::milliseconds>(kReplyWait - elapsed));
+  }
+}
+
+}  // namespace
+
+int SetupWorker(const SetupJob* job, WorkerPorts ports) {
+  const Clock::TimePoint start = ports.clock.now();
+  if (job == nullptr) {
+    return 0;
+  }
+  waitForReplies(ports.clock, start);
+
+  // The address comes back from this very lookup: another worker's lookup cannot change it.
+  XportManager* manager = ports.shared.g_pXportManager.load();
+  std::string address;
+  if (manager == nullptr || manager->findDevice(job->bytes.data(), &address) != 1) {
+    ports.boxes.show("Device Not Found!", BoxType::Warning);
+    setSharedProgress(ports.shared, 0);
+    return 1;
+  }
+
+  const RecordDelivery toDevice{
+      [manager, &address](const std::uint8_t* data, std::size_t length) {
+        return manager->sendToClient(address, data, length);
+      },
+      [&shared = ports.shared](int position) { setSharedProgress(shared, position); }};
+  const DeliveryEnd end =
+      DeliverRecords(&job->bytes[SetupJob::kRecord0Offset], &job->bytes[SetupJob::kRecord7Offset],
+                     toDevice, ports.shared, ports.boxes);
+  return end == DeliveryEnd::Delivered ? 1 : 0;
+}
+
+void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes) {
+  XportManager* manager = shared.g_pXportManager.load();
+  if (shared.g_bAdvancedMode.load() && manager != nullptr) {
+    text += manager->takeErrorLog();
+  }
+  boxes.show(text, BoxType::Warning);
+  setSharedProgress(shared, 0);
+}
+
+void DetachedWorkerLauncher::start(const SetupJob& job) {
+  // The thread owns its copy: a later Assign command cannot change the job it works on.
+  try {
+    std::thread([job, ports = ports_] { SetupWorker(&job, ports); }).detach();
+  } catch (const std::system_error&) {
+    ReportFailure("Unable to start the setup worker!", ports_.shared, ports_.boxes);
+  }
+}
+
+}  // namespace netvell

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "assign/shared_values.h"
+#include "link/datagrams.h"
+#include "link/net/address_text.h"
+#include "link/xport_manager.h"
+#include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/unit/assign/journal.h"
+
+namespace netvell::testing {
+
+inline constexpr const char* kAdapterName = "LAN 1";
+inline constexpr const char* kAdapterIp = "192.168.72.10";
+
+// A real XportManager on fakes, published with a journalled progress bar the way the main
+// window publishes them. The interface tables list one adapter, kAdapterName at kAdapterIp.
+struct LinkFixture {
+  Journal journal;
+  JournalClock clock{journal};
+  JournalBoxes boxes{journal};
+  JournalBar bar{journal};
+  FakeSocketLayer sockets;
+  FakeInterfaceTables tables;
+  FakeErrorText errorText;
+  XportManager manager{LinkPorts{sockets, clock, tables, errorText}};
+  SharedValues shared;
+
+  LinkFixture() {
+    manager.takeErrorLog();  // the missing configuration file is no concern here
+    AdapterAddresses lan;
+    lan.adapterName = "eth-test";
+    lan.friendlyName = kAdapterName;
+    lan.description = "Test adapter";
+    lan.unicast.push_back(ListedAddress{true, inetAddr(kAdapterIp), kAdapterIp});
+    tables.addresses.push_back(lan);
+    shared.g_pXportManager = &manager;
+    shared.g_pProgressCtrl = &bar;
+  }
+
+  // As an Assign command leaves the link: working on the test adapter.
+  void useTestAdapter() {
+    manager.setNicFriendlyName(kAdapterName);
+    manager.resolveAdapter(4);
+  }
+
+  // A discovery reply from `ipText` carrying `mac`, as the dialog thread enters it.
+  void addReply(const MacId& mac, const std::string& ipText) {
+    std::array<std::uint8_t, kDiscoveryReplyLength> reply{};
+    std::copy(mac.begin(), mac.end(), reply.begin() + kReplyMacOffset);
+    manager.addDevice(reply.data(), inetAddr(ipText));
+  }
+};
+
+}  // namespace netvell::testing

@@ -1,0 +1,234 @@
+#include "assign/setup_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "assign/setup_records.h"
+#include "tests/unit/assign/link_fixture.h"
+
+namespace netvell::testing {
+namespace {
+
+constexpr MacId kMac = {0x00, 0x20, 0x4A, 0x12, 0x34, 0x56};
+constexpr MacId kOtherMac = {0x00, 0x20, 0x4A, 0x65, 0x43, 0x21};
+
+SetupJob makeJob(const MacId& mac) {
+  const SetupRecords records = BuildSetupRecords(2, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE);
+  SetupJob job;
+  auto next = std::copy(mac.begin(), mac.end(), job.bytes.begin());
+  next = std::copy(records.record0.begin(), records.record0.end(), next);
+  std::copy(records.record7.begin(), records.record7.end(), next);
+  return job;
+}
+
+struct WorkerFixture : LinkFixture {
+  SetupJob job = makeJob(kMac);
+  WorkerFixture() { useTestAdapter(); }
+  WorkerPorts ports() { return WorkerPorts{shared, boxes, clock}; }
+};
+
+// One datagram as the fake socket layer saw it: length and destination.
+struct Datagram {
+  std::size_t length;
+  std::string destination;
+  bool operator==(const Datagram&) const = default;
+};
+
+std::vector<Datagram> datagrams(const FakeSocketLayer& sockets) {
+  std::vector<Datagram> result;
+  for (const auto& sent : sockets.sent()) {
+    result.push_back(Datagram{sent.bytes.size(), inetNtoa(sent.destination)});
+  }
+  return result;
+}
+
+void PrintTo(const Datagram& datagram, std::ostream* out) {
+  *out << datagram.length << " bytes to " << datagram.destination;
+}
+
+const std::vector<std::string> kDelivered = {
+    "sleep 2001", "sleep 500", "80", "sleep 500", "100", "information: Settings well done!", "0"};
+const std::vector<std::string> kNotFound = {"sleep 2001", "warning: Device Not Found!", "0"};
+const std::vector<std::string> kRecord0Failed = {"sleep 2001", "sleep 500",
+                                                 "warning: Setup-Record0 send failed!", "0"};
+const std::vector<std::string> kRecord7Failed = {
+    "sleep 2001", "sleep 500", "80", "sleep 500", "warning: Setup-Record7 send failed!", "0"};
+
+struct WorkerRow {
+  const char* name;
+  std::function<void(WorkerFixture&)> arrange;
+  int exitCode;
+  std::vector<std::string> journal;
+  std::vector<Datagram> sent;
+};
+
+// Makes the sends after the first one report `result` (negative: rejected).
+std::function<void(WorkerFixture&)> secondSendGives(long result) {
+  return [result](WorkerFixture& f) {
+    f.addReply(kMac, "192.168.72.50");
+    f.clock.onSleep = [&f, result](int sleep) {
+      if (sleep == 2) f.sockets.sendResult = result;  // the pause after Setup-Record0
+    };
+  };
+}
+
+const Datagram kRecord0To50{124, "192.168.72.50"};
+const Datagram kRecord7To50{130, "192.168.72.50"};
+
+const WorkerRow kWorkerRows[] = {
+    {"found_and_delivered", [](WorkerFixture& f) { f.addReply(kMac, "192.168.72.50"); }, 1,
+     kDelivered, {kRecord0To50, kRecord7To50}},
+    {"earlier_of_two_entries_with_the_mac_wins",
+     [](WorkerFixture& f) {
+       f.addReply(kOtherMac, "192.168.72.60");
+       f.addReply(kMac, "192.168.72.50");
+       f.addReply(kMac, "192.168.72.51");
+     },
+     1, kDelivered, {kRecord0To50, kRecord7To50}},
+    {"not_found", [](WorkerFixture& f) { f.addReply(kOtherMac, "192.168.72.60"); }, 1, kNotFound,
+     {}},
+    {"empty_device_table", [](WorkerFixture&) {}, 1, kNotFound, {}},
+    {"no_manager",
+     [](WorkerFixture& f) {
+       f.addReply(kMac, "192.168.72.50");
+       f.shared.g_pXportManager = nullptr;
+     },
+     1, kNotFound, {}},
+    {"record0_rejected",
+     [](WorkerFixture& f) {
+       f.addReply(kMac, "192.168.72.50");
+       f.sockets.sendResult = -1;
+     },
+     0, kRecord0Failed, {}},
+    {"record0_cut_short",
+     [](WorkerFixture& f) {
+       f.addReply(kMac, "192.168.72.50");
+       f.sockets.sendResult = 100;
+     },
+     0, kRecord0Failed, {kRecord0To50}},
+    {"record0_socket_cannot_be_set_up",
+     [](WorkerFixture& f) {
+       f.addReply(kMac, "192.168.72.50");
+       f.sockets.failBind = 98;
+     },
+     0, {"sleep 2001", "warning: Setup-Record0 send failed!", "0"}, {}},
+    {"record7_rejected", secondSendGives(-1), 0, kRecord7Failed, {kRecord0To50}},
+    {"record7_cut_short", secondSendGives(20), 0, kRecord7Failed, {kRecord0To50, kRecord7To50}},
+    {"advanced_mode_switched_on_during_the_wait",
+     [](WorkerFixture& f) {
+       f.addReply(kMac, "192.168.72.50");
+       f.sockets.sendResult = -1;
+       f.clock.onSleep = [&f](int sleep) {
+         if (sleep == 1) f.shared.g_bAdvancedMode = true;
+       };
+     },
+     0,
+     {"sleep 2001", "sleep 500",
+      "warning: Setup-Record0 send failed!Error send message to the clients\n", "0"},
+     {}},
+    {"advanced_mode_record7_cut_short",
+     [](WorkerFixture& f) {
+       secondSendGives(20)(f);
+       f.shared.g_bAdvancedMode = true;
+     },
+     0,
+     {"sleep 2001", "sleep 500", "80", "sleep 500",
+      "warning: Setup-Record7 send failed!Not all data sent to the clients\n", "0"},
+     {kRecord0To50, kRecord7To50}},
+    {"no_progress_bar_yet",
+     [](WorkerFixture& f) {
+       f.addReply(kMac, "192.168.72.50");
+       f.shared.g_pProgressCtrl = nullptr;
+     },
+     1, {"sleep 2001", "sleep 500", "sleep 500", "information: Settings well done!"},
+     {kRecord0To50, kRecord7To50}},
+};
+
+TEST(SetupWorker, EndsAsEachSituationRequires) {
+  for (const WorkerRow& row : kWorkerRows) {
+    SCOPED_TRACE(row.name);
+    WorkerFixture f;
+    row.arrange(f);
+    EXPECT_EQ(SetupWorker(&f.job, f.ports()), row.exitCode);
+    EXPECT_EQ(f.journal.entries(), row.journal);
+    EXPECT_EQ(datagrams(f.sockets), row.sent);
+  }
+}
+
+TEST(SetupWorker, SendsTheJobsRecordsToTheDevicePort) {
+  WorkerFixture f;
+  f.addReply(kMac, "192.168.72.50");
+  ASSERT_EQ(SetupWorker(&f.job, f.ports()), 1);
+  const auto sent = f.sockets.sent();
+  ASSERT_EQ(sent.size(), 2u);
+  const auto* job = f.job.bytes.data();
+  EXPECT_EQ(sent[0].bytes, std::vector<std::uint8_t>(job + 6, job + 130));
+  EXPECT_EQ(sent[1].bytes, std::vector<std::uint8_t>(job + 130, job + 260));
+  EXPECT_EQ(sent[0].port, kDevicePort);
+  EXPECT_EQ(sent[1].port, kDevicePort);
+  // From the unicast socket, bound to the chosen adapter's address.
+  EXPECT_EQ(f.sockets.socket(sent[0].socket).boundAddress, inetAddr(kAdapterIp));
+  EXPECT_FALSE(f.sockets.socket(sent[0].socket).broadcast);
+}
+
+TEST(SetupWorker, NullJobEndsAtOnceWithNothingShown) {
+  WorkerFixture f;
+  f.addReply(kMac, "192.168.72.50");
+  EXPECT_EQ(SetupWorker(nullptr, f.ports()), 0);
+  EXPECT_TRUE(f.journal.entries().empty());
+  EXPECT_EQ(f.clock.sleepCalls(), 0);
+  EXPECT_TRUE(f.sockets.sent().empty());
+}
+
+TEST(SetupWorker, WaitSleepsAgainWhenASleepEndsEarlyAndNeverSpins) {
+  WorkerFixture f;
+  f.clock.sleepShare = 50;  // every sleep gives back half its time
+  EXPECT_EQ(SetupWorker(&f.job, f.ports()), 1);  // nobody answered: all sleeps are the wait
+
+  EXPECT_GE(f.clock.slept(), std::chrono::milliseconds(2001));
+  EXPECT_LT(f.clock.slept(), std::chrono::milliseconds(2010));
+  // Every look at the clock but the first and the last is followed by a sleep.
+  EXPECT_LE(f.clock.nowCalls(), f.clock.sleepCalls() + 2);
+  EXPECT_EQ(f.journal.entries().back(), "0");
+}
+
+// Waits in its first sleep until the test opens the gate.
+class GatedClock final : public Clock {
+ public:
+  TimePoint now() override { return clock.now(); }
+  void sleepFor(std::chrono::milliseconds duration) override {
+    gate.wait();
+    clock.sleepFor(duration);
+  }
+  FakeClock clock;
+  std::shared_future<void> gate;
+};
+
+TEST(DetachedWorkerLauncher, WorkerKeepsItsOwnCopyOfTheJob) {
+  WorkerFixture f;
+  f.addReply(kMac, "192.168.72.50");
+  f.addReply(kOtherMac, "192.168.72.60");
+  std::promise<void> open;
+  GatedClock gated;
+  gated.gate = open.get_future().share();
+  std::promise<void> finished;
+  f.bar.onPosition = [&finished](int position) {
+    if (position == 0) finished.set_value();  // the worker's last call
+  };
+
+  DetachedWorkerLauncher launcher(WorkerPorts{f.shared, f.boxes, gated});
+  launcher.start(f.job);
+  f.job = makeJob(kOtherMac);  // the next command's job, while the worker waits
+  open.set_value();
+
+  ASSERT_EQ(finished.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(datagrams(f.sockets), (std::vector<Datagram>{kRecord0To50, kRecord7To50}));
+}
+
+}  // namespace
+}  // namespace netvell::testing
