@@ -97,6 +97,8 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   dialog.setProgress(30);
   dialog.setProgress(40);
 
+  // The choice names an entry of the list it built; an index past it (an empty list) is
+  // refused before it is used.
   const std::vector<AdapterCandidate>& adapters = dialog.adapters();
   if (static_cast<std::size_t>(index) >= adapters.size()) {
     fail("There are not any available network card!");

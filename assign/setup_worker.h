@@ -40,7 +40,9 @@ class WorkerLauncher {
   virtual void start(const SetupJob& job) = 0;
 };
 
-// The program's launcher: a detached thread per job; nobody waits for it.
+// The program's launcher: a detached thread per job; nobody waits for it. The ports must
+// outlive every worker (the program's are process-wide). Should no thread be had, the
+// failure is reported through ReportFailure.
 class DetachedWorkerLauncher final : public WorkerLauncher {
  public:
   explicit DetachedWorkerLauncher(WorkerPorts ports) : ports_(ports) {}

@@ -147,6 +147,8 @@ const AssignRow kAssignRows[] = {
      AssignEnd::NoAdapterChosen, {"20", "0"}, {}},
     {"no_adapters", [](AssignFixture& f) { f.dialog.offered.clear(); }, AssignEnd::NoAdapters,
      {"20", "30", "40", "warning: There are not any available network card!", "0", "0"}, {}},
+    {"index_past_the_list", [](AssignFixture& f) { f.dialog.choice = 1; }, AssignEnd::NoAdapters,
+     {"20", "30", "40", "warning: There are not any available network card!", "0", "0"}, {}},
     {"network_error", [](AssignFixture& f) { f.dialog.onChoose = [&f] { f.logAnError(); }; },
      AssignEnd::NetworkError, {"20", "30", "40", "warning: Network error!", "0", "0"}, {}},
     {"network_error_in_advanced_mode_shows_the_text_alone",
