@@ -73,8 +73,7 @@ bool sysfsShowsLink(std::string_view ifindexText, std::string_view addressText, 
 
 std::string describeAdapter(const LinkRecord& link, const DeviceFacts& facts) {
   if (!facts.vendor.empty() || !facts.model.empty()) {
-    return facts.vendor.empty() || facts.model.empty() ? facts.vendor + facts.model
-                                                      : facts.vendor + " " + facts.model;
+    return facts.vendor.empty() || facts.model.empty() ? facts.vendor + facts.model : facts.vendor + " " + facts.model;
   }
   const std::string byDriver = facts.driver.empty() ? std::string() : " (" + facts.driver + " driver)";
   if (facts.wireless) {

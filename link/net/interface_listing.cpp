@@ -77,14 +77,14 @@ std::vector<ListedAddress> prefixesOf(const LinkRecord& link, ListingFamily fami
                                       const std::vector<RouteRecord>& routes) {
   std::vector<const RouteRecord*> through;
   for (const RouteRecord& route : routes) {
-    if ((route.table == RT_TABLE_MAIN || route.table == RT_TABLE_LOCAL) &&
-        wants(family, route.destination.family) && leavesThrough(route, link.index)) {
+    if ((route.table == RT_TABLE_MAIN || route.table == RT_TABLE_LOCAL) && wants(family, route.destination.family) &&
+        leavesThrough(route, link.index)) {
       through.push_back(&route);
     }
   }
   const auto key = [](const RouteRecord* route) {
-    return std::tuple(route->destination.family != AF_INET, route->table != RT_TABLE_MAIN,
-                      route->destination.bytes, route->destinationLength);
+    return std::tuple(route->destination.family != AF_INET, route->table != RT_TABLE_MAIN, route->destination.bytes,
+                      route->destinationLength);
   };
   std::stable_sort(through.begin(), through.end(),
                    [&](const RouteRecord* left, const RouteRecord* right) { return key(left) < key(right); });
@@ -117,7 +117,8 @@ std::string firstGatewayOf(const LinkRecord& link, const std::vector<RouteRecord
 }
 
 std::string maskText(std::uint8_t prefixLength) {
-  const std::uint32_t mask = prefixLength == 0 ? 0 : ~std::uint32_t{0} << (32 - std::min<std::uint8_t>(prefixLength, 32));
+  const std::uint32_t mask =
+      prefixLength == 0 ? 0 : ~std::uint32_t{0} << (32 - std::min<std::uint8_t>(prefixLength, 32));
   return inetNtoa(toNetworkOrder(mask));
 }
 
@@ -187,9 +188,10 @@ std::uint32_t assembleInfoListing(const InterfaceSnapshot& snapshot, std::vector
     adapter.description = descriptionOf(*link, snapshot);
     adapter.ipAddress = kNoAddress;
     adapter.ipMask = kNoAddress;
-    const auto first = std::find_if(snapshot.addresses.begin(), snapshot.addresses.end(), [&](const AddressRecord& address) {
-      return address.index == link->index && address.address.family == AF_INET;
-    });
+    const auto first =
+        std::find_if(snapshot.addresses.begin(), snapshot.addresses.end(), [&](const AddressRecord& address) {
+          return address.index == link->index && address.address.family == AF_INET;
+        });
     if (first != snapshot.addresses.end()) {
       adapter.ipAddress = first->address.text();
       adapter.ipMask = maskText(first->prefixLength);

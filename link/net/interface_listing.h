@@ -16,9 +16,9 @@ namespace netvell {
 // One look at the system, as read by the Linux interface tables. Parts that a listing does
 // not need may stay empty.
 struct InterfaceSnapshot {
-  std::vector<LinkRecord> links;          // any order: listings go by interface index
-  std::vector<AddressRecord> addresses;   // the kernel's order
-  std::vector<RouteRecord> routes;        // the kernel's order, every table
+  std::vector<LinkRecord> links;                 // any order: listings go by interface index
+  std::vector<AddressRecord> addresses;          // the kernel's order
+  std::vector<RouteRecord> routes;               // the kernel's order, every table
   std::map<std::uint32_t, DeviceFacts> devices;  // by interface index
   CountsByInterface ipv4Multicast;
   CountsByInterface ipv6Multicast;

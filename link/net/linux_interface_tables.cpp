@@ -62,9 +62,7 @@ int readRecords(std::uint16_t type, std::uint8_t family, Parse parse, std::vecto
   return 0;
 }
 
-int readLinks(std::vector<LinkRecord>& links) {
-  return readRecords(RTM_GETLINK, AF_UNSPEC, parseLinkMessage, links);
-}
+int readLinks(std::vector<LinkRecord>& links) { return readRecords(RTM_GETLINK, AF_UNSPEC, parseLinkMessage, links); }
 
 // Hardware facts from sysfs and udev, taken only when sysfs shows this very link.
 void readDeviceFacts(InterfaceSnapshot& snapshot) {

@@ -13,8 +13,8 @@ namespace netvell {
 
 namespace {
 
-constexpr std::uint32_t kSequence = 1;  // each dump has a socket of its own
-constexpr int kAttempts = 3;            // dumps the kernel marks as interrupted are redone
+constexpr std::uint32_t kSequence = 1;    // each dump has a socket of its own
+constexpr int kAttempts = 3;              // dumps the kernel marks as interrupted are redone
 constexpr timeval kReceiveTimeout{2, 0};  // the kernel answers at once; never hang on it
 
 class NetlinkSocket {

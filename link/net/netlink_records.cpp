@@ -51,7 +51,7 @@ bool forEachAttribute(std::span<const std::uint8_t> area, Visit visit) {
 // family header itself; none when the message is too short or of another type.
 template <typename T>
 std::optional<std::pair<T, std::span<const std::uint8_t>>> openMessage(std::span<const std::uint8_t> message,
-                                                                        std::uint16_t wantedType) {
+                                                                       std::uint16_t wantedType) {
   const auto header = readStruct<nlmsghdr>(message);
   if (!header || header->nlmsg_type != wantedType || header->nlmsg_len > message.size() ||
       header->nlmsg_len < kHeaderSize + aligned(sizeof(T))) {
@@ -117,13 +117,12 @@ bool readMultipath(std::uint8_t family, std::span<const std::uint8_t> area, std:
     }
     RouteHop hop;
     hop.index = static_cast<std::uint32_t>(header->rtnh_ifindex);
-    const bool wellFormed = forEachAttribute(
-        area.subspan(hopHeaderSize, header->rtnh_len - hopHeaderSize),
-        [&](std::uint16_t type, std::span<const std::uint8_t> payload) {
-          if (type == RTA_GATEWAY) {
-            hop.gateway = addressOf(family, payload);
-          }
-        });
+    const bool wellFormed = forEachAttribute(area.subspan(hopHeaderSize, header->rtnh_len - hopHeaderSize),
+                                             [&](std::uint16_t type, std::span<const std::uint8_t> payload) {
+                                               if (type == RTA_GATEWAY) {
+                                                 hop.gateway = addressOf(family, payload);
+                                               }
+                                             });
     if (!wellFormed) {
       return false;
     }

@@ -27,7 +27,7 @@ struct RawAddress {
 struct LinkRecord {
   std::uint32_t messageLength = 0;
   std::uint32_t index = 0;
-  std::uint16_t type = 0;  // ARPHRD_*
+  std::uint16_t type = 0;   // ARPHRD_*
   std::uint32_t flags = 0;  // IFF_*
   std::string name;
   std::string alias;  // IFLA_IFALIAS, empty when none was given
@@ -56,7 +56,7 @@ struct RouteRecord {
   std::uint32_t table = 0;
   std::uint32_t priority = 0;  // metric
   std::uint8_t destinationLength = 0;
-  RawAddress destination;  // all zeros for a default route
+  RawAddress destination;      // all zeros for a default route
   std::vector<RouteHop> hops;  // one, or the nexthops of a multipath route
 };
 

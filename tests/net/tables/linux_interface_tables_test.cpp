@@ -15,7 +15,10 @@
 namespace netvell::testing {
 namespace {
 
-const std::string kAlias = "Pr\xC3\xBC" "fstand-S\xC3\xBC" "d";  // UTF-8, passed on unchanged
+const std::string kAlias =
+    "Pr\xC3\xBC"
+    "fstand-S\xC3\xBC"
+    "d";  // UTF-8, passed on unchanged
 
 std::vector<std::string> namesOf(const std::vector<AdapterAddresses>& adapters) {
   std::vector<std::string> names;

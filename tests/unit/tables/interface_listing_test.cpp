@@ -63,9 +63,9 @@ std::vector<std::string> textsOf(const std::vector<ListedAddress>& addresses) {
 InterfaceSnapshot twoAdapters() {
   InterfaceSnapshot snapshot;
   snapshot.links = {link(5, "veth-b"), loopback(), link(3, "veth-a")};
-  snapshot.addresses = {address(1, AF_INET, "127.0.0.1", 8),       address(5, AF_INET, "192.0.2.10", 24),
-                        address(5, AF_INET, "192.0.2.11", 24),      address(1, AF_INET6, "::1", 128),
-                        address(5, AF_INET6, "fe80::5", 64),        address(3, AF_INET6, "fe80::3", 64)};
+  snapshot.addresses = {address(1, AF_INET, "127.0.0.1", 8),   address(5, AF_INET, "192.0.2.10", 24),
+                        address(5, AF_INET, "192.0.2.11", 24), address(1, AF_INET6, "::1", 128),
+                        address(5, AF_INET6, "fe80::5", 64),   address(3, AF_INET6, "fe80::3", 64)};
   return snapshot;
 }
 
@@ -195,7 +195,7 @@ TEST(AddressListing, PrefixesAreMainThenLocalRoutesThroughTheLinkInAddressOrder)
       route("192.0.2.10", 32, RT_TABLE_LOCAL, {on(5)}),
       route("192.0.2.0", 24, RT_TABLE_MAIN, {on(5)}),
       route("0.0.0.0", 0, RT_TABLE_MAIN, {via(5, "192.0.2.1")}),
-      route("198.51.100.0", 24, 100, {via(5, "192.0.2.2")}),     // a table of its own
+      route("198.51.100.0", 24, 100, {via(5, "192.0.2.2")}),           // a table of its own
       route("203.0.113.0", 24, RT_TABLE_MAIN, {via(3, "192.0.2.3")}),  // another link
       route("fe80::", 64, RT_TABLE_MAIN, {on(5)}),
       route("10.0.0.0", 8, RT_TABLE_MAIN, {via(3, "192.0.2.4"), via(5, "192.0.2.5")}),
@@ -241,9 +241,9 @@ TEST(InfoListing, ListsAdaptersWithoutLoopbackWithFirstAddressAndMask) {
 }
 
 TEST(InfoListing, MaskFollowsThePrefixLength) {
-  const std::pair<std::uint8_t, const char*> rows[] = {
-      {0, "0.0.0.0"}, {1, "128.0.0.0"}, {16, "255.255.0.0"}, {23, "255.255.254.0"}, {31, "255.255.255.254"},
-      {32, "255.255.255.255"}};
+  const std::pair<std::uint8_t, const char*> rows[] = {{0, "0.0.0.0"},          {1, "128.0.0.0"},
+                                                       {16, "255.255.0.0"},     {23, "255.255.254.0"},
+                                                       {31, "255.255.255.254"}, {32, "255.255.255.255"}};
   for (const auto& [length, mask] : rows) {
     SCOPED_TRACE(mask);
     InterfaceSnapshot snapshot;
@@ -280,7 +280,8 @@ TEST(InfoListing, GatewayPrefersTheDefaultRouteThroughTheAdapter) {
         route("0.0.0.0", 0, RT_TABLE_MAIN, {via(2, "192.0.2.1")}, 100)},
        "192.0.2.1"},
       {"kernel_order_breaks_ties",
-       {route("0.0.0.0", 0, RT_TABLE_MAIN, {via(2, "192.0.2.7")}), route("0.0.0.0", 0, RT_TABLE_MAIN, {via(2, "192.0.2.8")})},
+       {route("0.0.0.0", 0, RT_TABLE_MAIN, {via(2, "192.0.2.7")}),
+        route("0.0.0.0", 0, RT_TABLE_MAIN, {via(2, "192.0.2.8")})},
        "192.0.2.7"},
       {"multipath_hop_through_it",
        {route("0.0.0.0", 0, RT_TABLE_MAIN, {via(7, "203.0.113.1"), via(2, "192.0.2.5")})},

@@ -35,16 +35,17 @@ Bytes ipv6State(std::int32_t disabled) {
   settings[DEVCONF_DISABLE_IPV6] = disabled;
   Bytes conf(settings.size() * sizeof(std::int32_t));
   std::memcpy(conf.data(), settings.data(), conf.size());
-  return attribute(IFLA_AF_SPEC, joined({attribute(AF_INET, {}), attribute(AF_INET6, attribute(IFLA_INET6_CONF, conf))}));
+  return attribute(IFLA_AF_SPEC,
+                   joined({attribute(AF_INET, {}), attribute(AF_INET6, attribute(IFLA_INET6_CONF, conf))}));
 }
 
 TEST(LinkMessage, ReadsEveryPropertyTheListingsUse) {
-  const Bytes bytes = message(
-      RTM_NEWLINK, linkHeader(7, ARPHRD_ETHER, IFF_UP | IFF_BROADCAST | IFF_MULTICAST),
-      joined({attribute(IFLA_IFNAME, text("veth-a")), attribute(IFLA_IFALIAS, text("Werkstatt \xC3\xBC")),
-              attribute(IFLA_ADDRESS, {0x02, 0x11, 0x22, 0x33, 0x44, 0x55}), attribute(IFLA_MTU, bytesOf(1400u)),
-              attribute(IFLA_OPERSTATE, {IF_OPER_UP}),
-              attribute(IFLA_LINKINFO, attribute(IFLA_INFO_KIND, text("veth"))), ipv6State(0)}));
+  const Bytes bytes =
+      message(RTM_NEWLINK, linkHeader(7, ARPHRD_ETHER, IFF_UP | IFF_BROADCAST | IFF_MULTICAST),
+              joined({attribute(IFLA_IFNAME, text("veth-a")), attribute(IFLA_IFALIAS, text("Werkstatt \xC3\xBC")),
+                      attribute(IFLA_ADDRESS, {0x02, 0x11, 0x22, 0x33, 0x44, 0x55}),
+                      attribute(IFLA_MTU, bytesOf(1400u)), attribute(IFLA_OPERSTATE, {IF_OPER_UP}),
+                      attribute(IFLA_LINKINFO, attribute(IFLA_INFO_KIND, text("veth"))), ipv6State(0)}));
 
   const auto link = parseLinkMessage(bytes);
 
@@ -102,9 +103,9 @@ TEST(LinkMessage, RejectsWhatIsNoWholeLinkRecord) {
 }
 
 TEST(AddressMessage, PrefersTheLocalAddressOverThePeer) {
-  const auto pointToPoint = parseAddressMessage(message(
-      RTM_NEWADDR, addressHeader(AF_INET, 4, 32),
-      joined({attribute(IFA_ADDRESS, ipBytes(AF_INET, "10.9.0.2")), attribute(IFA_LOCAL, ipBytes(AF_INET, "10.9.0.1"))})));
+  const auto pointToPoint = parseAddressMessage(message(RTM_NEWADDR, addressHeader(AF_INET, 4, 32),
+                                                        joined({attribute(IFA_ADDRESS, ipBytes(AF_INET, "10.9.0.2")),
+                                                                attribute(IFA_LOCAL, ipBytes(AF_INET, "10.9.0.1"))})));
   const auto ipv6 = parseAddressMessage(
       message(RTM_NEWADDR, addressHeader(AF_INET6, 5, 64), attribute(IFA_ADDRESS, ipBytes(AF_INET6, "fe80::1"))));
 
@@ -146,8 +147,8 @@ TEST(RouteMessage, TakesTheTableAttributeOverTheHeaderAndReadsMultipathHops) {
   const auto route = parseRouteMessage(message(
       RTM_NEWROUTE, routeHeader(AF_INET6, 48, RT_TABLE_COMPAT),
       joined({attribute(RTA_TABLE, bytesOf(1000u)), attribute(RTA_DST, ipBytes(AF_INET6, "2001:db8:1::")),
-              attribute(RTA_MULTIPATH, joined({nexthop(4, attribute(RTA_GATEWAY, ipBytes(AF_INET6, "fe80::4"))),
-                                               nexthop(6, {})}))})));
+              attribute(RTA_MULTIPATH,
+                        joined({nexthop(4, attribute(RTA_GATEWAY, ipBytes(AF_INET6, "fe80::4"))), nexthop(6, {})}))})));
 
   ASSERT_TRUE(route);
   EXPECT_EQ(route->table, 1000u);
@@ -164,8 +165,10 @@ TEST(RouteMessage, SkipsMulticastRoutingFamilies) {
 }
 
 TEST(DumpDatagram, CollectsTheDumpsMessagesUntilDone) {
-  const Bytes first = message(RTM_NEWLINK, linkHeader(1, ARPHRD_LOOPBACK, IFF_LOOPBACK), attribute(IFLA_IFNAME, text("lo")));
-  const Bytes stale = message(RTM_NEWLINK, linkHeader(9, ARPHRD_ETHER, 0), attribute(IFLA_IFNAME, text("old")), NLM_F_MULTI, 7);
+  const Bytes first =
+      message(RTM_NEWLINK, linkHeader(1, ARPHRD_LOOPBACK, IFF_LOOPBACK), attribute(IFLA_IFNAME, text("lo")));
+  const Bytes stale =
+      message(RTM_NEWLINK, linkHeader(9, ARPHRD_ETHER, 0), attribute(IFLA_IFNAME, text("old")), NLM_F_MULTI, 7);
   const Bytes second = message(RTM_NEWLINK, linkHeader(2, ARPHRD_ETHER, 0), attribute(IFLA_IFNAME, text("eth0")));
   std::vector<Bytes> messages;
 

@@ -49,10 +49,10 @@ TEST(ResolverConfig, ReadsServersAndSuffixByTheResolversRules) {
   };
   const Row rows[] = {
       {"empty", "", 0, 0, ""},
-      {"both_families",
-       "# written by hand\nnameserver 192.0.2.53\nnameserver\t2001:db8::53\nnameserver fe80::1%eth0\n", 1, 2, ""},
-      {"only_three_are_used", "nameserver 192.0.2.1\nnameserver 192.0.2.2\nnameserver ::1\nnameserver 192.0.2.4\n",
-       2, 1, ""},
+      {"both_families", "# written by hand\nnameserver 192.0.2.53\nnameserver\t2001:db8::53\nnameserver fe80::1%eth0\n",
+       1, 2, ""},
+      {"only_three_are_used", "nameserver 192.0.2.1\nnameserver 192.0.2.2\nnameserver ::1\nnameserver 192.0.2.4\n", 2,
+       1, ""},
       {"unparsable_takes_no_place",
        "nameserver resolver.example\nnameserver 192.0.2.1\nnameserver 192.0.2.2\nnameserver 192.0.2.3\n", 3, 0, ""},
       {"keywords_only_at_line_start", " nameserver 192.0.2.1\n;nameserver 192.0.2.2\nnameservers 192.0.2.3\n", 0, 0,
