@@ -1,0 +1,166 @@
+#include "tools/cli/cli_arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace netvell::cli {
+namespace {
+
+TEST(CliArgumentsTest, MacIdIsSixTwoDigitOctetsWithOneSeparator) {
+  using Octets = std::array<std::string, kMacLength>;
+  EXPECT_EQ(parseMacId("00-20-4A-12-34-56"), (Octets{"00", "20", "4A", "12", "34", "56"}));
+  EXPECT_EQ(parseMacId("00:20:4a:ff:0B:c9"), (Octets{"00", "20", "4a", "ff", "0B", "c9"}));
+  for (const char* text : {"", "00-20-4A-12-34", "00-20-4A-12-34-56-78", "00-20:4A-12-34-56",
+                           "0-20-4A-12-34-56", "000-20-4A-12-34-5", "00-20-4G-12-34-56",
+                           "00.20.4A.12.34.56", "0020.4A12.3456", " 00-20-4A-12-34-56",
+                           "00-20-4A-12-34-56 ", "00--20-4A-12-34-5", "+0-20-4A-12-34-56"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(parseMacId(text));
+  }
+}
+
+TEST(CliArgumentsTest, AddressIsFourDecimalPartsWithoutLeadingZeros) {
+  const std::optional<Address> address = parseAddress("192.168.1.20");
+  ASSERT_TRUE(address);
+  EXPECT_EQ(address->value, 0xC0A80114u);
+  EXPECT_EQ(address->text, "192.168.1.20");
+  EXPECT_EQ(parseAddress("0.0.0.0")->value, 0u);
+  EXPECT_EQ(parseAddress("255.255.255.255")->value, 0xFFFFFFFFu);
+  EXPECT_EQ(parseAddress("10.0.100.9")->value, 0x0A006409u);
+  // Shorthand, octal and hexadecimal forms that inet_aton takes are refused here.
+  for (const char* text : {"", "192.168.1", "192.168.1.20.5", "3232235796", "256.1.1.1",
+                           "1.2.3.256", "01.2.3.4", "1.2.3.010", "0x1.2.3.4", "1..2.3",
+                           "1.2.3.", ".1.2.3", " 1.2.3.4", "1.2.3.4 ", "-1.2.3.4", "+1.2.3.4",
+                           "1.2.3.4/24", "1000.2.3.4", "a.b.c.d"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(parseAddress(text));
+  }
+}
+
+std::vector<std::string> assignLine(std::vector<std::string> extra = {}) {
+  std::vector<std::string> line = {"assign",    "--model",   "Velmar K-3320-11",
+                                   "--mac",     "00-20-4A-12-34-56",
+                                   "--ip",      "10.1.2.3",  "--mask", "255.255.255.0",
+                                   "--gateway", "10.1.2.1"};
+  line.insert(line.end(), extra.begin(), extra.end());
+  return line;
+}
+
+TEST(CliArgumentsTest, ReadsACompleteAssignCommand) {
+  const ParsedCommandLine parsed = parseCommandLine(
+      {"assign", "--model=Velmar Z-2210-15", "--mac", "00:20:4a:12:34:56", "--ip=10.1.2.3",
+       "--mask", "255.255.0.0", "--gateway", "0.0.0.0", "--adapter", "LAN 2", "--yes",
+       "--verbose"});
+  ASSERT_EQ(parsed.error, "");
+  const auto& request = std::get<AssignRequest>(parsed.request);
+  EXPECT_EQ(request.model, "Velmar Z-2210-15");
+  EXPECT_EQ(request.macOctets[2], "4a");
+  EXPECT_EQ(request.ip.value, 0x0A010203u);
+  EXPECT_EQ(request.ip.text, "10.1.2.3");
+  EXPECT_EQ(request.mask.value, 0xFFFF0000u);
+  EXPECT_EQ(request.gateway.value, 0u);
+  EXPECT_EQ(request.adapter, "LAN 2");
+  EXPECT_TRUE(request.yes);
+  EXPECT_TRUE(request.verbose);
+  EXPECT_FALSE(request.advanced);
+}
+
+TEST(CliArgumentsTest, AdvancedModeNeedsNoMacId) {
+  const ParsedCommandLine parsed =
+      parseCommandLine({"assign", "--advanced", "--model", "Velmar R-2210-11", "--ip",
+                        "10.1.2.3", "--mask", "255.255.255.0", "--gateway", "10.1.2.1"});
+  ASSERT_EQ(parsed.error, "");
+  const auto& request = std::get<AssignRequest>(parsed.request);
+  EXPECT_TRUE(request.advanced);
+  EXPECT_EQ(request.macOctets, (std::array<std::string, kMacLength>{}));
+}
+
+TEST(CliArgumentsTest, ReadsDiscoverAndAdapters) {
+  ParsedCommandLine parsed = parseCommandLine({"discover"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(std::get<DiscoverRequest>(parsed.request).waitMs, 2000);
+  EXPECT_EQ(std::get<DiscoverRequest>(parsed.request).adapter, "");
+
+  parsed = parseCommandLine({"discover", "--json", "--wait=0", "--adapter", "veth-a"});
+  ASSERT_EQ(parsed.error, "");
+  const auto& discover = std::get<DiscoverRequest>(parsed.request);
+  EXPECT_EQ(discover.waitMs, 0);
+  EXPECT_TRUE(discover.json);
+  EXPECT_EQ(discover.adapter, "veth-a");
+  EXPECT_EQ(std::get<DiscoverRequest>(parseCommandLine({"discover", "--wait", "60000"}).request).waitMs,
+            60000);
+
+  parsed = parseCommandLine({"adapters", "--json"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_TRUE(std::get<AdaptersRequest>(parsed.request).json);
+}
+
+TEST(CliArgumentsTest, HelpWinsOverEverythingElseOnItsLine) {
+  struct Row {
+    std::vector<std::string> line;
+    const char* topic;
+  };
+  for (const Row& row : {Row{{"--help"}, ""}, Row{{"-h"}, ""}, Row{{"help"}, ""},
+                         Row{{"help", "assign"}, "assign"},
+                         Row{{"discover", "--bogus", "--help"}, "discover"},
+                         Row{assignLine({"-h"}), "assign"}, Row{{"adapters", "--help"}, "adapters"}}) {
+    SCOPED_TRACE(row.line.back());
+    const ParsedCommandLine parsed = parseCommandLine(row.line);
+    EXPECT_EQ(parsed.error, "");
+    ASSERT_TRUE(std::holds_alternative<HelpRequest>(parsed.request));
+    EXPECT_EQ(std::get<HelpRequest>(parsed.request).topic, row.topic);
+  }
+  EXPECT_TRUE(std::holds_alternative<VersionRequest>(parseCommandLine({"--version"}).request));
+}
+
+TEST(CliArgumentsTest, BadArgumentsSayWhatIsWrong) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> line;
+    const char* error;  // a part of the error text
+    const char* topic;  // whose usage goes with it
+  };
+  std::vector<std::string> withoutIp = assignLine();
+  withoutIp.erase(withoutIp.begin() + 5, withoutIp.begin() + 7);
+  for (const Row& row : {
+           Row{"nothing", {}, "no command given", ""},
+           Row{"unknown command", {"frob"}, "unknown command 'frob'", ""},
+           Row{"unknown program option", {"--frob"}, "unknown option '--frob'", ""},
+           Row{"help for nothing", {"help", "frob"}, "no help for 'frob'", ""},
+           Row{"unknown option", assignLine({"--colour", "red"}), "unknown option '--colour'", "assign"},
+           Row{"option twice", assignLine({"--ip", "10.1.2.4"}), "--ip is given twice", "assign"},
+           Row{"value missing", assignLine({"--adapter"}), "--adapter needs a value", "assign"},
+           Row{"empty adapter", assignLine({"--adapter="}), "--adapter is empty", "assign"},
+           Row{"flag with value", assignLine({"--yes=1"}), "--yes takes no value", "assign"},
+           Row{"stray word", assignLine({"now"}), "unexpected argument 'now'", "assign"},
+           Row{"required missing", withoutIp, "--ip is required", "assign"},
+           Row{"mac missing", {"assign", "--model", "Velmar K-3320-11"}, "--mac is required", "assign"},
+           Row{"unknown model", {"assign", "--model", "Velmar K-3320-12"},
+               "unknown model 'Velmar K-3320-12'; the models are:\n  Velmar R-2210-11\n  "
+               "Velmar T-2210-11\n  Velmar W-2210-11\n  Velmar K-3310-11\n  Velmar K-3320-11\n  "
+               "Velmar K-3330-11\n  Velmar Z-2210-15",
+               "assign"},
+           Row{"bad mac", {"assign", "--model", "Velmar K-3320-11", "--mac", "00-20-4A-12-34"},
+               "'00-20-4A-12-34' is not a MAC-ID", "assign"},
+           Row{"bad address", {"assign", "--model", "Velmar K-3320-11", "--mac",
+                               "00-20-4A-12-34-56", "--ip", "10.1.2", "--mask", "255.0.0.0",
+                               "--gateway", "0.0.0.0"},
+               "--ip: '10.1.2' is not an IPv4 address", "assign"},
+           Row{"bad mask", {"assign", "--model", "Velmar K-3320-11", "--mac",
+                            "00-20-4A-12-34-56", "--ip", "10.1.2.3", "--mask", "255.0.0.0.0",
+                            "--gateway", "0.0.0.0"},
+               "--mask: '255.0.0.0.0' is not an IPv4 address", "assign"},
+           Row{"wait not a number", {"discover", "--wait", "2s"}, "--wait: '2s'", "discover"},
+           Row{"wait too long", {"discover", "--wait", "60001"}, "--wait: '60001'", "discover"},
+           Row{"wait negative", {"discover", "--wait", "-1"}, "--wait: '-1'", "discover"},
+           Row{"adapters option", {"adapters", "--wait", "1"}, "unknown option '--wait'", "adapters"},
+       }) {
+    SCOPED_TRACE(row.name);
+    const ParsedCommandLine parsed = parseCommandLine(row.line);
+    EXPECT_NE(parsed.error.find(row.error), std::string::npos) << parsed.error;
+    ASSERT_TRUE(std::holds_alternative<HelpRequest>(parsed.request));
+    EXPECT_EQ(std::get<HelpRequest>(parsed.request).topic, row.topic);
+  }
+}
+
+}  // namespace
+}  // namespace netvell::cli

@@ -1,0 +1,253 @@
+#include "tools/cli/cli_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <sstream>
+
+#include "keyword/advanced_keyword.h"
+#include "link/net/address_text.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/unit/keyword/temp_folder.h"
+
+// The commands on a real XportManager over fakes: no datagram leaves the process.
+namespace netvell::cli {
+namespace {
+
+using netvell::testing::FakeClock;
+using netvell::testing::FakeErrorText;
+using netvell::testing::FakeInterfaceTables;
+using netvell::testing::FakeSocketLayer;
+using netvell::testing::pipeHolding;
+using netvell::testing::TempFolder;
+
+constexpr MacId kDeviceMac{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56};
+constexpr const char* kDeviceIp = "10.0.1.77";
+
+class FakeProbe final : public ReachabilityProbe {
+ public:
+  ProbeOutcome outcome = ProbeOutcome::Silent;
+  std::atomic<int> calls{0};
+  ProbeResult probe(NetAddress, int) override {
+    ++calls;
+    return {outcome, 0};
+  }
+};
+
+// The fake socket layer with a device on the segment: each discovery query is answered with
+// one reply from kDeviceIp, as the readiness delivery would announce it.
+class AnsweringSockets final : public SocketLayer {
+ public:
+  explicit AnsweringSockets(FakeSocketLayer& fake) : fake_(fake) {}
+  SocketHandle createUdpSocket() override { return fake_.createUdpSocket(); }
+  bool enableReuseAddress(SocketHandle s) override { return fake_.enableReuseAddress(s); }
+  bool enableBroadcast(SocketHandle s) override { return fake_.enableBroadcast(s); }
+  bool bindTo(SocketHandle s, NetAddress a, std::uint16_t p) override { return fake_.bindTo(s, a, p); }
+  void notifyReadable(SocketHandle s, NotificationWindow* w) override { fake_.notifyReadable(s, w); }
+  long sendTo(SocketHandle s, const std::uint8_t* data, std::size_t length, NetAddress to,
+              std::uint16_t port) override {
+    const long sent = fake_.sendTo(s, data, length, to, port);
+    if (answering && length == kDiscoveryQuery.size()) {
+      std::vector<std::uint8_t> reply(kDiscoveryReplyLength);
+      std::copy(kDeviceMac.begin(), kDeviceMac.end(), reply.begin() + kReplyMacOffset);
+      fake_.deliver(s, reply, inetAddr(kDeviceIp));
+    }
+    return sent;
+  }
+  long receiveFrom(SocketHandle s, std::uint8_t* b, std::size_t c, NetAddress* from) override {
+    return fake_.receiveFrom(s, b, c, from);
+  }
+  void closeSocket(SocketHandle s) override { fake_.closeSocket(s); }
+  std::uint32_t lastErrorCode() const override { return fake_.lastErrorCode(); }
+
+  bool answering = true;
+
+ private:
+  FakeSocketLayer& fake_;
+};
+
+class CliCommandsTest : public ::testing::Test {
+ protected:
+  CliCommandsTest() {
+    manager_.takeErrorLog();  // no configuration file here, and none needed
+    for (const auto& [name, friendly, ip] :
+         {std::tuple{"eth0", "LAN 0", "10.0.0.1"}, std::tuple{"eth1", "LAN 1", "10.0.1.1"}}) {
+      AdapterAddresses listed;
+      listed.adapterName = name;
+      listed.friendlyName = friendly;
+      listed.description = std::string("Adapter ") + name;
+      listed.unicast.push_back(ListedAddress{true, inetAddr(ip), ip});
+      tables_.addresses.push_back(listed);
+      tables_.info.push_back({name, listed.description, ip, "255.255.255.0", "0.0.0.0"});
+    }
+  }
+
+  // Runs a command line with `input` as its (non-terminal) input; the exit status.
+  int run(const std::vector<std::string>& line, const std::string& input = "") {
+    const ParsedCommandLine parsed = parseCommandLine(line);
+    if (auto status = answerOffline(parsed, out_, err_)) return *status;
+    const int fd = pipeHolding(input);
+    const int status = runRequest(parsed.request, {manager_, tables_, errorText_, probe_,
+                                                   workerClock_, {out_, err_, fd, false}, -1,
+                                                   {folder_.path("user.conf"), folder_.path("etc.conf")}});
+    ::close(fd);
+    return status;
+  }
+
+  std::vector<FakeSocketLayer::Sent> sent() const { return fake_.sent(); }
+
+  TempFolder folder_;
+  FakeSocketLayer fake_;
+  AnsweringSockets sockets_{fake_};
+  FakeClock linkClock_;  // the manager's 500 ms pauses pass at once
+  SteadyClock workerClock_;
+  FakeInterfaceTables tables_;
+  FakeErrorText errorText_;
+  XportManager manager_{LinkPorts{sockets_, linkClock_, tables_, errorText_}};
+  FakeProbe probe_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+std::vector<std::string> assignLine(std::vector<std::string> extra) {
+  std::vector<std::string> line = {"assign",  "--model", "Velmar K-3320-11", "--ip", "10.0.1.50",
+                                   "--mask",  "255.255.255.0", "--gateway", "10.0.1.254"};
+  line.insert(line.end(), extra.begin(), extra.end());
+  return line;
+}
+
+TEST_F(CliCommandsTest, NormalRoadSendsBothRecordsToTheDeviceThatAnswered) {
+  EXPECT_EQ(run(assignLine({"--mac", "00-20-4a-12-34-56", "--adapter", "LAN 1", "--verbose"})), 0)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "Settings well done!\n");
+  EXPECT_NE(err_.str().find("Progress: 50%\nProgress: 80%\nProgress: 100%\nProgress: 0%\n"),
+            std::string::npos)
+      << err_.str();
+  const auto datagrams = sent();
+  ASSERT_EQ(datagrams.size(), 3u);
+  EXPECT_EQ(datagrams[0].bytes.size(), 4u);
+  EXPECT_EQ(datagrams[0].destination, kLimitedBroadcast);
+  EXPECT_EQ(fake_.socket(datagrams[0].socket).boundAddress, inetAddr("10.0.1.1"));
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(datagrams[i].destination, inetAddr(kDeviceIp));
+    EXPECT_EQ(datagrams[i].port, kDevicePort);
+  }
+  EXPECT_EQ(datagrams[1].bytes.size(), kSetupRecord0Length);
+  EXPECT_EQ(datagrams[2].bytes.size(), kSetupRecord7Length);
+  EXPECT_EQ(probe_.calls, 1);
+  EXPECT_TRUE(fake_.openSockets().empty()) << "the sockets are closed at the end";
+}
+
+TEST_F(CliCommandsTest, NormalRoadWithoutTheDeviceEndsWithStatusOne) {
+  EXPECT_EQ(run(assignLine({"--mac", "00-20-4A-99-99-99", "--adapter", "LAN 0"})), 1);
+  EXPECT_EQ(err_.str(), "Device Not Found!\n");
+  EXPECT_EQ(out_.str(), "");
+  ASSERT_EQ(sent().size(), 1u) << "the query only";
+  EXPECT_EQ(fake_.socket(sent()[0].socket).boundAddress, inetAddr("10.0.0.1"));
+}
+
+TEST_F(CliCommandsTest, AddressInUseIsRefusedBeforeAnySocket) {
+  probe_.outcome = ProbeOutcome::Answered;
+  EXPECT_EQ(run(assignLine({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--yes"})), 1);
+  EXPECT_EQ(err_.str(), "Device with this IP address is already available!\n");
+  EXPECT_EQ(fake_.createdCount(), 0u);
+}
+
+TEST_F(CliCommandsTest, AdapterQuestionsGetNoWithoutATerminal) {
+  EXPECT_EQ(run(assignLine({"--mac", "00-20-4A-12-34-56"})), 1);
+  EXPECT_NE(err_.str().find("Do you want to use this network-adapter?\n\nLAN 0\n"), std::string::npos);
+  EXPECT_NE(err_.str().find("Abort: No proper network-adapters found!\n"), std::string::npos);
+  EXPECT_NE(err_.str().find("no network adapter was confirmed; nothing was sent"), std::string::npos);
+  EXPECT_EQ(fake_.createdCount(), 0u);
+}
+
+TEST_F(CliCommandsTest, AdvancedModeWithTheRightKeywordBroadcastsBothRecords) {
+  std::string keyword = "harbour light";
+  folder_.write("user.conf", "AdvModeKeyword=" + AdvancedKeyword::hashFor(keyword) + "\n");
+  EXPECT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "harbour light\n"), 0)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "Settings well done!\n");
+  EXPECT_NE(err_.str().find("All Velmar devices will set to the same IP address with broadcast "
+                            "message on this network:\nLAN 1\nAre you sure? \n[y/N] y (--yes)"),
+            std::string::npos)
+      << err_.str();
+  const auto datagrams = sent();
+  ASSERT_EQ(datagrams.size(), 2u);
+  EXPECT_EQ(datagrams[0].bytes.size(), kSetupRecord0Length);
+  EXPECT_EQ(datagrams[1].bytes.size(), kSetupRecord7Length);
+  for (const auto& datagram : datagrams) {
+    EXPECT_EQ(datagram.destination, kLimitedBroadcast);
+    EXPECT_EQ(fake_.socket(datagram.socket).boundAddress, inetAddr("10.0.1.1"));
+  }
+}
+
+TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> extra;
+    std::string input;
+    const char* error;
+    bool probed;
+  };
+  for (const Row& row : {
+           Row{"wrong keyword", {"--yes"}, "Pelican\n", "password not correct!\n", false},
+           Row{"no keyword", {"--yes"}, "", "none was given", false},
+           Row{"not confirmed", {}, "pelican\n", "not confirmed; nothing was sent", true},
+       }) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> extra = {"--advanced", "--adapter", "LAN 1"};
+    extra.insert(extra.end(), row.extra.begin(), row.extra.end());
+    err_.str("");
+    probe_.calls = 0;
+    EXPECT_EQ(run(assignLine(extra), row.input), 1);
+    EXPECT_NE(err_.str().find(row.error), std::string::npos) << err_.str();
+    EXPECT_EQ(probe_.calls > 0, row.probed);
+    EXPECT_TRUE(sent().empty());
+  }
+}
+
+TEST_F(CliCommandsTest, CorruptKeywordSettingIsReportedAndRefusesTheShippedKeyword) {
+  folder_.write("user.conf", "AdvModeKeyword=pelican\n");
+  EXPECT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 1);
+  EXPECT_NE(err_.str().find("every keyword is refused"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("password not correct!"), std::string::npos);
+  EXPECT_EQ(fake_.createdCount(), 0u);
+}
+
+TEST_F(CliCommandsTest, DiscoverListsTheDevicesThatAnswered) {
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "100"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "00-20-4A-12-34-56  10.0.1.77\n");
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(fake_.socket(sent()[0].socket).boundAddress, inetAddr("10.0.1.1"));
+
+  out_.str("");
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "100", "--json"}), 0);
+  EXPECT_EQ(out_.str(),
+            "{\"adapter\": \"LAN 1\", \"devices\": [{\"mac\": \"00-20-4A-12-34-56\", "
+            "\"address\": \"10.0.1.77\"}]}\n");
+
+  out_.str("");
+  sockets_.answering = false;
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0", "--json"}), 0);
+  EXPECT_EQ(out_.str(), "{\"adapter\": \"LAN 1\", \"devices\": []}\n");
+}
+
+TEST_F(CliCommandsTest, DiscoverOnAnUnknownAdapterSendsNothing) {
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 7"}), 1);
+  EXPECT_NE(err_.str().find("no adapter named 'LAN 7'"), std::string::npos) << err_.str();
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(CliCommandsTest, AdaptersAreListedAsTheChoiceOffersThem) {
+  tables_.interfaceCount = 2;
+  EXPECT_EQ(run({"adapters"}), 0);
+  EXPECT_NE(out_.str().find("LAN 1\n  System name:  eth1\n"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("the adapter choice needs more than 2"), std::string::npos);
+  EXPECT_EQ(fake_.createdCount(), 0u);
+}
+
+}  // namespace
+}  // namespace netvell::cli

@@ -1,0 +1,53 @@
+#include "tools/cli/cli_output.h"
+
+#include <gtest/gtest.h>
+
+namespace netvell::cli {
+namespace {
+
+TEST(CliOutputTest, MacIdIsUpperCaseOctetsWithDashes) {
+  EXPECT_EQ(macText({0x00, 0x20, 0x4a, 0x0b, 0xff, 0x09}), "00-20-4A-0B-FF-09");
+}
+
+TEST(CliOutputTest, JsonStringsAreEscaped) {
+  EXPECT_EQ(jsonString("LAN \"2\"\\x"), R"("LAN \"2\"\\x")");
+  EXPECT_EQ(jsonString(std::string("a\nb\tc\x01\x1f") + "\xc3\xa4"), "\"a\\nb\\tc\\u0001\\u001f\xc3\xa4\"");
+}
+
+TEST(CliOutputTest, DevicesAreListedOncePerAddressInArrivalOrder) {
+  const MacId first{0x00, 0x20, 0x4A, 0x00, 0x00, 0x01};
+  const MacId second{0x00, 0x20, 0x4A, 0x00, 0x00, 0x02};
+  const std::vector<DeviceEntry> devices = answeredDevices(
+      {{second, "10.0.0.7"}, {first, "10.0.0.5"}, {second, "10.0.0.7"}, {second, "10.0.0.8"}});
+  EXPECT_EQ(devicesText(devices),
+            "00-20-4A-00-00-02  10.0.0.7\n00-20-4A-00-00-01  10.0.0.5\n00-20-4A-00-00-02  10.0.0.8\n");
+  EXPECT_EQ(devicesJson("veth-a", {devices[0], devices[1]}),
+            R"({"adapter": "veth-a", "devices": [{"mac": "00-20-4A-00-00-02", "address": "10.0.0.7"}, )"
+            R"({"mac": "00-20-4A-00-00-01", "address": "10.0.0.5"}]})"
+            "\n");
+  EXPECT_EQ(devicesJson("veth-a", {}), "{\"adapter\": \"veth-a\", \"devices\": []}\n");
+}
+
+TEST(CliOutputTest, AdaptersAreTheOfferedOnesWithTheirFriendlyNames) {
+  AdapterAddresses listed;
+  listed.adapterName = "eth1";
+  listed.friendlyName = "LAN 1";
+  const std::vector<AdapterRow> rows =
+      adapterRows({listed}, {{"eth1", "Adapter one", "10.0.1.1", "255.255.0.0", "10.0.0.254"},
+                             {"eth9", "Adapter nine", "0.0.0.0", "0.0.0.0", "0.0.0.0"}});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].friendlyName, "LAN 1");
+  EXPECT_EQ(rows[1].friendlyName, "");
+  EXPECT_EQ(adaptersText({rows[0]}),
+            "LAN 1\n  System name:  eth1\n  Description:  Adapter one\n  IP Address:   10.0.1.1\n"
+            "  IP Mask:      255.255.0.0\n  Gateway:      10.0.0.254\n");
+  EXPECT_EQ(adaptersJson(rows),
+            R"({"adapters": [{"name": "LAN 1", "systemName": "eth1", "description": "Adapter one", )"
+            R"("ipAddress": "10.0.1.1", "ipMask": "255.255.0.0", "gateway": "10.0.0.254"}, )"
+            R"({"name": "", "systemName": "eth9", "description": "Adapter nine", )"
+            R"("ipAddress": "0.0.0.0", "ipMask": "0.0.0.0", "gateway": "0.0.0.0"}]})"
+            "\n");
+}
+
+}  // namespace
+}  // namespace netvell::cli

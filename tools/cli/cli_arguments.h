@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "link/datagrams.h"
+
+namespace netvell::cli {
+
+// Exit statuses of netvell-cli.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitBadArguments = 2;
+
+inline constexpr int kDefaultWaitMs = 2000;
+inline constexpr int kLongestWaitMs = 60000;
+
+// An IPv4 address as given on the command line: its value with the first octet in the most
+// significant byte, and its text.
+struct Address {
+  std::uint32_t value = 0;
+  std::string text;
+};
+
+struct HelpRequest {
+  std::string topic;  // empty: the program; else a command's name
+};
+struct VersionRequest {};
+struct AdaptersRequest {
+  bool json = false;
+};
+struct DiscoverRequest {
+  std::string adapter;  // friendly name; empty: ask on the terminal
+  int waitMs = kDefaultWaitMs;
+  bool json = false;
+};
+struct AssignRequest {
+  std::string model;
+  std::array<std::string, kMacLength> macOctets;  // the octet texts as typed; empty without --mac
+  Address ip;
+  Address mask;
+  Address gateway;
+  std::string adapter;  // friendly name; empty: ask on the terminal
+  bool yes = false;
+  bool advanced = false;
+  bool verbose = false;
+};
+
+using Request =
+    std::variant<HelpRequest, VersionRequest, AdaptersRequest, DiscoverRequest, AssignRequest>;
+
+// A command line read into a request, or why it is not one.
+struct ParsedCommandLine {
+  Request request;
+  std::string error;  // not empty: bad arguments; say it with the command's usage
+};
+
+// `arguments` leaves out the program name.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// Exactly six octets of two hexadecimal digits, separated all by '-' or all by ':'.
+std::optional<std::array<std::string, kMacLength>> parseMacId(const std::string& text);
+
+// Four decimal parts of 0 to 255 separated by points, without leading zeros (which the classic
+// parser would read as octal). A subset of what inet_aton takes.
+std::optional<Address> parseAddress(const std::string& text);
+
+}  // namespace netvell::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "keyword/setting_file.h"
+#include "link/net/clock.h"
+#include "link/net/interface_tables.h"
+#include "link/net/reachability_probe.h"
+#include "link/net/system_error_text.h"
+#include "link/xport_manager.h"
+#include "tools/cli/cli_arguments.h"
+#include "tools/cli/terminal_boxes.h"
+
+namespace netvell::cli {
+
+// What the commands work with; the program gives the Linux ports and the process-wide
+// XportManager, whose owning thread is the one that runs the command.
+struct CliPorts {
+  XportManager& manager;
+  InterfaceTables& tables;
+  SystemErrorText& errorText;
+  ReachabilityProbe& probe;
+  Clock& clock;
+  Terminal terminal;
+  int promptFd;               // where the keyword prompt goes when the input is a terminal
+  SettingFiles keywordFiles;  // where AdvModeKeyword is read from
+};
+
+// Help, version and bad arguments, answered without the network: the exit status, or none
+// for a request that needs the network.
+std::optional<int> answerOffline(const ParsedCommandLine& parsed, std::ostream& out,
+                                 std::ostream& err);
+
+// Runs a request that needs the network; the exit status.
+int runRequest(const Request& request, CliPorts ports);
+
+}  // namespace netvell::cli

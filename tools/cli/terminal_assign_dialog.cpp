@@ -1,0 +1,35 @@
+#include "tools/cli/terminal_assign_dialog.h"
+
+#include "tools/cli/named_adapter_boxes.h"
+
+namespace netvell::cli {
+
+int chooseAdapterOnTerminal(const std::string& friendlyName,
+                            std::vector<AdapterCandidate>& m_adapters, ChoicePorts choice,
+                            std::ostream& err) {
+  if (friendlyName.empty()) return ChooseAdapter(m_adapters, choice);
+  NamedAdapterBoxes named(friendlyName, choice.boxes);
+  const int index = ChooseAdapter(m_adapters, {choice.tables, choice.errorText, named});
+  if (index < 0 && !named.offered()) {
+    err << "netvell-cli: the adapter choice offered no adapter named '" << friendlyName
+        << "' (see: netvell-cli adapters)\n";
+  }
+  return index;
+}
+
+AssignForm TerminalAssignDialog::readForm() {
+  AssignForm form;
+  form.m_strDeviceModel = request_.model;
+  form.m_strMacOctet = request_.macOctets;
+  form.m_dwNewIP = request_.ip.value;
+  form.m_dwNewNetmask = request_.mask.value;
+  form.m_dwNewGateway = request_.gateway.value;
+  form.newIpText = request_.ip.text;
+  return form;
+}
+
+int TerminalAssignDialog::chooseAdapter() {
+  return chooseAdapterOnTerminal(request_.adapter, m_adapters, choice_, err_);
+}
+
+}  // namespace netvell::cli
