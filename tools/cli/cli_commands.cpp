@@ -91,6 +91,9 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   }
 
   QueueWindow window(ports.manager);
+  // As the Assign command starts: fresh sockets, and an error log that holds only what this
+  // command leaves in it (not, say, the missing configuration file of the start).
+  ports.manager.closeSockets();
   ports.manager.setNicFriendlyName(adapter);
   ports.manager.resolveAdapter(kIpVersion4);
   if (reportErrorLog(ports.manager, err)) return kExitFailed;

@@ -1,0 +1,228 @@
+// netvell-cli over a real network: the program runs in the host namespace of the standard
+// topology, simulated devices in the segment namespaces. Its settings folder is the lab's.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "assign/setup_records.h"
+#include "keyword/advanced_keyword.h"
+#include "link/datagrams.h"
+#include "tests/net/support/netns_lab.h"
+
+namespace netvell {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LabProcess;
+using testing::Segment;
+using testing::SimulatorRecord;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kModel = "Velmar K-3320-11";  // device class 0
+constexpr const char* kKeyword = "harbour light";
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class CliNetTest : public testing::NetnsTopologyTest {
+ protected:
+  void SetUp() override {
+    NetnsTopologyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_FALSE(testing::simulatorPath().empty()) << "NETVELL_DEVSIM is not set";
+    const char* cli = std::getenv("NETVELL_CLI");
+    ASSERT_TRUE(cli != nullptr && cli[0] != '\0') << "NETVELL_CLI is not set";
+    cliPath_ = cli;
+    std::filesystem::create_directories(lab().path("config/netvell"));
+    std::filesystem::create_directories(lab().path("work"));
+  }
+
+  // A simulator in `segment` with its devices ("MAC@ADDRESS"), logging to `logName`.
+  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
+                       const std::string& logName) {
+    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path(logName),
+                                     "--exit-after", "60000"};
+    for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
+    return lab().start({segment.ns, argv});
+  }
+
+  // Runs netvell-cli in the host namespace with `input` as its stdin, to its end.
+  CliRun runCli(std::vector<std::string> arguments, const std::string& input = "") {
+    arguments.insert(arguments.begin(), cliPath_);
+    testing::ProcessSpec spec(topology().host, arguments);
+    spec.workingDirectory = lab().path("work");
+    spec.environment = {"XDG_CONFIG_HOME=" + lab().path("config"), "HOME=" + lab().path("work")};
+    spec.stdinText = input;
+    spec.readyLine = "";
+    LabProcess* cli = lab().start(spec);
+    if (cli == nullptr) return {};
+    CliRun run;
+    run.status = cli->waitExit(20s);
+    run.out = cli->output();
+    run.err = cli->errorOutput();
+    return run;
+  }
+
+  std::vector<std::string> assignLine(const std::string& ip, std::vector<std::string> extra) {
+    std::vector<std::string> line = {"assign", "--model", kModel, "--ip", ip, "--mask",
+                                     "255.255.255.0", "--gateway", topology().a.hostAddress,
+                                     "--adapter", topology().a.hostInterface};
+    line.insert(line.end(), extra.begin(), extra.end());
+    return line;
+  }
+
+  void setKeyword(std::string keyword) {
+    std::ofstream(lab().path("config/netvell/netvell.conf"))
+        << "AdvModeKeyword=" << AdvancedKeyword::hashFor(keyword) << "\n";
+  }
+
+  // What the simulator logged, once the program has ended: nothing more is on its way, so a
+  // short look suffices.
+  std::vector<SimulatorRecord> heard(const std::string& logName) {
+    return testing::waitForSimulatorLog(
+        lab().path(logName), [](const std::vector<SimulatorRecord>&) { return false; }, 300ms);
+  }
+
+  static std::vector<SimulatorRecord> ofLength(const std::vector<SimulatorRecord>& records,
+                                               std::size_t length) {
+    std::vector<SimulatorRecord> matching;
+    for (const SimulatorRecord& record : records) {
+      if (record.length == length) matching.push_back(record);
+    }
+    return matching;
+  }
+
+ private:
+  std::string cliPath_;
+};
+
+SetupRecords recordsFor(const std::string& ip, const std::string& gateway) {
+  const auto value = [](const std::string& text) {
+    unsigned parts[4] = {};
+    std::sscanf(text.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+    return (parts[0] << 24) | (parts[1] << 16) | (parts[2] << 8) | parts[3];
+  };
+  return BuildSetupRecords(DeviceClassFromModel(kModel), value(ip), 0xFFFFFF00u, value(gateway));
+}
+
+TEST_F(CliNetTest, NormalRoadDeliversBothRecordsToTheDeviceThatAnswered) {
+  const Segment& a = topology().a;
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".20/24"));
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".21/24"));
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.prefix + ".20", "00:20:4A:00:00:01@" + a.prefix + ".21"},
+                     "a.log"),
+            nullptr);
+
+  const std::string ip = a.prefix + ".50";
+  const CliRun run = runCli(assignLine(ip, {"--mac", "00-20-4A-12-34-56"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Settings well done!\n");
+
+  const std::vector<SimulatorRecord> records = heard("a.log");
+  const SetupRecords expected = recordsFor(ip, a.hostAddress);
+  const auto record0 = ofLength(records, kSetupRecord0Length);
+  const auto record7 = ofLength(records, kSetupRecord7Length);
+  ASSERT_EQ(record0.size(), 1u);
+  ASSERT_EQ(record7.size(), 1u);
+  for (const auto& [record, bytes] :
+       {std::pair{record0[0], Bytes(expected.record0.begin(), expected.record0.end())},
+        std::pair{record7[0], Bytes(expected.record7.begin(), expected.record7.end())}}) {
+    EXPECT_EQ(record.bytes, bytes);
+    EXPECT_EQ(record.to, a.prefix + ".20") << "only the device with the MAC-ID gets the records";
+    EXPECT_EQ(record.from, a.hostAddress);
+    EXPECT_EQ(record.fromPort, kDevicePort);
+  }
+  EXPECT_EQ(records.size(), 3u) << "the query, then the two records";
+}
+
+TEST_F(CliNetTest, UnknownMacIdSendsNothingAfterTheQuery) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+
+  const CliRun run = runCli(assignLine(a.prefix + ".50", {"--mac", "00-20-4A-99-99-99"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Device Not Found!\n");
+  EXPECT_EQ(run.out, "");
+
+  const std::vector<SimulatorRecord> records = heard("a.log");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].bytes, Bytes(kDiscoveryQuery.begin(), kDiscoveryQuery.end()));
+}
+
+TEST_F(CliNetTest, AddressThatAHostAnswersIsRefusedBeforeAnythingIsSent) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+
+  // The segment's own address: its namespace answers there.
+  const CliRun run = runCli(assignLine(a.segmentAddress, {"--mac", "00-20-4A-12-34-56", "--yes"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Device with this IP address is already available!\n");
+  EXPECT_TRUE(heard("a.log").empty());
+}
+
+TEST_F(CliNetTest, DiscoverListsEveryDeviceOnTheChosenAdaptersSegment) {
+  const Segment& a = topology().a;
+  const Segment& b = topology().b;
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".21/24"));
+  ASSERT_NE(simulate(a, {"00:20:4A:00:00:01@" + a.segmentAddress, "00:20:4A:00:00:02@" + a.prefix + ".21"},
+                     "a.log"),
+            nullptr);
+  ASSERT_NE(simulate(b, {"00:20:4A:00:00:0B@" + b.segmentAddress}, "b.log"), nullptr);
+
+  CliRun run = runCli({"discover", "--adapter", a.hostInterface, "--wait", "1000"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The simulator answers for its devices in the order given.
+  EXPECT_EQ(run.out, "00-20-4A-00-00-01  " + a.segmentAddress + "\n00-20-4A-00-00-02  " + a.prefix + ".21\n");
+
+  run = runCli({"discover", "--adapter", b.hostInterface, "--wait", "1000", "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"adapter\": \"" + b.hostInterface +
+                         "\", \"devices\": [{\"mac\": \"00-20-4A-00-00-0B\", \"address\": \"" +
+                         b.segmentAddress + "\"}]}\n");
+  EXPECT_EQ(heard("a.log").size(), 1u) << "one query on a, none from the run on b";
+}
+
+TEST_F(CliNetTest, AdvancedModeWithTheRightKeywordBroadcastsBothRecords) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+  setKeyword(kKeyword);
+
+  const std::string ip = a.prefix + ".60";
+  const CliRun run = runCli(assignLine(ip, {"--advanced", "--yes"}), std::string(kKeyword) + "\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Settings well done!\n");
+
+  const std::vector<SimulatorRecord> records = heard("a.log");
+  const SetupRecords expected = recordsFor(ip, a.hostAddress);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].bytes, Bytes(expected.record0.begin(), expected.record0.end()));
+  EXPECT_EQ(records[1].bytes, Bytes(expected.record7.begin(), expected.record7.end()));
+  for (const SimulatorRecord& record : records) {
+    EXPECT_EQ(record.to, "255.255.255.255");
+    EXPECT_EQ(record.from, a.hostAddress);
+  }
+}
+
+TEST_F(CliNetTest, AdvancedModeWithAWrongKeywordSendsNothing) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+  setKeyword(kKeyword);
+
+  // The shipped keyword no longer opens it once another is set.
+  for (const char* typed : {"pelican\n", "Harbour light\n", "harbour light \n"}) {
+    SCOPED_TRACE(typed);
+    const CliRun run = runCli(assignLine(a.prefix + ".60", {"--advanced", "--yes"}), typed);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "password not correct!\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(heard("a.log").empty());
+}
+
+}  // namespace
+}  // namespace netvell
