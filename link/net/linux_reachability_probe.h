@@ -1,13 +1,36 @@
 #pragma once
 
+#include <chrono>
+#include <vector>
+
 #include "link/net/reachability_probe.h"
 
 namespace netvell {
 
-// Stub until the Linux implementation lands.
+// The ways to ask whether a host is there, from the least to the most roundabout.
+enum class ProbeMethod {
+  IcmpDatagram,  // echo over an ICMP datagram socket (allowed by net.ipv4.ping_group_range)
+  IcmpRaw,       // echo over a raw ICMP socket (needs CAP_NET_RAW)
+  UdpPort,       // a UDP datagram to a closed port: a port-unreachable from the host means it is
+                 // there (needs no privilege; a host that drops it silently goes unnoticed)
+};
+
+// The reachability probe on Linux. It tries the methods in the order given and uses the first
+// whose socket the system allows; only when none is allowed does it fail. The hop limit is
+// the datagrams' TTL; the whole probe is bounded by `timeout`. Addresses where no single host
+// can answer (isUnprobeableAddress) are Silent without anything being sent.
+// Any thread may probe; probes share no state.
 class LinuxReachabilityProbe final : public ReachabilityProbe {
  public:
-  ProbeResult probe(NetAddress, int) override { return {}; }
+  explicit LinuxReachabilityProbe(
+      std::vector<ProbeMethod> methods = {ProbeMethod::IcmpDatagram, ProbeMethod::IcmpRaw, ProbeMethod::UdpPort},
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
+
+  ProbeResult probe(NetAddress destination, int maxHops) override;
+
+ private:
+  std::vector<ProbeMethod> methods_;
+  std::chrono::milliseconds timeout_;
 };
 
 }  // namespace netvell

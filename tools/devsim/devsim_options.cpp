@@ -113,7 +113,7 @@ std::string usage() {
          "sent from the device's address, and records every datagram it receives.\n"
          "Prints \"ready\" once all its sockets are bound.\n"
          "\n"
-         "  --device MAC@IPV4   a device, e.g. 00:20:4a:01:02:03@10.77.1.2; the address must be\n"
+         "  --device MAC@IPV4   a device, e.g. 02:00:00:00:00:01@10.77.1.2; the address must be\n"
          "                      one of this machine's (or namespace's)\n"
          "  --log FILE          one JSON line per received datagram: length, bytes (hex), sender\n"
          "                      address and port, destination address, receiving socket's address\n"

@@ -30,7 +30,7 @@ struct Options {
 // Parses the command line (without the program name); false with a message on a bad one.
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
 
-// "00:11:22:33:44:55" (or with '-') to six bytes.
+// "02:00:00:00:00:01" (or with '-') to six bytes.
 bool parseMac(const std::string& text, std::array<std::uint8_t, 6>& mac);
 
 std::string usage();

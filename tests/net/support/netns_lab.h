@@ -14,7 +14,7 @@
 //   TEST_F(DiscoveryTest, DeviceAnswers) {
 //     const StandardTopology& net = topology();   // host + segments a and b
 //     LabProcess* sim = lab().start({net.a.ns, {simulatorPath(), "--device",
-//                                   "00:11:22:33:44:55@10.77.1.2", "--log", lab().path("a.log")}});
+//                                   "02:00:00:00:00:01@10.77.1.2", "--log", lab().path("a.log")}});
 //     ASSERT_NE(sim, nullptr);                     // it printed "ready"
 //     NamespaceScope inHost(net.host);             // this thread now works in the host
 //     ASSERT_TRUE(inHost.entered());

@@ -1,0 +1,214 @@
+#include "link/net/linux_reachability_probe.h"
+
+#include <linux/errqueue.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "link/net/icmp_echo.h"
+
+namespace netvell {
+
+namespace {
+
+using SteadyTime = std::chrono::steady_clock;
+
+// Up to three requests, 300 ms apart, so that one lost while the neighbour's link address is
+// resolved does not make the host look absent.
+constexpr int kRequests = 3;
+constexpr std::chrono::milliseconds kResendAfter{300};
+constexpr int kReadsPerWake = 64;
+// The first port traceroute uses: by convention nothing listens there.
+constexpr std::uint16_t kClosedPort = 33434;
+constexpr std::uint8_t kIcmpDestinationUnreachable = 3;
+constexpr std::uint8_t kIcmpProtocolUnreachable = 2;
+constexpr std::uint8_t kIcmpPortUnreachable = 3;
+
+std::atomic<std::uint16_t> g_nextSequence{1};
+
+ProbeResult outcome(ProbeOutcome result, std::uint32_t code = 0) { return ProbeResult{result, code}; }
+
+ProbeResult sendFailure(int code) {
+  // No route: nobody can answer there. Anything else: the probe itself did not work.
+  if (code == ENETUNREACH || code == EHOSTUNREACH) {
+    return outcome(ProbeOutcome::Silent);
+  }
+  return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(code));
+}
+
+sockaddr_in socketAddress(NetAddress address, std::uint16_t port) {
+  sockaddr_in result{};
+  result.sin_family = AF_INET;
+  result.sin_port = htons(port);
+  result.sin_addr.s_addr = address;
+  return result;
+}
+
+int openSocket(ProbeMethod method) {
+  switch (method) {
+    case ProbeMethod::IcmpDatagram:
+      return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP);
+    case ProbeMethod::IcmpRaw:
+      return socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP);
+    case ProbeMethod::UdpPort:
+      return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_UDP);
+  }
+  errno = EINVAL;
+  return -1;
+}
+
+bool inWindow(std::uint16_t sequence, std::uint16_t first, int sent) {
+  return static_cast<std::uint16_t>(sequence - first) < static_cast<std::uint16_t>(sent);
+}
+
+// Sends the requests on their schedule and waits for readiness until the deadline; `check`
+// reads what arrived and says whether the host answered. Silent at the deadline.
+template <typename Send, typename Check>
+ProbeResult sendAndWait(int socket, short events, SteadyTime::time_point deadline, Send send, Check check) {
+  const auto start = SteadyTime::now();
+  int sent = 0;
+  for (;;) {
+    const auto now = SteadyTime::now();
+    if (sent < kRequests && now >= start + kResendAfter * sent) {
+      if (!send(sent)) {
+        return sendFailure(errno);
+      }
+      ++sent;
+    }
+    const auto wakeAt = sent < kRequests ? std::min(deadline, start + kResendAfter * sent) : deadline;
+    if (now >= deadline) {
+      return outcome(ProbeOutcome::Silent);
+    }
+    pollfd ready{socket, events, 0};
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+    if (poll(&ready, 1, static_cast<int>(std::max<long>(wait, 0))) > 0 && check(sent)) {
+      return outcome(ProbeOutcome::Answered);
+    }
+  }
+}
+
+ProbeResult echoProbe(int socket, bool raw, NetAddress destination, SteadyTime::time_point deadline) {
+  // An ICMP datagram socket puts its own identifier in and delivers only replies carrying it;
+  // on a raw socket every ICMP message arrives, so ours carry the process's identifier, and
+  // concurrent probes of the process take different sequence numbers.
+  const auto identifier = static_cast<std::uint16_t>(static_cast<unsigned>(getpid()) & 0xFFFFu);
+  const std::uint16_t first = g_nextSequence.fetch_add(kRequests);
+  const std::vector<std::uint8_t> payload = {'n', 'e', 't', 'v', 'e', 'l', 'l', '!'};
+  const sockaddr_in to = socketAddress(destination, 0);
+  const auto send = [&](int index) {
+    const std::vector<std::uint8_t> request =
+        echoRequest(identifier, static_cast<std::uint16_t>(first + index), payload);
+    return sendto(socket, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+  };
+  const auto check = [&](int sent) {
+    for (int read = 0; read < kReadsPerWake; ++read) {
+      std::uint8_t buffer[1500];
+      sockaddr_in from{};
+      socklen_t fromLength = sizeof from;
+      const ssize_t length = recvfrom(socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+      if (length < 0) {
+        return false;
+      }
+      const auto size = static_cast<std::size_t>(length);
+      const std::optional<EchoReply> reply =
+          raw ? parseRawEchoReply(buffer, size, destination)
+              : (from.sin_addr.s_addr == destination ? parseEchoReply(buffer, size) : std::nullopt);
+      if (reply && inWindow(reply->sequence, first, sent) && (!raw || reply->identifier == identifier)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return sendAndWait(socket, POLLIN, deadline, send, check);
+}
+
+// A datagram to a closed port: the host itself answers with port (or protocol) unreachable,
+// or with data if something does listen there.
+ProbeResult udpProbe(int socket, NetAddress destination, SteadyTime::time_point deadline) {
+  const int on = 1;
+  if (setsockopt(socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0) {
+    return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(errno));
+  }
+  const sockaddr_in to = socketAddress(destination, kClosedPort);
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    return sendFailure(errno);
+  }
+  const auto send = [&](int) {
+    const char probe[] = "netvell";
+    return ::send(socket, probe, sizeof probe - 1, MSG_NOSIGNAL) >= 0 || errno == ECONNREFUSED;
+  };
+  const auto check = [&](int) {
+    std::uint8_t data[64];
+    if (recv(socket, data, sizeof data, 0) >= 0) {
+      return true;
+    }
+    for (int read = 0; read < kReadsPerWake; ++read) {
+      sockaddr_in offender{};
+      alignas(cmsghdr) char control[512];
+      msghdr message{};
+      message.msg_name = &offender;
+      message.msg_namelen = sizeof offender;
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      if (recvmsg(socket, &message, MSG_ERRQUEUE) < 0) {
+        return false;
+      }
+      for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_RECVERR) {
+          continue;
+        }
+        sock_extended_err error{};
+        std::memcpy(&error, CMSG_DATA(header), sizeof error);
+        sockaddr_in from{};
+        std::memcpy(&from, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(header))), sizeof from);
+        if (error.ee_origin == SO_EE_ORIGIN_ICMP && error.ee_type == kIcmpDestinationUnreachable &&
+            (error.ee_code == kIcmpPortUnreachable || error.ee_code == kIcmpProtocolUnreachable) &&
+            from.sin_addr.s_addr == destination) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  return sendAndWait(socket, POLLIN | POLLERR, deadline, send, check);
+}
+
+}  // namespace
+
+LinuxReachabilityProbe::LinuxReachabilityProbe(std::vector<ProbeMethod> methods, std::chrono::milliseconds timeout)
+    : methods_(std::move(methods)), timeout_(timeout) {}
+
+ProbeResult LinuxReachabilityProbe::probe(NetAddress destination, int maxHops) {
+  if (isUnprobeableAddress(destination)) {
+    return outcome(ProbeOutcome::Silent);
+  }
+  const auto deadline = SteadyTime::now() + timeout_;
+  const int ttl = std::clamp(maxHops, 1, 255);
+  int lastError = EINVAL;  // when no method is given
+  for (ProbeMethod method : methods_) {
+    const int socket = openSocket(method);
+    if (socket < 0) {
+      lastError = errno;  // not allowed here (EACCES, EPERM) or not available: try the next way
+      continue;
+    }
+    ProbeResult result = outcome(ProbeOutcome::Failed);
+    if (setsockopt(socket, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
+      result.errorCode = static_cast<std::uint32_t>(errno);
+    } else if (method == ProbeMethod::UdpPort) {
+      result = udpProbe(socket, destination, deadline);
+    } else {
+      result = echoProbe(socket, method == ProbeMethod::IcmpRaw, destination, deadline);
+    }
+    close(socket);
+    return result;
+  }
+  return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(lastError));
+}
+
+}  // namespace netvell
