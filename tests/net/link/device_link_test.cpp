@@ -348,6 +348,25 @@ TEST_F(DeviceLinkTest, AnswerArrivingWhileBothSocketsAreOpenStillEntersTheTable)
   EXPECT_EQ(devices[0].mac, macOf("02:00:00:00:00:22"));
 }
 
+// Far more answers than the kernel's receive buffer holds arrive while the broadcasting thread
+// pauses; none may be lost.
+TEST_F(DeviceLinkTest, BurstOfAnswersDuringThePauseIsListedCompletelyInOrder) {
+  const Segment& a = topology().a;
+  constexpr std::size_t kDevices = 3000;
+  ASSERT_NE(simulate(a, {"02:00:00:01:00:00@" + a.segmentAddress}, "a.log", {"--devices", std::to_string(kDevices)}),
+            nullptr);
+  workOn(a.hostInterface);
+
+  EXPECT_EQ(manager().discoverDevices(), 1);
+  const std::vector<DeviceEntry> devices = collect(kDevices, 10000ms);
+
+  ASSERT_EQ(devices.size(), kDevices);
+  for (std::size_t index = 0; index < kDevices; ++index) {
+    const auto count = static_cast<unsigned>(devices[index].mac[4] << 8 | devices[index].mac[5]);
+    ASSERT_EQ(count, index) << "arrival order";
+  }
+}
+
 TEST_F(DeviceLinkTest, FloodOfJunkLeavesOnlyTheRightDeviceInTheTable) {
   const Segment& a = topology().a;
   ASSERT_NE(simulate(a, {"02:00:00:00:00:f1@" + a.segmentAddress}, "a.log", {"--flood", "20000"}), nullptr);
