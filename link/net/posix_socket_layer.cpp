@@ -27,6 +27,8 @@ constexpr int kReadsPerEvent = 256;
 // What a queued datagram costs besides its stored bytes.
 constexpr std::size_t kDatagramOverhead = 64;
 constexpr std::size_t kLargestUdpPayload = 65535;
+// The kernel receive buffer asked for: headroom for the moments before the pump gets to run.
+constexpr int kReceiveBufferBytes = 4 << 20;
 
 bool fail() {
   t_lastError = static_cast<std::uint32_t>(errno);
@@ -70,6 +72,13 @@ unsigned interfaceOwning(NetAddress address) {
   }
   freeifaddrs(list);
   return index;
+}
+
+// Best effort: beyond net.core.rmem_max only with CAP_NET_ADMIN, otherwise up to that limit.
+void enlargeReceiveBuffer(int socket) {
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBufferBytes, sizeof kReceiveBufferBytes) != 0) {
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+  }
 }
 
 bool makeNonBlocking(int socket) {
@@ -132,6 +141,7 @@ SocketHandle PosixSocketLayer::createUdpSocket() {
     fail();
     return kInvalidSocket;
   }
+  enlargeReceiveBuffer(socket);
   std::lock_guard lock(mutex_);
   sockets_[socket] = Entry{};
   return socket;
@@ -178,6 +188,7 @@ bool PosixSocketLayer::openCompanionLocked(Entry& entry, std::uint16_t port) {
     }
     return false;
   }
+  enlargeReceiveBuffer(companion);
   if (entry.companion >= 0) {
     close(entry.companion);  // a socket bound twice keeps only its latest companion
   }

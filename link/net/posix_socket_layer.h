@@ -23,7 +23,9 @@ namespace netvell {
 //    came in on the bound address's interface enter the socket's queue.
 //  - A registered socket is drained as datagrams arrive into a bounded queue of its own, so
 //    that pauses of the owning thread never overflow the kernel's small receive buffer; one
-//    FD_READ notification goes to the window per queued datagram.
+//    FD_READ notification goes to the window per queued datagram. The kernel buffer itself is
+//    enlarged as far as the process may (4 MiB with CAP_NET_ADMIN, else net.core.rmem_max),
+//    for the moments before the pump thread gets to run.
 //
 // Threads: any thread may call any operation. One pump thread (started by the first
 // notifyReadable, joined by the destructor) drains registered sockets and posts the

@@ -348,11 +348,11 @@ TEST_F(DeviceLinkTest, AnswerArrivingWhileBothSocketsAreOpenStillEntersTheTable)
   EXPECT_EQ(devices[0].mac, macOf("02:00:00:00:00:22"));
 }
 
-// Far more answers than the kernel's receive buffer holds arrive while the broadcasting thread
-// pauses; none may be lost.
+// Far more answers than the kernel's receive buffer holds (even the enlarged one) arrive at
+// once while the broadcasting thread pauses; none may be lost.
 TEST_F(DeviceLinkTest, BurstOfAnswersDuringThePauseIsListedCompletelyInOrder) {
   const Segment& a = topology().a;
-  constexpr std::size_t kDevices = 3000;
+  constexpr std::size_t kDevices = 10000;
   ASSERT_NE(simulate(a, {"02:00:00:01:00:00@" + a.segmentAddress}, "a.log", {"--devices", std::to_string(kDevices)}),
             nullptr);
   workOn(a.hostInterface);
