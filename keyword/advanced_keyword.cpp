@@ -130,7 +130,7 @@ AdvancedKeyword AdvancedKeyword::refusing(std::string origin, const std::string&
 AdvancedKeyword AdvancedKeyword::load() { return loadFrom(defaultSettingFiles()); }
 
 AdvancedKeyword AdvancedKeyword::loadFrom(const SettingFiles& files) {
-  for (const std::string& path : {files.user, files.system}) {
+  for (const std::string& path : {files.system, files.user}) {
     if (path.empty()) continue;
     const FileText file = readSettingFile(path);
     if (file.state == FileState::Absent) continue;

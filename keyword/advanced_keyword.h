@@ -23,8 +23,8 @@ class AdvancedKeyword {
   static constexpr std::uint32_t kMinIterations = 100000;
   static constexpr std::uint32_t kMaxIterations = 2000000;  // keeps a check under a second
 
-  // The setting in force: the user's setting file, else the system-wide one, else the
-  // shipped value. The first file that holds an AdvModeKeyword line decides; a file that
+  // The setting in force: the system-wide setting file (the administrator's, which no user can
+  // override), else the user's, else the shipped value. The first file that holds an AdvModeKeyword line decides; a file that
   // exists but cannot be read, or holds the line twice, decides too: it refuses every keyword.
   static AdvancedKeyword load();
   static AdvancedKeyword loadFrom(const SettingFiles& files);

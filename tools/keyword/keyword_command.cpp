@@ -36,8 +36,8 @@ constexpr const char* kHelp =
     "set.\n"
     "\n"
     "Files (the first that holds the setting decides, else the shipped keyword applies):\n"
+    "  /etc/netvell/netvell.conf               (the administrator's, set with --system)\n"
     "  $XDG_CONFIG_HOME/netvell/netvell.conf   (default ~/.config/netvell/netvell.conf)\n"
-    "  /etc/netvell/netvell.conf\n"
     "Each holds a line\n"
     "  AdvModeKeyword=pbkdf2-sha256$<iterations>$<salt>$<hash>\n"
     "with PBKDF2-HMAC-SHA256, the salt and the 32-byte hash in lower-case hexadecimal. No\n"
@@ -114,9 +114,9 @@ int setKeyword(const KeywordCommandIo& io, bool systemWide) {
     return kFailed;
   }
   io.out << "The Advanced Mode keyword is set in " << path << ".\n";
-  if (systemWide && !io.files.user.empty() &&
-      findSetting(readSettingFile(io.files.user).text, kKeywordKey).lines != KeyLines::Absent) {
-    io.out << "Note: " << io.files.user << " sets a keyword of its own, which wins for you.\n";
+  if (!systemWide && !io.files.system.empty() &&
+      findSetting(readSettingFile(io.files.system).text, kKeywordKey).lines != KeyLines::Absent) {
+    io.out << "Note: " << io.files.system << " sets the keyword for everyone, which wins.\n";
   }
   return kDone;
 }

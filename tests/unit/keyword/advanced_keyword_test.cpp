@@ -106,25 +106,25 @@ TEST(AdvancedKeywordTest, CorruptSettingsRefuseEveryKeyword) {
   }
 }
 
-TEST(AdvancedKeywordTest, UserFileWinsThenSystemFileThenShippedValue) {
+TEST(AdvancedKeywordTest, SystemFileWinsThenUserFileThenShippedValue) {
   TempFolder folder;
   const SettingFiles files{folder.path("user/netvell.conf"), folder.path("etc/netvell.conf")};
   folder.write("user/netvell.conf", "Other=1\nAdvModeKeyword=" + settingFor("user one") + "\n");
   folder.write("etc/netvell.conf", "AdvModeKeyword = " + settingFor("system one") + "\n");
 
   AdvancedKeyword keyword = AdvancedKeyword::loadFrom(files);
-  EXPECT_EQ(keyword.origin(), files.user);
-  EXPECT_TRUE(accepts(keyword, "user one"));
-  EXPECT_FALSE(accepts(keyword, "system one"));
-  EXPECT_FALSE(accepts(keyword, "pelican"));
-
-  folder.write("user/netvell.conf", "Other=1\n# AdvModeKeyword=old\n");
-  keyword = AdvancedKeyword::loadFrom(files);
   EXPECT_EQ(keyword.origin(), files.system);
   EXPECT_TRUE(accepts(keyword, "system one"));
   EXPECT_FALSE(accepts(keyword, "user one"));
+  EXPECT_FALSE(accepts(keyword, "pelican"));
 
-  folder.write("etc/netvell.conf", "");
+  folder.write("etc/netvell.conf", "Other=1\n# AdvModeKeyword=old\n");
+  keyword = AdvancedKeyword::loadFrom(files);
+  EXPECT_EQ(keyword.origin(), files.user);
+  EXPECT_TRUE(accepts(keyword, "user one"));
+  EXPECT_FALSE(accepts(keyword, "system one"));
+
+  folder.write("user/netvell.conf", "");
   keyword = AdvancedKeyword::loadFrom(files);
   EXPECT_EQ(keyword.origin(), "the shipped value");
   EXPECT_TRUE(accepts(keyword, "pelican"));
@@ -133,7 +133,7 @@ TEST(AdvancedKeywordTest, UserFileWinsThenSystemFileThenShippedValue) {
 TEST(AdvancedKeywordTest, UnusableUserFileRefusesRatherThanFallingBack) {
   TempFolder folder;
   const SettingFiles files{folder.path("user.conf"), folder.path("system.conf")};
-  folder.write("system.conf", "AdvModeKeyword=" + settingFor("system one") + "\n");
+  folder.write("system.conf", "Other=1\n");
   struct Row {
     const char* name;
     std::function<void()> damage;
@@ -157,7 +157,6 @@ TEST(AdvancedKeywordTest, UnusableUserFileRefusesRatherThanFallingBack) {
     const AdvancedKeyword keyword = AdvancedKeyword::loadFrom(files);
     EXPECT_EQ(keyword.origin(), user);
     EXPECT_NE(keyword.problem().find(user), std::string::npos) << keyword.problem();
-    EXPECT_FALSE(accepts(keyword, "system one"));
     EXPECT_FALSE(accepts(keyword, "pelican"));
   }
 }

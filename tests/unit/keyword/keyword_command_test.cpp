@@ -63,11 +63,11 @@ TEST_F(KeywordCommandTest, SystemSetWritesTheSystemFileReadableByAll) {
   EXPECT_FALSE(std::filesystem::exists(files_.user));
   EXPECT_TRUE(accepted("fleet"));
 
-  // The user's own keyword then wins, and the system set says so.
+  // The administrator's keyword still wins over a user's own, and the user's set says so.
   EXPECT_EQ(run({"set"}, "mine\n"), 0);
-  EXPECT_EQ(run({"set", "--system"}, "fleet 2\n"), 0);
-  EXPECT_NE(out_.str().find("wins for you"), std::string::npos) << out_.str();
-  EXPECT_TRUE(accepted("mine"));
+  EXPECT_NE(out_.str().find("sets the keyword for everyone, which wins"), std::string::npos) << out_.str();
+  EXPECT_TRUE(accepted("fleet"));
+  EXPECT_FALSE(accepted("mine"));
 }
 
 TEST_F(KeywordCommandTest, RefusalsChangeNothing) {
