@@ -122,8 +122,12 @@ long readDatagram(int socket, std::uint8_t* buffer, std::size_t capacity, NetAdd
 
 }  // namespace
 
-PosixSocketLayer::PosixSocketLayer(std::size_t storedLength, std::size_t queueLimitBytes)
-    : storedLength_(storedLength), queueLimitBytes_(queueLimitBytes), pumpBuffer_(kLargestUdpPayload) {}
+PosixSocketLayer::PosixSocketLayer(std::size_t storedLength, std::size_t queueLimitBytes,
+                                   ReceiveHandling handling)
+    : storedLength_(storedLength),
+      queueLimitBytes_(queueLimitBytes),
+      handling_(handling),
+      pumpBuffer_(kLargestUdpPayload) {}
 
 PosixSocketLayer::~PosixSocketLayer() {
   pump_.reset();  // no drain runs from here on
@@ -141,7 +145,9 @@ SocketHandle PosixSocketLayer::createUdpSocket() {
     fail();
     return kInvalidSocket;
   }
-  enlargeReceiveBuffer(socket);
+  if (handling_ == ReceiveHandling::Drained) {
+    enlargeReceiveBuffer(socket);
+  }
   std::lock_guard lock(mutex_);
   sockets_[socket] = Entry{};
   return socket;
@@ -188,7 +194,9 @@ bool PosixSocketLayer::openCompanionLocked(Entry& entry, std::uint16_t port) {
     }
     return false;
   }
-  enlargeReceiveBuffer(companion);
+  if (handling_ == ReceiveHandling::Drained) {
+    enlargeReceiveBuffer(companion);
+  }
   if (entry.companion >= 0) {
     close(entry.companion);  // a socket bound twice keeps only its latest companion
   }
@@ -214,8 +222,9 @@ void PosixSocketLayer::notifyReadable(SocketHandle socket, NotificationWindow* w
   entry.key = nextKey_;
   nextKey_ += 2;
   keys_[entry.key] = socket;
-  if (!pump_->add(socket, entry.key) ||
-      (entry.companion >= 0 && !pump_->add(entry.companion, entry.key | kCompanionBit))) {
+  const bool once = handling_ == ReceiveHandling::KernelBuffer;
+  if (!pump_->add(socket, entry.key, once) ||
+      (entry.companion >= 0 && !pump_->add(entry.companion, entry.key | kCompanionBit, once))) {
     fail();
     unregisterLocked(socket, entry);
   }
@@ -249,7 +258,8 @@ void PosixSocketLayer::onReadable(std::uint64_t key) {
     }
     socket = found->second;
     Entry& entry = sockets_.at(socket);
-    queued = drainLocked(socket, entry, (key & kCompanionBit) != 0);
+    const bool companion = (key & kCompanionBit) != 0;
+    queued = handling_ == ReceiveHandling::Drained ? drainLocked(socket, entry, companion) : 1;
     window = entry.window;
     posting_ = queued > 0;
   }
@@ -342,6 +352,11 @@ long PosixSocketLayer::receiveFrom(SocketHandle socket, std::uint8_t* buffer, st
     if (got < 0 && errno == EAGAIN && found != sockets_.end() && found->second.companion >= 0) {
       got = readCompanionLocked(found->second, buffer, capacity, from);
     }
+    if (handling_ == ReceiveHandling::KernelBuffer && found != sockets_.end()) {
+      const int error = errno;
+      rearmLocked(socket, found->second);
+      errno = error;
+    }
     if (got < 0) {
       return failedRead(errno);
     }
@@ -354,6 +369,16 @@ long PosixSocketLayer::receiveFrom(SocketHandle socket, std::uint8_t* buffer, st
     *sender = from;
   }
   return static_cast<long>(length);
+}
+
+void PosixSocketLayer::rearmLocked(SocketHandle socket, const Entry& entry) {
+  if (entry.key == 0 || !pump_) {
+    return;
+  }
+  pump_->rearm(socket, entry.key);
+  if (entry.companion >= 0) {
+    pump_->rearm(entry.companion, entry.key | kCompanionBit);
+  }
 }
 
 // Unregistered before it is closed: descriptor numbers are reused at once.

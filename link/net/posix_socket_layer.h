@@ -35,9 +35,19 @@ namespace netvell {
 // be inside closeSocket.
 class PosixSocketLayer final : public SocketLayer {
  public:
+  enum class ReceiveHandling {
+    // Drained into the queue as they arrive, into an enlarged kernel buffer (as described above).
+    Drained,
+    // As the original platform receives, for comparison runs: the kernel's default receive
+    // buffer, nothing read before the owning thread reads, and one FD_READ notification per
+    // readiness, renewed by each receiveFrom on the socket.
+    KernelBuffer,
+  };
+
   // Queued datagrams keep at most `storedLength` bytes (a longer one reads as too long for
   // any buffer); a socket's queue takes at most `queueLimitBytes`, datagrams beyond are dropped.
-  explicit PosixSocketLayer(std::size_t storedLength = 1024, std::size_t queueLimitBytes = 32u << 20);
+  explicit PosixSocketLayer(std::size_t storedLength = 1024, std::size_t queueLimitBytes = 32u << 20,
+                            ReceiveHandling handling = ReceiveHandling::Drained);
   ~PosixSocketLayer() override;
   PosixSocketLayer(const PosixSocketLayer&) = delete;
   PosixSocketLayer& operator=(const PosixSocketLayer&) = delete;
@@ -82,8 +92,12 @@ class PosixSocketLayer final : public SocketLayer {
   bool openCompanionLocked(Entry& entry, std::uint16_t port);
   void unregisterLocked(SocketHandle socket, Entry& entry);
 
+  // KernelBuffer: the socket's readiness (and its companion's) is reported again.
+  void rearmLocked(SocketHandle socket, const Entry& entry);
+
   const std::size_t storedLength_;
   const std::size_t queueLimitBytes_;
+  const ReceiveHandling handling_;
   mutable std::mutex mutex_;
   std::condition_variable postingDone_;
   bool posting_ = false;

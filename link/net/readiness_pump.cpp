@@ -36,15 +36,22 @@ ReadinessPump::~ReadinessPump() {
   }
 }
 
-bool ReadinessPump::add(int descriptor, std::uint64_t key) {
+bool ReadinessPump::add(int descriptor, std::uint64_t key, bool once) {
   if (epoll_ < 0) {
     errno = EBADF;
     return false;
   }
   epoll_event event{};
-  event.events = EPOLLIN;
+  event.events = EPOLLIN | (once ? EPOLLONESHOT : 0u);
   event.data.u64 = key;
   return epoll_ctl(epoll_, EPOLL_CTL_ADD, descriptor, &event) == 0;
+}
+
+void ReadinessPump::rearm(int descriptor, std::uint64_t key) {
+  epoll_event event{};
+  event.events = EPOLLIN | EPOLLONESHOT;
+  event.data.u64 = key;
+  epoll_ctl(epoll_, EPOLL_CTL_MOD, descriptor, &event);
 }
 
 void ReadinessPump::remove(int descriptor) { epoll_ctl(epoll_, EPOLL_CTL_DEL, descriptor, nullptr); }

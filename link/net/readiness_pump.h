@@ -17,8 +17,10 @@ class ReadinessPump {
   ReadinessPump(const ReadinessPump&) = delete;
   ReadinessPump& operator=(const ReadinessPump&) = delete;
 
-  // False with errno set when the descriptor could not be watched.
-  bool add(int descriptor, std::uint64_t key);
+  // False with errno set when the descriptor could not be watched. A descriptor added `once`
+  // is reported one time only, until rearm.
+  bool add(int descriptor, std::uint64_t key, bool once = false);
+  void rearm(int descriptor, std::uint64_t key);
   void remove(int descriptor);
   bool onPumpThread() const;
   bool running() const { return thread_.joinable(); }

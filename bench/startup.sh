@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Start-up of the desktop program beside a bare Qt dialog built the same way: the time from
+# starting the process to its first visible window, and the process's peak resident memory.
+#
+# Both run under one Xvfb display, in a network namespace made here (the program sends nothing
+# at start, and nothing is pressed; the namespace keeps it that way), in a folder whose
+# Netvell.config presets the three addresses, so that no warning box comes before the main
+# window. The window is noticed from outside, by polling the display with xdotool every 5 ms;
+# the program needs no hook. After the window is up the process gets half a second more; then
+# its peak resident set (VmHWM, what ru_maxrss reports) is read and it gets SIGTERM.
+#
+# Usage: bench/startup.sh BUILD_FOLDER [RUNS]   (root; needs Xvfb and xdotool)
+set -euo pipefail
+build=$1
+runs=${2:-5}
+program=$build/app/netvell
+bare=$build/bench/netvell_bench_bare_dialog
+for tool in Xvfb xdotool ip; do
+  command -v "$tool" >/dev/null || { echo "startup: $tool is missing" >&2; exit 1; }
+done
+[ -x "$program" ] && [ -x "$bare" ] || { echo "startup: build netvell and netvell_bench_bare_dialog first" >&2; exit 1; }
+
+ns=nvb$$-startup
+work=$(mktemp -d /tmp/netvell-startup-XXXXXX)
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  ip netns del "$ns" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+ip netns add "$ns"
+ip -n "$ns" link set lo up
+
+# A display number nobody uses.
+display=90
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do [ -S /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
+export DISPLAY=:$display
+
+printf 'NEWIP;192.168.72.223\nNEWnetmask;255.255.255.0\nNEWgateway;192.168.72.254\n' >"$work/Netvell.config"
+mkdir -p "$work/config"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# One start: prints "<ms to the first visible window> <peak RSS in KiB>".
+measure() {
+  local binary=$1 class=$2 started shown pid peak
+  started=$(now_ms)
+  # ip netns exec and env exec the program: $! is its process.
+  (cd "$work" && exec ip netns exec "$ns" env XDG_CONFIG_HOME="$work/config" HOME="$work" \
+     QT_QPA_PLATFORM=xcb "$binary") >/dev/null 2>&1 &
+  pid=$!
+  shown=
+  for _ in $(seq 2000); do
+    if xdotool search --onlyvisible --classname "^$class\$" >/dev/null 2>&1; then shown=$(now_ms); break; fi
+    sleep 0.005
+  done
+  sleep 0.5
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ -n "$shown" ] && [ -n "$peak" ] || { echo "startup: $binary showed no window" >&2; exit 1; }
+  echo "$((shown - started)) $peak"
+}
+
+summary() { sort -n | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2;
+  printf "min %s / median %s / max %s", v[1], m, v[NR]}'; }
+
+echo "start-up: $runs starts each under Xvfb, in namespace $ns; first visible window polled every 5 ms"
+for which in "netvell:$program" "netvell_bench_bare_dialog:$bare"; do
+  class=${which%%:*}
+  binary=${which#*:}
+  : >"$work/times"
+  : >"$work/rsses"
+  for run in $(seq "$runs"); do
+    read -r ms kib < <(measure "$binary" "$class")
+    echo "$class run $run: first window after $ms ms, peak RSS $kib KiB"
+    echo "$ms" >>"$work/times"
+    echo "$kib" >>"$work/rsses"
+  done
+  echo "$class: first window $(summary <"$work/times") ms; peak RSS $(summary <"$work/rsses") KiB"
+done
