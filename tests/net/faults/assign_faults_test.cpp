@@ -1,0 +1,321 @@
+// Faults during a normal-mode assignment over a real network: the Assign command with a real
+// XportManager on the Linux socket layer and the Linux interface tables in the host namespace
+// of the standard topology, the notification queue dispatched on this (the owning) thread,
+// the worker on a thread of its own, and simulated devices in the segment namespaces.
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "assign/assign_command.h"
+#include "link/datagrams.h"
+#include "link/net/errno_text.h"
+#include "link/net/linux_interface_tables.h"
+#include "link/net/linux_reachability_probe.h"
+#include "link/net/posix_socket_layer.h"
+#include "link/notification_queue.h"
+#include "tests/fakes/fake_user.h"
+#include "tests/net/support/netns_lab.h"
+#include "tools/cli/joining_worker_launcher.h"
+#include "tools/cli/terminal_assign_dialog.h"
+
+namespace netvell {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeMessageBoxes;
+using testing::FakeProgressBar;
+using testing::LabProcess;
+using testing::Segment;
+using testing::SimulatorRecord;
+
+using Shown = FakeMessageBoxes::Shown;
+
+constexpr const char* kMac = "00:20:4A:12:34:56";
+constexpr const char* kNotFound = "Device Not Found!";
+constexpr const char* kDone = "Settings well done!";
+
+// The worker's clock: real time, and `beforeLookup` run once when its wait is over, right
+// before it looks the device up.
+class LookupHookClock final : public Clock {
+ public:
+  TimePoint now() override { return std::chrono::steady_clock::now(); }
+  void sleepFor(std::chrono::milliseconds duration) override {
+    std::this_thread::sleep_for(duration);
+    if (beforeLookup && !hookRan_.exchange(true)) {
+      beforeLookup();
+    }
+  }
+  std::function<void()> beforeLookup;  // set before the command runs
+
+ private:
+  std::atomic<bool> hookRan_{false};
+};
+
+// The main window as the Assign command sees it: a fixed form, and the adapter choice over
+// the Linux interface tables with the host's adapter on segment a confirmed by name.
+class LabDialog final : public AssignDialog {
+ public:
+  LabDialog(ChoicePorts choice, ProgressBar& bar) : choice_(choice), bar_(bar) {}
+  AssignForm readForm() override { return form; }
+  void setDeviceClass(int) override {}
+  int chooseAdapter() override {
+    std::ostringstream ignored;
+    const int index = cli::chooseAdapterOnTerminal(adapterName, m_adapters, choice_, ignored);
+    if (afterChoice) afterChoice();
+    return index;
+  }
+  const std::vector<AdapterCandidate>& adapters() const override { return m_adapters; }
+  void setProgress(int position) override { bar_.setPosition(position); }
+
+  AssignForm form;
+  std::string adapterName;
+  std::function<void()> afterChoice;
+
+ private:
+  ChoicePorts choice_;
+  ProgressBar& bar_;
+  std::vector<AdapterCandidate> m_adapters;
+};
+
+class AssignFaultTest : public testing::NetnsTopologyTest {
+ protected:
+  void SetUp() override {
+    NetnsTopologyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_FALSE(testing::simulatorPath().empty()) << "NETVELL_DEVSIM is not set";
+    inHost_ = std::make_unique<testing::NamespaceScope>(topology().host);
+    ASSERT_TRUE(inHost_->entered());
+    manager_ = std::make_unique<XportManager>(LinkPorts{sockets_, clock_, tables_, errorText_});
+    manager_->takeErrorLog();  // no configuration file here
+    manager_->setWindow(&queue_);
+    shared_.g_pXportManager = manager_.get();
+    shared_.g_pProgressCtrl = &bar_;
+    const Segment& a = topology().a;
+    dialog_.adapterName = a.hostInterface;
+    dialog_.form.m_strDeviceModel = "Velmar K-3320-11";
+    dialog_.form.m_strMacOctet = {"00", "20", "4A", "12", "34", "56"};
+    dialog_.form.newIpText = a.prefix + ".50";
+    dialog_.form.m_dwNewIP = 0x0A4D0132;  // 10.77.1.50
+    dialog_.form.m_dwNewNetmask = 0xFFFFFF00;
+    dialog_.form.m_dwNewGateway = 0x0A4D0101;
+  }
+
+  void TearDown() override {
+    if (manager_) manager_->closeSockets();
+    manager_.reset();
+    inHost_.reset();
+    NetnsTopologyTest::TearDown();
+  }
+
+  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
+                       const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path(segment.ns + ".log"),
+                                     "--exit-after", "60000"};
+    for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
+    argv.insert(argv.end(), options.begin(), options.end());
+    return lab().start({segment.ns, argv});
+  }
+
+  // Runs the command, then dispatches notifications on this thread while the worker runs.
+  AssignEnd run() {
+    cli::JoiningWorkerLauncher launcher({shared_, boxes_, workerClock_});
+    const AssignEnd end = RunAssignCommand({dialog_, boxes_, *probe_, launcher, shared_});
+    while (launcher.running()) dispatched_ += queue_.dispatchFor(*manager_, 20ms);
+    launcher.join();
+    return end;
+  }
+
+  // Runs notifications until the table holds `count` entries or `limit` passes.
+  std::size_t dispatchUntil(std::size_t count, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (manager_->getDevices().size() < count && std::chrono::steady_clock::now() < deadline) {
+      queue_.dispatchFor(*manager_, 20ms);
+    }
+    return manager_->getDevices().size();
+  }
+
+  // Waits, on the worker, until the device's answer is in the table (bounded).
+  void awaitAnswerInTable() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (manager_->getDevices().empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  // What the simulator of `segment` heard, once nothing more is on its way.
+  std::vector<SimulatorRecord> heard(const Segment& segment) {
+    return testing::waitForSimulatorLog(
+        lab().path(segment.ns + ".log"), [](const std::vector<SimulatorRecord>&) { return false; }, 300ms);
+  }
+
+  static std::vector<std::size_t> lengths(const std::vector<SimulatorRecord>& records) {
+    std::vector<std::size_t> result;
+    for (const SimulatorRecord& record : records) result.push_back(record.length);
+    return result;
+  }
+
+  XportManager& manager() { return *manager_; }
+
+  PosixSocketLayer sockets_;
+  SteadyClock clock_;
+  LinuxInterfaceTables tables_;
+  ErrnoText errorText_;
+  NotificationQueue queue_;
+  FakeMessageBoxes boxes_;
+  FakeProgressBar bar_;
+  SharedValues shared_;
+  LookupHookClock workerClock_;
+  LinuxReachabilityProbe defaultProbe_{{ProbeMethod::IcmpRaw}, 300ms};
+  ReachabilityProbe* probe_ = &defaultProbe_;
+  LabDialog dialog_{ChoicePorts{tables_, errorText_, boxes_}, bar_};
+  std::atomic<std::size_t> dispatched_{0};
+
+ private:
+  std::unique_ptr<testing::NamespaceScope> inHost_;
+  std::unique_ptr<XportManager> manager_;
+};
+
+// The host's adapter loses its address, or goes down, once the adapter is chosen or once the
+// device has answered: the user is told, nothing reaches the device, nothing hangs.
+struct LinkFault {
+  const char* name;
+  bool afterDiscovery;  // else right after the adapter choice
+  const char* ipCommand;  // run in the host namespace; %s: the adapter
+  const char* box;
+};
+
+void PrintTo(const LinkFault& fault, std::ostream* out) { *out << fault.name; }
+
+class AdapterFaultTest : public AssignFaultTest, public ::testing::WithParamInterface<LinkFault> {};
+
+TEST_P(AdapterFaultTest, IsReportedAndNothingReachesTheDevice) {
+  const LinkFault& fault = GetParam();
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}), nullptr);
+  std::string command = fault.ipCommand;
+  command.replace(command.find("%s"), 2, a.hostInterface);
+  if (const std::size_t at = command.find("%a"); at != std::string::npos) command.replace(at, 2, a.hostAddress);
+  const auto inject = [this, command] { EXPECT_TRUE(lab().ip(topology().host, command)); };
+  if (fault.afterDiscovery) {
+    workerClock_.beforeLookup = [this, inject] {
+      awaitAnswerInTable();
+      inject();
+    };
+  } else {
+    dialog_.afterChoice = inject;
+  }
+
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+
+  EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{fault.box, BoxType::Warning}}));
+  EXPECT_EQ(bar_.positions().back(), 0);
+  const std::vector<SimulatorRecord> records = heard(a);
+  EXPECT_LE(records.size(), 1u) << "at most the query reached the device";
+  for (const SimulatorRecord& record : records) EXPECT_EQ(record.length, kDiscoveryQuery.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AdapterFaultTest,
+    ::testing::Values(
+        LinkFault{"AddressRemovedAfterTheChoice", false, "address del %a/24 dev %s", kNotFound},
+        LinkFault{"LinkDownAfterTheChoice", false, "link set %s down", kNotFound},
+        LinkFault{"AddressRemovedBeforeTheLookup", true, "address del %a/24 dev %s",
+                  "Setup-Record0 send failed!"},
+        LinkFault{"LinkDownBeforeTheLookup", true, "link set %s down", "Setup-Record0 send failed!"}),
+    [](const ::testing::TestParamInfo<LinkFault>& row) { return std::string(row.param.name); });
+
+TEST_F(AssignFaultTest, SilentDeviceIsNotFoundAndGetsNothingButTheQuery) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--silent"}), nullptr);
+
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+
+  EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{kNotFound, BoxType::Warning}}));
+  EXPECT_EQ(bar_.positions().back(), 0);
+  EXPECT_EQ(lengths(heard(a)), std::vector<std::size_t>{kDiscoveryQuery.size()});
+}
+
+// The answer comes after the lookup: it still enters the table, but nobody looks again.
+TEST_F(AssignFaultTest, LateAnswerIsNotFoundAndTheLookupIsNotRepeated) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--delay", "4000"}), nullptr);
+
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+  EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{kNotFound, BoxType::Warning}}));
+  ASSERT_EQ(dispatchUntil(1, 10s), 1u) << "the late answer enters the table";
+
+  EXPECT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(lengths(heard(a)), std::vector<std::size_t>{kDiscoveryQuery.size()})
+      << "no record follows the late answer";
+}
+
+TEST_F(AssignFaultTest, DeviceAnsweringTwiceGetsTheRecordsAtTheEarlierAddress) {
+  const Segment& a = topology().a;
+  const std::string later = a.prefix + ".3";
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, later + "/24"));
+  // The simulator answers for its devices in the order given, each twice.
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress, std::string(kMac) + "@" + later},
+                     {"--repeat", "2"}),
+            nullptr);
+
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+
+  EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{kDone, BoxType::Information}}));
+  const std::vector<SimulatorRecord> records = heard(a);
+  ASSERT_EQ(lengths(records),
+            (std::vector<std::size_t>{kDiscoveryQuery.size(), kSetupRecord0Length, kSetupRecord7Length}))
+      << "the records go to one address only";
+  EXPECT_EQ(records[1].to, a.segmentAddress);
+  EXPECT_EQ(records[2].to, a.segmentAddress);
+}
+
+// Junk arrives ahead of the answer, far more than one read at a time would get through; the
+// owning thread still dispatches every notification before the worker looks.
+TEST_F(AssignFaultTest, FloodOfJunkStillFindsTheDeviceAndEveryNotificationIsDispatchedInTime) {
+  const Segment& a = topology().a;
+  constexpr std::size_t kJunk = 20000;
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--flood", std::to_string(kJunk)}),
+            nullptr);
+  std::atomic<std::size_t> dispatchedAtLookup{0};
+  workerClock_.beforeLookup = [this, &dispatchedAtLookup] { dispatchedAtLookup = dispatched_.load(); };
+
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+
+  EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{kDone, BoxType::Information}}));
+  EXPECT_GE(dispatchedAtLookup.load(), kJunk + 1) << "the junk and the answer, before the lookup";
+  EXPECT_EQ(sockets_.droppedDatagrams(), 0u);
+  ASSERT_EQ(manager().getDevices().size(), 1u);
+  const std::vector<SimulatorRecord> records = heard(a);
+  ASSERT_EQ(lengths(records), (std::vector<std::size_t>{kDiscoveryQuery.size(), kSetupRecord0Length,
+                                                        kSetupRecord7Length}));
+  EXPECT_EQ(records[1].to, a.segmentAddress);
+}
+
+// Without any permission for ICMP the probe's unprivileged method still finds a host that
+// holds the address, and still lets a free address through.
+TEST_F(AssignFaultTest, WithoutIcmpTheUnprivilegedProbeStillGuardsTheAddress) {
+  const Segment& a = topology().a;
+  {
+    std::ofstream setting("/proc/sys/net/ipv4/ping_group_range");
+    setting << "1 0\n";
+  }
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}), nullptr);
+  LinuxReachabilityProbe unprivileged({ProbeMethod::IcmpDatagram, ProbeMethod::UdpPort}, 1000ms);
+  probe_ = &unprivileged;
+
+  dialog_.form.newIpText = a.segmentAddress;
+  EXPECT_EQ(run(), AssignEnd::AddressInUse);
+  EXPECT_EQ(boxes_.shown(),
+            (std::vector<Shown>{{"Device with this IP address is already available!", BoxType::Warning}}));
+  EXPECT_TRUE(heard(a).empty());
+
+  dialog_.form.newIpText = a.prefix + ".50";
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+  EXPECT_EQ(boxes_.shown().back(), (Shown{kDone, BoxType::Information}));
+}
+
+}  // namespace
+}  // namespace netvell

@@ -1,0 +1,197 @@
+// Configuration and setting files that cannot be read, or hold junk. Root reads every file,
+// so the readers run as the unprivileged user "nobody": the configuration reader in a child
+// process that drops its privileges, netvell-cli through setpriv.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "keyword/advanced_keyword.h"
+#include "link/datagrams.h"
+#include "link/xport_manager.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/net/support/netns_lab.h"
+
+namespace netvell {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr const char* kUnopenable = "Unable to open configuration file: \"Netvell.config\"\n";
+
+// The lab's folder must be passable for "nobody", or every row would fail for that reason.
+void openLabFolderToAll(const std::string& labFile) {
+  fs::permissions(fs::path(labFile).parent_path(), fs::perms::owner_all | fs::perms::group_read |
+                                                       fs::perms::group_exec | fs::perms::others_read |
+                                                       fs::perms::others_exec);
+}
+
+struct ChildReading {
+  int status = -1;          // the child's exit status; -1 when it did not end normally
+  std::string errorLog;
+  std::string newIp;        // the value of NEWIP
+};
+
+// Constructs an XportManager (which reads the configuration) in `folder`, as "nobody", in a
+// child process.
+ChildReading readConfigurationAsNobody(const std::string& folder) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (chdir(folder.c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 ||
+        setuid(kNobody) != 0) {
+      _exit(3);
+    }
+    testing::FakeSocketLayer sockets;
+    testing::FakeClock clock;
+    testing::FakeInterfaceTables tables;
+    testing::FakeErrorText errorText;
+    XportManager manager(LinkPorts{sockets, clock, tables, errorText});
+    const std::string report = manager.getErrorLog() + '\0' + manager.settingValue("NEWIP");
+    const bool written = write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(written ? 0 : 4);
+  }
+  close(pipeFds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    report.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  int raw = 0;
+  ChildReading reading;
+  if (child > 0 && waitpid(child, &raw, 0) == child && WIFEXITED(raw)) reading.status = WEXITSTATUS(raw);
+  const std::size_t split = report.find('\0');
+  reading.errorLog = report.substr(0, split);
+  reading.newIp = split == std::string::npos ? "" : report.substr(split + 1);
+  return reading;
+}
+
+class FileFaultTest : public testing::NetnsTopologyTest {};
+
+TEST_F(FileFaultTest, ConfigurationThatCannotBeReadOrHoldsJunkIsLoggedOrIgnoredWithoutCrashing) {
+  openLabFolderToAll(lab().path("x"));
+  std::string junk;
+  for (int round = 0; round < 64; ++round) {
+    for (int byte = 0; byte < 256; ++byte) junk += static_cast<char>(byte == ';' ? 0 : byte);
+  }
+  junk += std::string(1 << 20, 'x');  // one megabyte on a last line without a line feed
+  struct Row {
+    const char* name;
+    std::string contents;
+    fs::perms fileMode;
+    fs::perms folderMode;
+    std::string errorLog;
+    std::string newIp;
+  };
+  const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read;
+  const fs::perms passable = readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const Row rows[] = {
+      {"readable (the control)", "NEWIP;10.1.2.3\n", readable, passable, "", "10.1.2.3"},
+      {"file without read permission", "NEWIP;10.1.2.3\n", fs::perms::none, passable, kUnopenable, ""},
+      {"folder without search permission", "NEWIP;10.1.2.3\n", readable, readable, kUnopenable, ""},
+      {"junk", junk, readable, passable, "", ""},
+  };
+  int index = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path folder = lab().path("config" + std::to_string(++index));
+    fs::create_directory(folder);
+    std::ofstream(folder / "Netvell.config", std::ios::binary) << row.contents;
+    fs::permissions(folder / "Netvell.config", row.fileMode);
+    fs::permissions(folder, row.folderMode);
+
+    const ChildReading reading = readConfigurationAsNobody(folder.string());
+
+    EXPECT_EQ(reading.status, 0);
+    EXPECT_EQ(reading.errorLog, row.errorLog);
+    EXPECT_EQ(reading.newIp, row.newIp);
+    fs::permissions(folder, passable);
+  }
+}
+
+// The Advanced Mode keyword setting cannot be read: even the right keyword is refused, the
+// user is told why, and nothing is broadcast.
+TEST_F(FileFaultTest, KeywordSettingThatCannotBeReadRefusesEveryKeywordAndSendsNothing) {
+  const testing::Segment& a = topology().a;
+  const char* cli = std::getenv("NETVELL_CLI");
+  ASSERT_TRUE(cli != nullptr && cli[0] != '\0') << "NETVELL_CLI is not set";
+  ASSERT_FALSE(testing::simulatorPath().empty()) << "NETVELL_DEVSIM is not set";
+  openLabFolderToAll(lab().path("x"));
+  ASSERT_NE(lab().start({a.ns,
+                         {testing::simulatorPath(), "--device", "00:20:4A:12:34:56@" + a.segmentAddress,
+                          "--log", lab().path("a.log"), "--exit-after", "60000"}}),
+            nullptr);
+  std::string keyword = "harbour light";
+  const std::string setting = AdvancedKeyword::hashFor(keyword);
+  ASSERT_FALSE(setting.empty());
+
+  struct Row {
+    const char* name;
+    fs::perms fileMode;
+    fs::perms folderMode;
+    bool refused;
+  };
+  const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms passable = readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  int index = 0;
+  for (const Row& row : {Row{"readable (the control)", readable, passable, false},
+                         Row{"file without read permission", fs::perms::none, passable, true},
+                         Row{"folder without search permission", readable, readable, true}}) {
+    SCOPED_TRACE(row.name);
+    const fs::path home = lab().path("home" + std::to_string(++index));
+    const fs::path folder = home / "config" / "netvell";
+    fs::create_directories(folder);
+    fs::permissions(home, passable);
+    fs::permissions(home / "config", passable);
+    std::ofstream(folder / "netvell.conf") << "AdvModeKeyword=" << setting << "\n";
+    fs::permissions(folder / "netvell.conf", row.fileMode);
+    fs::permissions(folder, row.folderMode);
+
+    testing::ProcessSpec spec(
+        topology().host,
+        {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", cli, "assign", "--model",
+         "Velmar K-3320-11", "--ip", a.prefix + ".60", "--mask", "255.255.255.0", "--gateway",
+         a.hostAddress, "--adapter", a.hostInterface, "--advanced", "--yes"});
+    spec.workingDirectory = home.string();
+    spec.environment = {"XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string()};
+    spec.stdinText = "harbour light\n";
+    spec.readyLine = "";
+    testing::LabProcess* run = lab().start(spec);
+    ASSERT_NE(run, nullptr);
+    const int status = run->waitExit(20s);
+    const auto records = testing::waitForSimulatorLog(
+        lab().path("a.log"), [](const std::vector<testing::SimulatorRecord>&) { return false; }, 300ms);
+
+    if (row.refused) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(run->errorOutput().find((folder / "netvell.conf").string()), std::string::npos)
+          << "says which file: " << run->errorOutput();
+      EXPECT_NE(run->errorOutput().find("password not correct!\n"), std::string::npos) << run->errorOutput();
+      EXPECT_EQ(records.size(), 2u) << "nothing beyond the control's two broadcasts";
+    } else {
+      EXPECT_EQ(status, 0) << run->errorOutput();
+      EXPECT_EQ(run->output(), "Settings well done!\n");
+      ASSERT_EQ(records.size(), 2u);
+      EXPECT_EQ(records[0].length, kSetupRecord0Length);
+      EXPECT_EQ(records[1].length, kSetupRecord7Length);
+    }
+    fs::permissions(folder, passable);
+  }
+}
+
+}  // namespace
+}  // namespace netvell
