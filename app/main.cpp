@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/netvell_app.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  // The application name, every box's caption, is the program's file name without extension.
+  QApplication::setApplicationName(
+      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+  QApplication::setQuitOnLastWindowClosed(false);
+  netvell::theApp.InitInstance();
+  // Nobody waits for a setup worker, and the device link lives to the very end: the process
+  // ends here without running destructors under a worker that may still be running.
+  std::fflush(nullptr);
+  std::_Exit(EXIT_SUCCESS);
+}

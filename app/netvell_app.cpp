@@ -1,0 +1,34 @@
+#include "app/netvell_app.h"
+
+#include <QCoreApplication>
+
+#include "app/netvell_dlg.h"
+#include "app/program_ports.h"
+#include "app/sockets_check.h"
+#include "link/linux_ports.h"
+#include "link/xport_manager.h"
+
+namespace netvell {
+
+CNETVELLApp theApp;
+
+bool CNETVELLApp::InitInstance() {
+  // The common controls and the framework's start are the QApplication's, made by main().
+  auto* const ports = new ProgramPorts(QCoreApplication::applicationName());  // never destroyed
+  if (!socketsStart(linuxLinkPorts().sockets)) {
+    ports->boxes().show("Failed to initialize sockets.", BoxType::Plain);
+    return false;
+  }
+  // No ActiveX hosting and no registry key for settings on Linux: nothing to set up.
+  {
+    CNETVELLDlg dialog(ports->dialogPorts());
+    ports->gate().setMainWindow(&dialog);
+    dialog.DoModal();
+  }
+  // The window has gone: a setup worker still running finds its boxes and progress answered
+  // at once from now on.
+  ports->gate().close();
+  return false;
+}
+
+}  // namespace netvell

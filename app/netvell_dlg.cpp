@@ -1,0 +1,478 @@
+#include "app/netvell_dlg.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "adapters/choose_adapter.h"
+#include "app/about_dlg.h"
+#include "app/adv_mode_dlg.h"
+#include "app/ip_address_edit.h"
+#include "app/mac_octet_validator.h"
+#include "app/resource_ids.h"
+#include "app/secure_wipe.h"
+#include "app/sockets_check.h"
+#include "assign/setup_records.h"
+#include "link/net/address_text.h"
+
+namespace netvell {
+
+namespace {
+
+constexpr int kMacOctets = 6;
+constexpr int kMacOctetLimit = 2;
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
+
+// The controls that Advanced Mode hides, in the order it hides and shows them.
+constexpr std::array<int, 12> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
+                                         1015, 1016, 1017, 1018, 1019, 1020};
+
+std::string toNarrow(const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QLabel* addStatic(QWidget* form, const DialogUnits& units, int id, const QString& text, int x,
+                  int y, int width, int height) {
+  auto* label = new QLabel(text, form);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  placeControl(label, units, id, x, y, width, height);
+  return label;
+}
+
+// Inserts an item where a sorted list keeps it: before the first item that sorts after it,
+// compared without regard to case.
+void addSorted(QComboBox* list, const QString& item) {
+  int index = 0;
+  while (index < list->count() && list->itemText(index).compare(item, Qt::CaseInsensitive) <= 0) {
+    ++index;
+  }
+  list->insertItem(index, item);
+}
+
+QIcon loadIcon() {
+  QIcon icon;
+  for (const int pixels : {16, 32, 48}) {
+    icon.addFile(QStringLiteral(":/netvell/netvell-%1.png").arg(pixels), QSize(pixels, pixels));
+  }
+  return icon;
+}
+
+}  // namespace
+
+CNETVELLDlg::CNETVELLDlg(DialogPorts ports, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
+      m_ports(std::move(ports)),
+      m_help(m_ports.helpFiles),
+      m_units(DialogUnits::dialogFont()),
+      m_form(new QWidget(this)),
+      m_crBannerText(255, 0, 0),
+      m_hIcon(loadIcon()),
+      m_strAdvModeBanner(QStringLiteral("ADVANCED MODE!")),
+      m_strMacOctet{QStringLiteral("00"), QStringLiteral("20"), QStringLiteral("4A"),
+                    QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00")},
+      m_dwNewIP(0xC0A848DFu),
+      m_dwNewNetmask(0xFFFFFF00u),
+      m_dwNewGateway(0xC0A848FEu),
+      m_nDeviceClass(kNoKnownModel) {
+  m_ports.shared.g_bAdvancedMode = false;
+  m_ports.shared.g_pXportManager = nullptr;
+  setObjectName(QString::number(ids::kMainDialog));
+  setFont(DialogUnits::dialogFont());
+  setWindowTitle(QStringLiteral("Dorrek Netvell - V1.5"));
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);
+  frame->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+  frame->addWidget(m_form);
+  m_form->setFixedSize(m_units.size(232, 188));
+  buildForm();
+}
+
+CNETVELLDlg::~CNETVELLDlg() { OnDestroy(); }
+
+void CNETVELLDlg::buildForm() {
+  QWidget* form = m_form;
+  const DialogUnits& units = m_units;
+  for (int i = 0; i < 5; ++i) {
+    addStatic(form, units, ids::kDash1 + i, QStringLiteral("-"), 95 + 24 * i, 50, 8, 9);
+  }
+  for (int i = 0; i < kMacOctets; ++i) {
+    auto* octet = new QLineEdit(form);
+    placeControl(octet, units, ids::kMacOctet1 + i, 75 + 24 * i, 48, 18, 13);
+    m_macValidators[static_cast<std::size_t>(i)] = new MacOctetValidator(octet);
+    octet->setValidator(m_macValidators[static_cast<std::size_t>(i)]);
+  }
+  const std::array<std::pair<int, int>, 3> addressFields = {
+      {{ids::kIpAddress, 72}, {ids::kNetmask, 89}, {ids::kGateway, 105}}};
+  for (const auto& [id, y] : addressFields) {
+    placeControl(new IpAddressEdit(form), units, id, 101, y, 112, 13);
+  }
+  auto* assign = new QPushButton(QStringLiteral("   Assign\nIP Address"), form);
+  placeControl(assign, units, ids::kAssign, 125, 148, 63, 27);
+  connect(assign, &QPushButton::clicked, this, &CNETVELLDlg::OnAssignIpAddress);
+  addStatic(form, units, ids::kMacLabel, QStringLiteral("Device MAC-ID:"), 15, 50, 56, 13);
+  addStatic(form, units, 0, QStringLiteral("IP Address:"), 15, 74, 86, 14);
+  auto* help = new QPushButton(QStringLiteral("&Help"), form);
+  placeControl(help, units, ids::kHelpButton, 42, 148, 63, 27);
+  help->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+  connect(help, &QPushButton::clicked, this, &CNETVELLDlg::OnHelp);
+  addStatic(form, units, 0, QStringLiteral("Subnet mask :"), 15, 91, 86, 14);
+  addStatic(form, units, 0, QStringLiteral("Standard Gateway:"), 15, 108, 86, 14);
+  auto* progress = new QProgressBar(form);
+  placeControl(progress, units, ids::kProgress, 16, 127, 198, 11);
+  progress->setRange(0, 100);
+  progress->setValue(0);
+  progress->setTextVisible(false);
+  addStatic(form, units, 0, QStringLiteral("Device selection:"), 15, 21, 83, 8);
+
+  auto* devices = new QComboBox(form);
+  devices->setEditable(true);
+  devices->setInsertPolicy(QComboBox::NoInsert);  // Enter hands the text over, it adds no item
+  devices->setCompleter(nullptr);
+  placeControl(devices, units, ids::kDeviceList, 101, 19, 112, 108);
+  devices->resize(devices->width(), devices->sizeHint().height());  // 108 is with the list open
+  // The template adds the models in the order of the records' table; the list sorts them.
+  for (const char* model : kDeviceModels) {
+    addSorted(devices, QString::fromLatin1(model));
+  }
+  devices->setCurrentIndex(-1);
+  connect(devices, &QComboBox::activated, this, &CNETVELLDlg::OnDeviceSelChange);
+
+  auto* banner = new QLineEdit(form);
+  placeControl(banner, units, ids::kBanner, 14, 4, 200, 12);
+  banner->setReadOnly(true);
+  banner->setFrame(false);
+  banner->setAlignment(Qt::AlignCenter);
+  // OnCtlColor: red text on white.
+  QPalette colours = banner->palette();
+  colours.setColor(QPalette::Text, m_crBannerText);
+  colours.setColor(QPalette::Base, Qt::white);
+  banner->setPalette(colours);
+  banner->setAutoFillBackground(true);
+  banner->hide();
+
+  // The tab stops in template order.
+  const std::array<int, 12> tabStops = {1002, 1003, 1004, 1005, 1006, 1007,
+                                        1000, 1001, 1009, 1008, 1012, 1021};
+  for (std::size_t i = 0; i + 1 < tabStops.size(); ++i) {
+    setTabOrder(GetDlgItem(tabStops[i]), GetDlgItem(tabStops[i + 1]));
+  }
+}
+
+void CNETVELLDlg::buildMenu() {
+  m_menu = new QMenuBar(this);
+  m_menu->setObjectName(QString::number(ids::kMenu));
+  const auto addCommand = [this](QMenu* popup, const QString& text, int id, void (CNETVELLDlg::*handler)()) {
+    QAction* item = popup->addAction(text);
+    item->setObjectName(QString::number(id));
+    connect(item, &QAction::triggered, this, handler);
+    return item;
+  };
+  QMenu* program = m_menu->addMenu(QStringLiteral("Program"));
+  addCommand(program, QStringLiteral("Quit"), ids::kQuit, &CNETVELLDlg::OnQuit);
+  QAction* advanced = program->addAction(QStringLiteral("Advanced Mode"));
+  advanced->setObjectName(QString::number(ids::kAdvancedMode));
+  advanced->setCheckable(true);
+  connect(advanced, &QAction::triggered, this, [this, advanced] {
+    // Qt toggles a checkable item when it is chosen; the mark follows the mode alone.
+    advanced->setChecked(!advanced->isChecked());
+    OnAdvancedMode();
+  });
+  QMenu* help = m_menu->addMenu(QStringLiteral("Help"));
+  addCommand(help, QStringLiteral("Help"), ids::kMenuHelp, &CNETVELLDlg::OnMenuHelp);
+  addCommand(help, QStringLiteral("About"), ids::kAbout, &CNETVELLDlg::OnAbout);
+  layout()->setMenuBar(m_menu);
+}
+
+QWidget* CNETVELLDlg::GetDlgItem(int id) const {
+  return m_form->findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void CNETVELLDlg::Create() {
+  OnInitDialog();
+  layout()->activate();
+  const QRect screenArea = screen()->availableGeometry();
+  move(screenArea.center() - QPoint(width() / 2, height() / 2));
+  show();
+  activateWindow();
+}
+
+int CNETVELLDlg::DoModal() {
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  Create();
+  if (isVisible()) {
+    loop.exec();
+  }
+  return result();
+}
+
+void CNETVELLDlg::OnInitDialog() {
+  // The template's controls exist; the first exchange fills them (filling cannot fail).
+  UpdateData(false);
+  // The system-menu About item: Linux desktops offer no system menu to extend.
+  if (!socketsStart(m_ports.sockets)) {
+    m_ports.boxes.show("Failed to Initialize Sockets", BoxType::Warning);
+  }
+  setWindowIcon(m_hIcon);
+  buildMenu();
+  GetDlgItem(ids::kMacOctet1)->setFocus(Qt::OtherFocusReason);
+}
+
+bool CNETVELLDlg::UpdateData(bool saveAndValidate) { return DoDataExchange(saveAndValidate); }
+
+bool CNETVELLDlg::DoDataExchange(bool saveAndValidate) {
+  SharedValues& shared = m_ports.shared;
+  if (m_ipAddressCtrl == nullptr) {
+    m_ipAddressCtrl = static_cast<IpAddressEdit*>(GetDlgItem(ids::kIpAddress));
+  }
+  if (!exchangeMacOctets(saveAndValidate)) {
+    return false;
+  }
+  auto* banner = static_cast<QLineEdit*>(GetDlgItem(ids::kBanner));
+  if (saveAndValidate) {
+    m_strAdvModeBanner = banner->text();
+  } else {
+    banner->setText(m_strAdvModeBanner);
+  }
+  // The address fields with their members; the presets below exchange them once more.
+  exchangePresets(saveAndValidate);
+  if (m_progressCtrl == nullptr) {
+    m_progressCtrl = static_cast<QProgressBar*>(GetDlgItem(ids::kProgress));
+    m_ports.progress.bind(m_progressCtrl);
+  }
+  exchangeDeviceList(saveAndValidate);
+  if (shared.g_pProgressCtrl == nullptr) {
+    shared.g_pProgressCtrl = &m_ports.progress;
+  }
+  return true;
+}
+
+bool CNETVELLDlg::exchangeMacOctets(bool saveAndValidate) {
+  for (int i = 0; i < kMacOctets; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    auto* octet = static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1 + i));
+    if (!saveAndValidate) {
+      octet->setText(m_strMacOctet[index]);
+      m_macValidators[index]->setLimit(kMacOctetLimit);
+      continue;
+    }
+    m_strMacOctet[index] = octet->text();
+    if (m_strMacOctet[index].size() > kMacOctetLimit) {
+      m_ports.boxes.show(toNarrow(QStringLiteral("Enter no more than %1 characters.").arg(kMacOctetLimit)),
+                         BoxType::Warning);
+      octet->setFocus(Qt::OtherFocusReason);
+      octet->selectAll();
+      return false;
+    }
+  }
+  return true;
+}
+
+void CNETVELLDlg::exchangePresets(bool saveAndValidate) {
+  struct Preset {
+    const char* key;
+    int id;
+    std::uint32_t* member;
+  };
+  const std::array<Preset, 3> presets = {{{"NEWIP", ids::kIpAddress, &m_dwNewIP},
+                                          {"NEWnetmask", ids::kNetmask, &m_dwNewNetmask},
+                                          {"NEWgateway", ids::kGateway, &m_dwNewGateway}}};
+  const auto exchange = [saveAndValidate](IpAddressEdit* field, std::uint32_t& member) {
+    if (saveAndValidate) {
+      member = field->value();
+    } else {
+      field->setValue(member);
+    }
+  };
+  for (const Preset& preset : presets) {
+    exchange(static_cast<IpAddressEdit*>(GetDlgItem(preset.id)), *preset.member);
+  }
+  SharedValues& shared = m_ports.shared;
+  if (shared.g_pXportManager == nullptr) {
+    XportManager& manager = m_ports.manager();
+    m_ports.notifications.attach(this, [this](std::uintptr_t wParam, std::uint32_t lParam) {
+      OnSocketNotify(wParam, lParam);
+    });
+    manager.setWindow(&m_ports.notifications);
+    shared.g_pXportManager = &manager;
+  }
+  XportManager& manager = *shared.g_pXportManager;
+  for (const Preset& preset : presets) {
+    std::uint32_t& member = *preset.member;
+    member = toHostOrder(inetAddr(manager.settingValue(preset.key)));
+    exchange(static_cast<IpAddressEdit*>(GetDlgItem(preset.id)), member);
+    const std::string key = preset.key;
+    if (member == kAllOnes) {
+      m_ports.boxes.show(key + " - inet_addr failed and returned INADDR_NONE\n", BoxType::Warning);
+    }
+    if (member == 0) {
+      m_ports.boxes.show(key + " - inet_addr failed and returned INADDR_ANY\n", BoxType::Warning);
+    }
+  }
+}
+
+void CNETVELLDlg::exchangeDeviceList(bool saveAndValidate) {
+  auto* devices = static_cast<QComboBox*>(GetDlgItem(ids::kDeviceList));
+  if (saveAndValidate) {
+    m_strDeviceModel = devices->currentText();
+    return;
+  }
+  if (!m_strDeviceModel.isEmpty()) {
+    for (int i = 0; i < devices->count(); ++i) {
+      if (devices->itemText(i).startsWith(m_strDeviceModel, Qt::CaseInsensitive)) {
+        devices->setCurrentIndex(i);
+        return;
+      }
+    }
+  }
+  devices->setCurrentIndex(-1);
+  devices->setEditText(m_strDeviceModel);
+}
+
+AssignForm CNETVELLDlg::readForm() {
+  UpdateData(true);
+  AssignForm form;
+  form.m_strDeviceModel = toNarrow(m_strDeviceModel);
+  for (std::size_t i = 0; i < m_strMacOctet.size(); ++i) {
+    form.m_strMacOctet[i] = toNarrow(m_strMacOctet[i]);
+  }
+  form.m_dwNewIP = m_dwNewIP;
+  form.m_dwNewNetmask = m_dwNewNetmask;
+  form.m_dwNewGateway = m_dwNewGateway;
+  form.newIpText = toNarrow(m_ipAddressCtrl->text());
+  return form;
+}
+
+void CNETVELLDlg::setDeviceClass(int deviceClass) { m_nDeviceClass = deviceClass; }
+
+int CNETVELLDlg::chooseAdapter() {
+  return ChooseAdapter(m_adapters, ChoicePorts{m_ports.tables, m_ports.errorText, m_ports.boxes});
+}
+
+const std::vector<AdapterCandidate>& CNETVELLDlg::adapters() const { return m_adapters; }
+
+void CNETVELLDlg::setProgress(int position) {
+  m_progressCtrl->setValue(position);
+  m_progressCtrl->repaint();  // shown at once, also while the command pauses
+}
+
+void CNETVELLDlg::OnAssignIpAddress() {
+  RunAssignCommand(
+      AssignPorts{*this, m_ports.boxes, m_ports.probe, m_ports.launcher, m_ports.shared});
+}
+
+void CNETVELLDlg::OnDeviceSelChange() {
+  // A new choice takes effect when the form is next read.
+}
+
+void CNETVELLDlg::OnQuit() { close(); }
+
+void CNETVELLDlg::OnAbout() {
+  CAboutDlg about(m_hIcon, this);
+  about.DoModal();
+}
+
+void CNETVELLDlg::OnMenuHelp() { WinHelp(ids::kMainHelpContext); }
+
+void CNETVELLDlg::OnHelp() {
+  // The window asked for its help context answers with the base plus its template's number.
+  WinHelp(ids::kHelpContextBase + static_cast<std::uint32_t>(ids::kMainDialog));
+}
+
+void CNETVELLDlg::WinHelp(std::uint32_t context) {
+  if (!m_help.showContext(context)) {
+    m_ports.boxes.show("Failed to launch help.", BoxType::Plain);
+  }
+}
+
+void CNETVELLDlg::OnDestroy() { m_help.quit(); }
+
+void CNETVELLDlg::OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam) {
+  if (XportManager* manager = m_ports.shared.g_pXportManager; manager != nullptr) {
+    manager->onSocketNotification(wParam, lParam);
+  }
+}
+
+QMenu* CNETVELLDlg::popupAt(int position) const {
+  if (m_menu == nullptr || position >= m_menu->actions().size()) {
+    return nullptr;
+  }
+  return m_menu->actions().at(position)->menu();
+}
+
+void CNETVELLDlg::OnAdvancedMode() {
+  QMenu* program = popupAt(0);
+  const auto setCheck = [program](bool checked) {
+    if (program != nullptr && program->actions().size() > 1) {
+      program->actions().at(1)->setChecked(checked);
+    }
+  };
+  SharedValues& shared = m_ports.shared;
+  if (shared.g_bAdvancedMode) {
+    shared.g_bAdvancedMode = false;
+    setCheck(false);
+    showAdvancedMode(false);
+    return;
+  }
+  CAdvModeDlg keywordDialog(this);
+  if (keywordDialog.DoModal() != ids::kOk) {
+    return;
+  }
+  if (!keywordAccepted(keywordDialog.m_strKeyword)) {
+    m_ports.boxes.show("password not correct!", BoxType::Warning);
+    return;
+  }
+  shared.g_bAdvancedMode = true;
+  setCheck(true);
+  showAdvancedMode(true);
+}
+
+bool CNETVELLDlg::keywordAccepted(QString& typed) {
+  QByteArray bytes = typed.toLocal8Bit();
+  wipe(typed);
+  std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  wipe(bytes);
+  return m_ports.keyword.matches(text);  // wipes `text`
+}
+
+void CNETVELLDlg::showAdvancedMode(bool on) {
+  for (const int id : kMacRow) {
+    GetDlgItem(id)->setVisible(!on);
+  }
+  GetDlgItem(ids::kBanner)->setVisible(on);
+}
+
+void CNETVELLDlg::accept() {
+  if (UpdateData(true)) {
+    done(ids::kOk);
+  }
+}
+
+void CNETVELLDlg::reject() { done(ids::kCancel); }
+
+void CNETVELLDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter reaches the window only from a control that is not a push button (a focused
+  // button clicks itself): it is IDOK. Esc stays the dialog's: IDCANCEL.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (enter && plain) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace netvell

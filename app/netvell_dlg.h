@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "adapters/adapter_candidate.h"
+#include "app/dialog_ports.h"
+#include "app/dialog_units.h"
+#include "app/help_viewer.h"
+#include "assign/assign_command.h"
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+
+namespace netvell {
+
+class IpAddressEdit;
+class MacOctetValidator;
+
+// The main window (template 102): the device form, the menu bar, Advanced Mode and the
+// Assign button. Everything here runs on the GUI thread; other threads reach the window only
+// through the ports in DialogPorts.
+class CNETVELLDlg final : public QDialog, public AssignDialog {
+ public:
+  explicit CNETVELLDlg(DialogPorts ports, QWidget* parent = nullptr);
+  ~CNETVELLDlg() override;
+
+  // Starts the window as the framework does before a modal run (OnInitDialog), then shows it.
+  void Create();
+  // Create, then wait until the window closes: 1 after Enter read the form, 2 otherwise.
+  int DoModal();
+
+  // The data exchange; true for reading. False when a check failed.
+  bool UpdateData(bool saveAndValidate);
+  // The control with this id, or null.
+  QWidget* GetDlgItem(int id) const;
+  int deviceClass() const { return m_nDeviceClass; }
+
+  // AssignDialog
+  AssignForm readForm() override;
+  void setDeviceClass(int deviceClass) override;
+  int chooseAdapter() override;
+  const std::vector<AdapterCandidate>& adapters() const override;
+  void setProgress(int position) override;
+
+  // The routing table.
+  void OnAssignIpAddress();
+  void OnDeviceSelChange();
+  void OnQuit();
+  void OnAbout();
+  void OnMenuHelp();
+  void OnHelp();  // the "&Help" button, command 57670
+  void OnAdvancedMode();
+  void OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam);
+
+  void accept() override;  // IDOK: Enter in a field
+  void reject() override;  // IDCANCEL: Esc, the close box, Quit
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildForm();
+  void buildMenu();
+  void OnInitDialog();
+  bool DoDataExchange(bool saveAndValidate);
+  bool exchangeMacOctets(bool saveAndValidate);
+  void exchangePresets(bool saveAndValidate);
+  void exchangeDeviceList(bool saveAndValidate);
+  void OnDestroy();
+  void WinHelp(std::uint32_t context);
+  bool keywordAccepted(QString& typed);
+  void showAdvancedMode(bool on);
+  QMenu* popupAt(int position) const;
+
+  DialogPorts m_ports;
+  HelpViewer m_help;
+  DialogUnits m_units;
+  QWidget* m_form;
+  std::array<MacOctetValidator*, 6> m_macValidators{};
+
+  QColor m_crBannerText;
+  QIcon m_hIcon;
+  QMenuBar* m_menu = nullptr;
+  QString m_strAdvModeBanner;
+  IpAddressEdit* m_ipAddressCtrl = nullptr;
+  std::array<QString, 6> m_strMacOctet;
+  std::uint32_t m_dwNewIP;
+  std::uint32_t m_dwNewNetmask;
+  std::uint32_t m_dwNewGateway;
+  QProgressBar* m_progressCtrl = nullptr;
+  QString m_strDeviceModel;
+  int m_nDeviceClass;
+  std::vector<AdapterCandidate> m_adapters;
+};
+
+}  // namespace netvell

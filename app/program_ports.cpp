@@ -1,0 +1,46 @@
+#include "app/program_ports.h"
+
+#include <QCoreApplication>
+
+#include "link/linux_ports.h"
+
+namespace netvell {
+
+namespace {
+
+// The help file: beside the program in the build tree, else in the installed share folder.
+QStringList helpFileCandidates() {
+  const QString fileName = QCoreApplication::applicationName() + QStringLiteral(".html");
+  const QString programDirectory = QCoreApplication::applicationDirPath();
+  return {programDirectory + QLatin1Char('/') + fileName,
+          programDirectory + QStringLiteral("/../share/netvell/") + fileName,
+          QStringLiteral(NETVELL_HELP_DIR "/") + fileName};
+}
+
+}  // namespace
+
+ProgramPorts::ProgramPorts(const QString& applicationName)
+    : gate_(std::make_shared<GuiGate>()),
+      boxes_(gate_, applicationName),
+      progress_(gate_),
+      notifications_(gate_),
+      launcher_(WorkerPorts{shared_, boxes_, clock_}),
+      keyword_(AdvancedKeyword::load()) {}
+
+DialogPorts ProgramPorts::dialogPorts() {
+  const LinkPorts link = linuxLinkPorts();
+  return DialogPorts{shared_,
+                     boxes_,
+                     linuxReachabilityProbe(),
+                     launcher_,
+                     link.tables,
+                     link.errorText,
+                     link.sockets,
+                     [] () -> XportManager& { return XportManager::instance(); },
+                     notifications_,
+                     progress_,
+                     keyword_,
+                     helpFileCandidates()};
+}
+
+}  // namespace netvell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "app/dialog_ports.h"
+#include "app/gui_gate.h"
+#include "app/qt_message_boxes.h"
+#include "app/qt_notification_window.h"
+#include "app/qt_progress_bar.h"
+#include "link/net/clock.h"
+
+namespace netvell {
+
+// The program's own ports and process-wide values. Made once on the GUI thread and never
+// destroyed: a setup worker that nobody waits for may still use them while the process ends.
+class ProgramPorts {
+ public:
+  explicit ProgramPorts(const QString& applicationName);
+
+  // The main window's ports: these and the Linux ones of the device link.
+  DialogPorts dialogPorts();
+
+  GuiGate& gate() { return *gate_; }
+  MessageBoxes& boxes() { return boxes_; }
+
+ private:
+  std::shared_ptr<GuiGate> gate_;
+  QtMessageBoxes boxes_;
+  QtProgressBar progress_;
+  QtNotificationWindow notifications_;
+  SharedValues shared_;
+  SteadyClock clock_;
+  DetachedWorkerLauncher launcher_;
+  AdvancedKeyword keyword_;
+};
+
+}  // namespace netvell

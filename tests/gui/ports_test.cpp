@@ -1,0 +1,122 @@
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include "app/qt_message_boxes.h"
+#include "app/resource_ids.h"
+#include "link/datagrams.h"
+#include "tests/gui/gui_fixture.h"
+
+namespace netvell::testing {
+namespace {
+
+// The Qt side of the ports, with the test's thread as the GUI thread.
+class QtPorts : public ::testing::Test {
+ protected:
+  void TearDown() override { gate_->close(); }
+
+  std::shared_ptr<GuiGate> gate_ = std::make_shared<GuiGate>();
+  QtMessageBoxes boxes_{gate_, QStringLiteral("netvell")};
+};
+
+struct BoxCase {
+  const char* name;
+  BoxType type;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton pressed;
+  int answer;
+};
+
+class QtBoxes : public QtPorts, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(QtBoxes, AWorkersBoxIsShownByTheGuiThreadWhileTheWorkerWaits) {
+  const BoxCase& row = GetParam();
+  std::atomic<int> answer{0};
+  bool seen = false;
+  // The box runs modally inside the GUI thread's event handling; it is answered from there.
+  whenShown<QMessageBox>([&](QMessageBox* shown) {
+    seen = true;
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("netvell"));
+    EXPECT_EQ(shown->text(), QStringLiteral("Settings well done!"));
+    EXPECT_EQ(shown->icon(), row.icon);
+    EXPECT_EQ(shown->standardButtons(), row.buttons);
+    EXPECT_EQ(answer.load(), 0);  // the worker still waits
+    QTest::mouseClick(shown->button(row.pressed), Qt::LeftButton);
+  });
+  std::thread worker([&] { answer = boxes_.show("Settings well done!", row.type); });
+  ASSERT_TRUE(waitUntil([&] { return answer.load() != 0; }));
+  worker.join();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(answer.load(), row.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, QtBoxes,
+    ::testing::Values(
+        BoxCase{"Warning", BoxType::Warning, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, kIdOk},
+        BoxCase{"Information", BoxType::Information, QMessageBox::Information, QMessageBox::Ok,
+                QMessageBox::Ok, kIdOk},
+        BoxCase{"QuestionYes", BoxType::Question, QMessageBox::Question,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, kIdYes},
+        BoxCase{"QuestionNo", BoxType::Question, QMessageBox::Question,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kIdNo},
+        BoxCase{"Plain", BoxType::Plain, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, kIdOk}),
+    [](const ::testing::TestParamInfo<BoxCase>& row) { return std::string(row.param.name); });
+
+TEST_F(QtPorts, OnTheGuiThreadTheBoxIsShownDirectly) {
+  whenShown<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), QStringLiteral("Do it?"));
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+  });
+  EXPECT_EQ(boxes_.show("Do it?", BoxType::Question), kIdYes);
+}
+
+TEST_F(QtPorts, ProgressFromAnotherThreadIsSetBeforeTheCallReturns) {
+  QProgressBar bar;
+  bar.setRange(0, 100);
+  QtProgressBar progress(gate_);
+  progress.bind(&bar);
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    progress.setPosition(80);
+    returned = true;
+  });
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(returned.load());  // the worker waits for the GUI thread
+  ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_EQ(bar.value(), 80);
+  progress.setPosition(0);  // on the GUI thread: set at once
+  EXPECT_EQ(bar.value(), 0);
+}
+
+// The dialog receives socket notifications posted from another thread, in order, and hands
+// them to its XportManager, which reads the datagrams into its device table.
+class Notifications : public DialogTest {};
+
+TEST_F(Notifications, RepliesPostedFromAnotherThreadReachTheDeviceTableInOrder) {
+  writeConfiguration("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  start();
+  ASSERT_EQ(manager_->openBroadcastSocket(kDevicePort), 1);
+  const SocketHandle socket = sockets_.openSockets().back();
+  std::thread socketThread([&] {
+    for (std::uint8_t last = 1; last <= 3; ++last) {
+      std::vector<std::uint8_t> reply(kDiscoveryReplyLength, 0);
+      reply[kReplyMacOffset + 5] = last;
+      sockets_.deliver(socket, reply, inetAddr("10.0.0." + std::to_string(last)));
+    }
+  });
+  socketThread.join();
+  ASSERT_TRUE(waitUntil([&] { return manager_->getDevices().size() == 3; }));
+  const auto devices = manager_->getDevices();
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    EXPECT_EQ(devices[i].ipText, "10.0.0." + std::to_string(i + 1));
+  }
+}
+
+}  // namespace
+}  // namespace netvell::testing
