@@ -1,6 +1,10 @@
 #include "app/qt_message_boxes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace netvell {
 
@@ -19,6 +23,28 @@ QMessageBox::Icon iconOf(BoxType type) {
   }
   return QMessageBox::NoIcon;
 }
+
+// A box whose text Ctrl+C copies, caption and buttons included, as users of the classic
+// platform's boxes know it (Qt's boxes do so on Windows only).
+class CopyableBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!event->matches(QKeySequence::Copy)) {
+      QMessageBox::keyPressEvent(event);
+      return;
+    }
+    const QString rule = QStringLiteral("---------------------------\n");
+    QString buttonTexts;
+    for (QAbstractButton* button : buttons()) {
+      buttonTexts += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
+    }
+    QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + text() +
+                                          QLatin1Char('\n') + rule + buttonTexts + QLatin1Char('\n') + rule);
+  }
+};
 
 int fallbackOf(BoxType type) { return type == BoxType::Question ? kIdNo : kIdOk; }
 
@@ -39,7 +65,7 @@ int QtMessageBoxes::showNow(const QString& text, BoxType type) {
   if (owner != nullptr && !owner->isVisible()) {
     owner = nullptr;  // before the window is shown, as at start-up
   }
-  QMessageBox box(iconOf(type), caption_, text, buttons, owner);
+  CopyableBox box(iconOf(type), caption_, text, buttons, owner);
   if (owner != nullptr) {
     box.setWindowModality(Qt::WindowModal);
   }

@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -73,6 +75,18 @@ TEST_F(QtPorts, OnTheGuiThreadTheBoxIsShownDirectly) {
     QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
   });
   EXPECT_EQ(boxes_.show("Do it?", BoxType::Question), kIdYes);
+}
+
+TEST_F(QtPorts, CtrlCCopiesTheBoxWithItsCaption) {
+  whenShown<QMessageBox>([](QMessageBox* box) {
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_EQ(boxes_.show("Device Not Found!", BoxType::Warning), kIdOk);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\nnetvell\n"))) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\nDevice Not Found!\n"))) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QStringLiteral("OK"))) << copied.toStdString();
 }
 
 TEST_F(QtPorts, ProgressFromAnotherThreadIsSetBeforeTheCallReturns) {
