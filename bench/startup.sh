@@ -11,7 +11,7 @@
 #
 # Usage: bench/startup.sh BUILD_FOLDER [RUNS]   (root; needs Xvfb and xdotool)
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 runs=${2:-5}
 program=$build/app/netvell
 bare=$build/bench/netvell_bench_bare_dialog
@@ -38,6 +38,7 @@ while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do [ -S /tmp/.X11-unix/X$display ] && break; sleep 0.05; done
+[ -S /tmp/.X11-unix/X$display ] || { echo "startup: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$display
 
 printf 'NEWIP;192.168.72.223\nNEWnetmask;255.255.255.0\nNEWgateway;192.168.72.254\n' >"$work/Netvell.config"
