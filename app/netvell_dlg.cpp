@@ -120,12 +120,14 @@ void CNETVELLDlg::buildForm() {
   }
   auto* assign = new QPushButton(QStringLiteral("   Assign\nIP Address"), form);
   placeControl(assign, units, ids::kAssign, 125, 148, 63, 27);
+  assign->setAutoDefault(false);  // the window has no default button
   connect(assign, &QPushButton::clicked, this, &CNETVELLDlg::OnAssignIpAddress);
   addStatic(form, units, ids::kMacLabel, QStringLiteral("Device MAC-ID:"), 15, 50, 56, 13);
   addStatic(form, units, 0, QStringLiteral("IP Address:"), 15, 74, 86, 14);
   auto* help = new QPushButton(QStringLiteral("&Help"), form);
   placeControl(help, units, ids::kHelpButton, 42, 148, 63, 27);
   help->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+  help->setAutoDefault(false);
   connect(help, &QPushButton::clicked, this, &CNETVELLDlg::OnHelp);
   addStatic(form, units, 0, QStringLiteral("Subnet mask :"), 15, 91, 86, 14);
   addStatic(form, units, 0, QStringLiteral("Standard Gateway:"), 15, 108, 86, 14);
@@ -463,13 +465,17 @@ void CNETVELLDlg::accept() {
 void CNETVELLDlg::reject() { done(ids::kCancel); }
 
 void CNETVELLDlg::keyPressEvent(QKeyEvent* event) {
-  // Enter reaches the window only from a control that is not a push button (a focused
-  // button clicks itself): it is IDOK. Esc stays the dialog's: IDCANCEL.
+  // Enter on a push button presses it; from any other control it is IDOK. Esc stays the
+  // dialog's: IDCANCEL.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const bool plain = event->modifiers() == Qt::NoModifier ||
                      (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
   if (enter && plain) {
-    accept();
+    if (auto* button = dynamic_cast<QPushButton*>(focusWidget()); button != nullptr) {
+      button->click();
+    } else {
+      accept();
+    }
     return;
   }
   QDialog::keyPressEvent(event);

@@ -87,6 +87,9 @@ TEST_F(Layout, ControlsHaveTheirTextsAndStyles) {
   EXPECT_EQ(control<QPushButton>(ids::kAssign)->text(), QStringLiteral("   Assign\nIP Address"));
   EXPECT_EQ(control<QPushButton>(ids::kHelpButton)->text(), QStringLiteral("&Help"));
   EXPECT_EQ(control<QPushButton>(ids::kHelpButton)->focusPolicy(), Qt::ClickFocus);
+  for (auto* button : dialog().findChildren<QPushButton*>()) {
+    EXPECT_FALSE(button->isDefault()) << "the main window has no default button";
+  }
   EXPECT_EQ(control<QLabel>(ids::kMacLabel)->text(), QStringLiteral("Device MAC-ID:"));
   EXPECT_EQ(control<QLabel>(1016)->text(), QStringLiteral("-"));
   auto* progress = control<QProgressBar>(ids::kProgress);
