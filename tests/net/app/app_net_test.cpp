@@ -160,9 +160,16 @@ class AppNetTest : public testing::NetnsTopologyTest {
     const std::string box = waitForWindow("netvell", lastBox_);
     if (box.empty() || !keys(box, {"ctrl+c"})) return {};
     lastBox_ = box;
-    std::this_thread::sleep_for(200ms);  // the copy reaches the clipboard on the GUI thread
-    const auto text = x({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
-    return {box, text.value_or("")};
+    // The copy reaches the clipboard when the program's GUI thread takes the key.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+      text = x({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).value_or("");
+      if (!text.empty() && text != lastText_) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    lastText_ = text;
+    return {box, text};
   }
 
   // Fills the form, presses Assign and confirms the adapter of segment a.
@@ -193,6 +200,7 @@ class AppNetTest : public testing::NetnsTopologyTest {
 
   int display_ = -1;
   std::string lastBox_;
+  std::string lastText_;
 };
 
 TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
