@@ -88,26 +88,7 @@ int XportManager::openSocket(SocketHandle& socket, std::uint16_t portNumber, boo
 }
 
 int XportManager::broadcastToClients(const std::uint8_t* data, std::size_t length) {
-  bool sent = false;
-  {
-    std::lock_guard lock(mutex_);
-    if (adapter.getIpAddress().empty() || openSocket(broadcastSocket, port, true) == 0) {
-      return 0;
-    }
-    devices.clear();
-    const long result = sendLocked(broadcastSocket, data, length, kLimitedBroadcast);
-    if (result < 0) {
-      errorLog += "Error broadcasting to the clients\n";
-    } else if (static_cast<std::size_t>(result) < length) {
-      errorLog += "Not all data broadcasted to the clients\n";
-    } else {
-      traceLog += "Broadcasting is done\n";
-      sent = true;
-    }
-  }
-  ports_.clock.sleepFor(kPauseAfterSend);
-  // A rejected or cut-short send is a failure, so that the caller reports it.
-  return sent ? 1 : 0;
+  return sendAndPause(true, kLimitedBroadcast, data, length);
 }
 
 int XportManager::discoverDevices() {
@@ -115,29 +96,45 @@ int XportManager::discoverDevices() {
 }
 
 int XportManager::sendToClient(std::string ipText, const std::uint8_t* data, std::size_t length) {
+  return sendAndPause(false, inetAddr(ipText), data, length);
+}
+
+int XportManager::sendAndPause(bool broadcast, NetAddress destination, const std::uint8_t* data,
+                               std::size_t length) {
+  struct Texts {
+    const char* failed;
+    const char* cutShort;
+    const char* done;
+  };
+  static constexpr Texts kBroadcastTexts{"Error broadcasting to the clients\n",
+                                         "Not all data broadcasted to the clients\n",
+                                         "Broadcasting is done\n"};
+  static constexpr Texts kUnicastTexts{"Error send message to the clients\n",
+                                       "Not all data sent to the clients\n", "sending is done\n"};
+  const Texts& texts = broadcast ? kBroadcastTexts : kUnicastTexts;
   bool sent = false;
   {
     std::lock_guard lock(mutex_);
-    if (adapter.getIpAddress().empty() || openSocket(unicastSocket, port, false) == 0) {
+    SocketHandle& socket = broadcast ? broadcastSocket : unicastSocket;
+    if (adapter.getIpAddress().empty() || openSocket(socket, port, broadcast) == 0) {
       return 0;
     }
-    const long result = sendLocked(unicastSocket, data, length, inetAddr(ipText));
+    if (broadcast) {
+      devices.clear();
+    }
+    const long result = ports_.sockets.sendTo(socket, data, length, destination, port);
     if (result < 0) {
-      errorLog += "Error send message to the clients\n";
+      errorLog += texts.failed;
     } else if (static_cast<std::size_t>(result) < length) {
-      errorLog += "Not all data sent to the clients\n";
+      errorLog += texts.cutShort;
     } else {
-      traceLog += "sending is done\n";
+      traceLog += texts.done;
       sent = true;
     }
   }
   ports_.clock.sleepFor(kPauseAfterSend);
+  // A rejected or cut-short send is a failure, so that the caller reports it.
   return sent ? 1 : 0;
-}
-
-long XportManager::sendLocked(SocketHandle socket, const std::uint8_t* data, std::size_t length,
-                              NetAddress destination) {
-  return ports_.sockets.sendTo(socket, data, length, destination, port);
 }
 
 int XportManager::onSocketNotification(std::uintptr_t wParam, std::uint32_t lParam) {

@@ -75,8 +75,9 @@ class XportManager {
   int openSocket(SocketHandle& socket, std::uint16_t portNumber, bool forBroadcast);
   void closeSocketLocked(SocketHandle& socket);
   void appendDevice(const std::uint8_t* reply, NetAddress senderAddress);
-  long sendLocked(SocketHandle socket, const std::uint8_t* data, std::size_t length,
-                  NetAddress destination);
+  // One datagram from the broadcast or the unicast socket, logged, then the pause after it.
+  int sendAndPause(bool broadcast, NetAddress destination, const std::uint8_t* data,
+                   std::size_t length);
 
   LinkPorts ports_;
   mutable std::mutex mutex_;
