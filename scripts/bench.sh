@@ -11,13 +11,16 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nul
 targets=(netvell_bench_worker_wait_cpu netvell_bench_discovery_capacity netvell_bench_assign_road
          netvell_bench_adapter_tables)
 with_app=false
-if cmake --build "$build" --target help | grep -q '^netvell_bench_bare_dialog:'; then
+# grep reads all of the list: quitting early would break the pipe under pipefail.
+if cmake --build "$build" --target help | grep '^netvell_bench_bare_dialog:' >/dev/null; then
   targets+=(netvell netvell_bench_bare_dialog)
   with_app=true
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
-echo "netvell benchmarks: commit $(git -C "$top" rev-parse --short HEAD), $(date -u '+%Y-%m-%d %H:%M UTC'),"
+changed=$(git -C "$top" status --porcelain --untracked-files=no | wc -l)
+echo "netvell benchmarks: commit $(git -C "$top" rev-parse --short HEAD) ($changed tracked files changed in the work tree),"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'),"
 echo "kernel $(uname -r), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 for bench in worker_wait_cpu discovery_capacity assign_road adapter_tables; do
   echo
