@@ -38,15 +38,15 @@ bool holds(const std::string& text, const char* line) { return text.find(line) !
 // Starts the program and notes, polling every millisecond, when each mark appears.
 Road runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::StandardTopology& net) {
   const netvell::testing::Segment& a = net.a;
-  netvell::testing::ProcessSpec spec(
+  netvell::testing::ProcessSpec launch(
       net.host, {NETVELL_CLI_PATH, "assign", "--model", "Velmar K-3320-11", "--mac",
                  "00-20-4A-12-34-56", "--ip", a.prefix + ".50", "--mask", "255.255.255.0",
                  "--gateway", a.hostAddress, "--adapter", a.hostInterface, "--verbose"});
-  spec.workingDirectory = lab.path("work");
-  spec.environment = {"XDG_CONFIG_HOME=" + lab.path("config"), "HOME=" + lab.path("work")};
-  spec.readyLine = "";
+  launch.workingDirectory = lab.path("work");
+  launch.environment = {"XDG_CONFIG_HOME=" + lab.path("config"), "HOME=" + lab.path("work")};
+  launch.readyLine = "";
   const Clock::time_point start = Clock::now();
-  netvell::testing::LabProcess* cli = lab.start(spec);
+  netvell::testing::LabProcess* cli = lab.start(launch);
   if (cli == nullptr) {
     return {};
   }
@@ -116,7 +116,7 @@ int main() {
   }
   std::printf("20 to 50 (probe, choice, adapter walk): %s\n",
               bench::summaryText(bench::summarize(probeParts), 1, "ms").c_str());
-  std::printf("50 to done (worker; about 3000 ms specified): %s\n",
+  std::printf("50 to done (worker; about 3000 ms by design): %s\n",
               bench::summaryText(bench::summarize(workerParts), 1, "ms").c_str());
   std::printf("start to done (whole road): %s\n",
               bench::summaryText(bench::summarize(totals), 1, "ms").c_str());

@@ -161,16 +161,16 @@ TEST_F(FileFaultTest, KeywordSettingThatCannotBeReadRefusesEveryKeywordAndSendsN
     fs::permissions(folder / "netvell.conf", row.fileMode);
     fs::permissions(folder, row.folderMode);
 
-    testing::ProcessSpec spec(
+    testing::ProcessSpec launch(
         topology().host,
         {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", cli, "assign", "--model",
          "Velmar K-3320-11", "--ip", a.prefix + ".60", "--mask", "255.255.255.0", "--gateway",
          a.hostAddress, "--adapter", a.hostInterface, "--advanced", "--yes"});
-    spec.workingDirectory = home.string();
-    spec.environment = {"XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string()};
-    spec.stdinText = "harbour light\n";
-    spec.readyLine = "";
-    testing::LabProcess* run = lab().start(spec);
+    launch.workingDirectory = home.string();
+    launch.environment = {"XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string()};
+    launch.stdinText = "harbour light\n";
+    launch.readyLine = "";
+    testing::LabProcess* run = lab().start(launch);
     ASSERT_NE(run, nullptr);
     const int status = run->waitExit(20s);
     const auto records = testing::waitForSimulatorLog(
