@@ -24,8 +24,9 @@ ns=nvb$$-startup
 work=$(mktemp -d /tmp/netvell-startup-XXXXXX)
 xvfb=
 cleanup() {
+  set +e  # every step runs, whatever the one before found
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  ip netns del "$ns" 2>/dev/null || true
+  ip netns del "$ns" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
