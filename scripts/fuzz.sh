@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# into build-fuzz/ (or $NETVELL_FUZZ_BUILD_DIR), replays every saved crash reproducer and seed,
+# then fuzzes each target for a while, two at a time. Nothing here touches the network.
+#
+#   scripts/fuzz.sh                   short run: 20 s per target (what CI runs)
+#   scripts/fuzz.sh --long            long run: 15 min per target
+#   scripts/fuzz.sh --seconds N [target...]
+#
+# Targets: configuration datagram_intake mac_id address_text cli_arguments icmp_reply
+# netlink_records. New inputs found are kept in build-fuzz/corpus/<target>/ for the next run.
+# A crash leaves its input in build-fuzz/crashes/; once fixed, copy it to
+# fuzz/regressions/<target>/ so that every later run (and the test suite) replays it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${NETVELL_FUZZ_BUILD_DIR:-$top/build-fuzz}
+seconds=20
+all_targets=(configuration datagram_intake mac_id address_text cli_arguments icmp_reply netlink_records)
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --long) seconds=900 ;;
+    --seconds) seconds=$2; shift ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    *) targets+=("$1") ;;
+  esac
+  shift
+done
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DNETVELL_FUZZ=ON "-DNETVELL_SANITIZE=address;undefined" \
+  -DNETVELL_BUILD_APP=OFF -DNETVELL_BUILD_TESTS=OFF -DNETVELL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/netvell_fuzz_}"
+
+mkdir -p "$build/crashes"
+export UBSAN_OPTIONS=print_stacktrace=1
+
+# Saved inputs first: each runs once and must pass.
+for target in "${targets[@]}"; do
+  saved=()
+  for folder in "$top/fuzz/regressions/$target" "$top/fuzz/corpus/$target"; do
+    [ -d "$folder" ] && saved+=("$folder"/*)
+  done
+  if [ ${#saved[@]} -gt 0 ]; then
+    "$build/fuzz/netvell_fuzz_$target" "${saved[@]}" >"$build/replay-$target.log" 2>&1 ||
+      { cat "$build/replay-$target.log"; echo "fuzz: $target fails on a saved input" >&2; exit 1; }
+  fi
+done
+
+fuzz_one() {
+  local target=$1
+  local corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  if "$build/fuzz/netvell_fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$build/crashes/$target-" "$corpus" "$top/fuzz/corpus/$target" \
+      >"$build/fuzz-$target.log" 2>&1; then
+    echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-$target.log" | cut -d' ' -f2) runs, no failure"
+  else
+    tail -n 60 "$build/fuzz-$target.log"
+    echo "fuzz: $target FAILED; the input is in $build/crashes/" >&2
+    return 1
+  fi
+}
+
+echo "fuzz: ${#targets[@]} targets, ${seconds} s each, $(nproc) at a time"
+failed=0
+running=0
+for target in "${targets[@]}"; do
+  if [ $running -ge "$(nproc)" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+while [ $running -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit $failed

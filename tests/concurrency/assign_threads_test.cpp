@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assign/assign_command.h"
+#include "link/net/address_text.h"
+#include "link/notification_queue.h"
+#include "link/xport_manager.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/fakes/fake_user.h"
+#include "tools/cli/joining_worker_launcher.h"
+
+namespace netvell::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kAdapterName = "LAN 1";
+constexpr const char* kAdapterIp = "192.168.72.10";
+constexpr auto kPatience = 20s;  // only reached when something hangs
+
+struct Device {
+  MacId mac;
+  const char* ip;
+};
+const Device kDeviceA{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x0A}, "192.168.72.50"};
+const Device kDeviceB{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x0B}, "192.168.72.51"};
+const Device kChatty{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x0C}, "192.168.72.52"};
+
+std::vector<std::uint8_t> replyOf(const Device& device) {
+  std::vector<std::uint8_t> reply(kDiscoveryReplyLength, 0x11);
+  std::copy(device.mac.begin(), device.mac.end(), reply.begin() + kReplyMacOffset);
+  return reply;
+}
+
+// The workers' time: each sleep waits until the test lets that sleeper go (sleepers are
+// numbered from 1 in the order they arrive), then the time moves on by the whole sleep.
+class GatedClock final : public Clock {
+ public:
+  TimePoint now() override {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  void sleepFor(std::chrono::milliseconds duration) override {
+    std::unique_lock lock(mutex_);
+    const int sleeper = ++arrivals_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return opened_.count(sleeper) != 0; });
+    now_ += duration;
+  }
+  void letGo(int sleeper) {
+    std::lock_guard lock(mutex_);
+    opened_.insert(sleeper);
+    changed_.notify_all();
+  }
+  void letEveryoneGo() {
+    std::lock_guard lock(mutex_);
+    for (int sleeper = 1; sleeper <= arrivals_ + 2; ++sleeper) opened_.insert(sleeper);
+    changed_.notify_all();
+  }
+  bool waitForSleepers(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kPatience, [&] { return arrivals_ >= count; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  TimePoint now_{std::chrono::hours(1)};
+  int arrivals_ = 0;
+  std::set<int> opened_;
+};
+
+// The devices on the segment, on a thread of their own as the socket layer's pump is: every
+// discovery query gets the replies of A and B on the socket that sent it; while `chatter` is
+// on, a third device keeps answering too, so that the table grows while workers search it.
+class Segment {
+ public:
+  explicit Segment(FakeSocketLayer& sockets) : sockets_(sockets), thread_([this] { run(); }) {}
+  ~Segment() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::atomic<bool> chatter{false};
+
+ private:
+  void run() {
+    std::size_t seen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+      const auto sent = sockets_.sent();
+      for (; seen < sent.size(); ++seen) {
+        if (sent[seen].bytes.size() == kDiscoveryQuery.size()) {
+          sockets_.deliver(sent[seen].socket, replyOf(kDeviceA), inetAddr(kDeviceA.ip));
+          sockets_.deliver(sent[seen].socket, replyOf(kDeviceB), inetAddr(kDeviceB.ip));
+          lastQuerySocket_ = sent[seen].socket;
+        }
+      }
+      if (chatter && lastQuerySocket_ != kInvalidSocket) {
+        sockets_.deliver(lastQuerySocket_, replyOf(kChatty), inetAddr(kChatty.ip));
+      }
+      std::this_thread::sleep_for(200us);
+    }
+  }
+
+  FakeSocketLayer& sockets_;
+  std::atomic<bool> stop_{false};
+  SocketHandle lastQuerySocket_ = kInvalidSocket;
+  std::thread thread_;
+};
+
+class LabDialog final : public AssignDialog {
+ public:
+  explicit LabDialog(ProgressBar& bar) : bar_(bar) {}
+  AssignForm readForm() override { return form; }
+  void setDeviceClass(int) override {}
+  int chooseAdapter() override {
+    adapters_ = {AdapterCandidate{"eth-test", kAdapterName, "Test adapter", kAdapterIp,
+                                  "255.255.255.0", "192.168.72.254"}};
+    return 0;
+  }
+  const std::vector<AdapterCandidate>& adapters() const override { return adapters_; }
+  void setProgress(int position) override { bar_.setPosition(position); }
+
+  AssignForm form;
+
+ private:
+  ProgressBar& bar_;
+  std::vector<AdapterCandidate> adapters_;
+};
+
+class SilentProbe final : public ReachabilityProbe {
+ public:
+  ProbeResult probe(NetAddress, int) override { return ProbeResult{ProbeOutcome::Silent, 0}; }
+};
+
+// The program's threads over fakes: this test's thread is the dialog thread; it runs the
+// Assign commands and dispatches the notifications that the segment's thread posts.
+class AssignThreadsTest : public ::testing::Test {
+ protected:
+  AssignThreadsTest() {
+    AdapterAddresses lan;
+    lan.adapterName = "eth-test";
+    lan.friendlyName = kAdapterName;
+    lan.description = "Test adapter";
+    lan.unicast.push_back(ListedAddress{true, inetAddr(kAdapterIp), kAdapterIp});
+    tables.addresses.push_back(lan);
+    manager.setWindow(&queue);
+    shared.g_pXportManager = &manager;
+    shared.g_pProgressCtrl = &bar;
+    dialog.form.m_strDeviceModel = "Velmar K-3320-11";
+    dialog.form.m_dwNewIP = 0xC0A848DF;
+    dialog.form.m_dwNewNetmask = 0xFFFFFF00;
+    dialog.form.m_dwNewGateway = 0xC0A848FE;
+    dialog.form.newIpText = "192.168.72.223";
+  }
+  ~AssignThreadsTest() override {
+    // A test that stopped early must not leave a worker waiting at the gate for ever.
+    workerClock.letEveryoneGo();
+    launcher.join();
+  }
+
+  AssignEnd assign(const Device& device) {
+    for (std::size_t index = 0; index < kMacLength; ++index) {
+      char octet[3];
+      std::snprintf(octet, sizeof octet, "%02X", device.mac[index]);
+      dialog.form.m_strMacOctet[index] = octet;
+    }
+    return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared});
+  }
+
+  // Dispatches on the dialog thread until `done` holds; false when it never does.
+  template <typename Done>
+  bool dispatchUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      queue.dispatchFor(manager, 2ms);
+    }
+    return true;
+  }
+
+  bool listed(const Device& device) const {
+    const auto devices = manager.getDevices();
+    return std::any_of(devices.begin(), devices.end(),
+                       [&](const DeviceEntry& entry) { return entry.mac == device.mac; });
+  }
+
+  // The lengths of the datagrams sent to `device`, in order.
+  std::vector<std::size_t> sentTo(const Device& device) const {
+    std::vector<std::size_t> lengths;
+    for (const auto& sent : sockets.sent()) {
+      if (sent.destination == inetAddr(device.ip)) lengths.push_back(sent.bytes.size());
+    }
+    return lengths;
+  }
+
+  FakeSocketLayer sockets;
+  FakeClock linkClock;
+  FakeInterfaceTables tables;
+  FakeErrorText errorText;
+  NotificationQueue queue;
+  XportManager manager{LinkPorts{sockets, linkClock, tables, errorText}};
+  SharedValues shared;
+  FakeMessageBoxes boxes;
+  FakeProgressBar bar;
+  GatedClock workerClock;
+  cli::JoiningWorkerLauncher launcher{WorkerPorts{shared, boxes, workerClock}};
+  LabDialog dialog{bar};
+  SilentProbe probe;
+  Segment segment{sockets};
+};
+
+const FakeMessageBoxes::Shown kWellDone{"Settings well done!", BoxType::Information};
+
+TEST_F(AssignThreadsTest, TwoCommandsInQuickSuccessionEachReachTheirDeviceWhileRepliesStreamIn) {
+  ASSERT_EQ(assign(kDeviceA), AssignEnd::HandedOver);
+  ASSERT_EQ(assign(kDeviceB), AssignEnd::HandedOver);
+  ASSERT_TRUE(workerClock.waitForSleepers(2));
+  ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceA) && listed(kDeviceB); }));
+
+  // Both workers search the table and send while the table grows and the dialog dispatches.
+  segment.chatter = true;
+  workerClock.letGo(1);
+  workerClock.letGo(2);
+  ASSERT_TRUE(dispatchUntil([&] { return !launcher.running(); }));
+  launcher.join();
+
+  EXPECT_EQ(boxes.shown(), (std::vector<FakeMessageBoxes::Shown>{kWellDone, kWellDone}));
+  EXPECT_EQ(sentTo(kDeviceA), (std::vector<std::size_t>{124, 130}));
+  EXPECT_EQ(sentTo(kDeviceB), (std::vector<std::size_t>{124, 130}));
+}
+
+TEST_F(AssignThreadsTest, SecondCommandNeitherBlocksNorCorruptsAWorkerThatIsUnderWay) {
+  ASSERT_EQ(assign(kDeviceA), AssignEnd::HandedOver);
+  ASSERT_TRUE(workerClock.waitForSleepers(1));
+  ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceA); }));
+
+  // The first worker looks up and sends while the second command closes the sockets,
+  // empties the table with its query and starts its own worker.
+  workerClock.letGo(1);
+  ASSERT_EQ(assign(kDeviceB), AssignEnd::HandedOver);
+  ASSERT_TRUE(workerClock.waitForSleepers(2));
+  ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceB); }));
+  workerClock.letGo(2);
+  ASSERT_TRUE(dispatchUntil([&] { return !launcher.running(); }));
+  launcher.join();
+
+  // The second worker delivers; the first ends in one of its own ways, with one box.
+  EXPECT_EQ(sentTo(kDeviceB), (std::vector<std::size_t>{124, 130}));
+  const auto shown = boxes.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_GE(std::count(shown.begin(), shown.end(), kWellDone), 1);
+  const std::set<std::string> endings = {"Settings well done!", "Device Not Found!",
+                                         "Setup-Record0 send failed!", "Setup-Record7 send failed!"};
+  for (const auto& box : shown) {
+    EXPECT_EQ(endings.count(box.text), 1u) << box.text;
+  }
+  const std::vector<std::size_t> toA = sentTo(kDeviceA);
+  EXPECT_TRUE(toA.empty() || toA == std::vector<std::size_t>{124} || toA == (std::vector<std::size_t>{124, 130}));
+}
+
+}  // namespace
+}  // namespace netvell::testing
