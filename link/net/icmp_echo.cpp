@@ -1,5 +1,7 @@
 #include "link/net/icmp_echo.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 
 #include <cstring>
@@ -32,12 +34,13 @@ std::uint16_t internetChecksum(const std::uint8_t* data, std::size_t length) {
 
 std::vector<std::uint8_t> echoRequest(std::uint16_t identifier, std::uint16_t sequence,
                                       const std::vector<std::uint8_t>& payload) {
-  std::vector<std::uint8_t> message = {kIcmpEchoRequest, 0, 0, 0,
-                                       static_cast<std::uint8_t>(identifier >> 8),
-                                       static_cast<std::uint8_t>(identifier & 0xFF),
-                                       static_cast<std::uint8_t>(sequence >> 8),
-                                       static_cast<std::uint8_t>(sequence & 0xFF)};
-  message.insert(message.end(), payload.begin(), payload.end());
+  std::vector<std::uint8_t> message(8 + payload.size());
+  message[0] = kIcmpEchoRequest;
+  message[4] = static_cast<std::uint8_t>(identifier >> 8);
+  message[5] = static_cast<std::uint8_t>(identifier & 0xFF);
+  message[6] = static_cast<std::uint8_t>(sequence >> 8);
+  message[7] = static_cast<std::uint8_t>(sequence & 0xFF);
+  std::copy(payload.begin(), payload.end(), message.begin() + 8);
   const std::uint16_t checksum = internetChecksum(message.data(), message.size());
   message[2] = static_cast<std::uint8_t>(checksum >> 8);
   message[3] = static_cast<std::uint8_t>(checksum & 0xFF);

@@ -23,9 +23,11 @@ bool isDiscoveryQuery(const std::uint8_t* data, std::size_t length) {
 }
 
 std::vector<std::uint8_t> discoveryReply(const Mac& mac, std::size_t length) {
-  std::vector<std::uint8_t> reply(kReplyHead.begin(), kReplyHead.end());
-  reply.insert(reply.end(), mac.begin(), mac.end());
-  reply.resize(length, 0);
+  std::array<std::uint8_t, kMacOffset + 6> full{};
+  std::copy(kReplyHead.begin(), kReplyHead.end(), full.begin());
+  std::copy(mac.begin(), mac.end(), full.begin() + kMacOffset);
+  std::vector<std::uint8_t> reply(length, 0);
+  std::copy_n(full.begin(), std::min(length, full.size()), reply.begin());
   return reply;
 }
 
