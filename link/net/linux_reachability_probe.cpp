@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "link/net/icmp_echo.h"
+#include "link/net/socket_address.h"
 
 namespace netvell {
 
@@ -40,14 +41,6 @@ ProbeResult sendFailure(int code) {
     return outcome(ProbeOutcome::Silent);
   }
   return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(code));
-}
-
-sockaddr_in socketAddress(NetAddress address, std::uint16_t port) {
-  sockaddr_in result{};
-  result.sin_family = AF_INET;
-  result.sin_port = htons(port);
-  result.sin_addr.s_addr = address;
-  return result;
 }
 
 int openSocket(ProbeMethod method) {

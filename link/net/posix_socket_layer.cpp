@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "link/net/notification_window.h"
+#include "link/net/socket_address.h"
 
 namespace netvell {
 
@@ -43,14 +44,6 @@ long failedRead(int code) {
 
 bool setIntOption(int socket, int level, int name, int value) {
   return setsockopt(socket, level, name, &value, sizeof value) == 0 || fail();
-}
-
-sockaddr_in socketAddress(NetAddress address, std::uint16_t port) {
-  sockaddr_in result{};
-  result.sin_family = AF_INET;
-  result.sin_port = htons(port);
-  result.sin_addr.s_addr = address;
-  return result;
 }
 
 // The index of the interface that carries `address`, 0 when none does. getifaddrs asks the
