@@ -16,9 +16,10 @@ kinds=("$@")
 run_suite() {
   local kind=$1 sanitize=$2 build=$3
   echo "sanitize: $kind: building in $build"
-  # No -Werror here: instrumented code sets off false flow warnings in the standard library
-  # (maybe-uninitialized in <regex>); the normal build holds the line on warnings.
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  # Unoptimised: it builds in about half the time, and the tests mostly wait rather than
+  # compute. No -Werror here: instrumented code sets off false flow warnings in the standard
+  # library (maybe-uninitialized in <regex>); the normal build holds the line on warnings.
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS= \
     "-DNETVELL_SANITIZE=$sanitize" -DNETVELL_WERROR=OFF -DNETVELL_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
   echo "sanitize: $kind: running the tests"
