@@ -386,14 +386,14 @@ void CNETVELLDlg::OnAbout() {
   about.DoModal();
 }
 
-void CNETVELLDlg::OnMenuHelp() { WinHelp(ids::kMainHelpContext); }
+void CNETVELLDlg::OnMenuHelp() { openHelp(ids::kMainHelpContext); }
 
 void CNETVELLDlg::OnHelp() {
   // The window asked for its help context answers with the base plus its template's number.
-  WinHelp(ids::kHelpContextBase + static_cast<std::uint32_t>(ids::kMainDialog));
+  openHelp(ids::kHelpContextBase + static_cast<std::uint32_t>(ids::kMainDialog));
 }
 
-void CNETVELLDlg::WinHelp(std::uint32_t context) {
+void CNETVELLDlg::openHelp(std::uint32_t context) {
   if (!m_help.showContext(context)) {
     m_ports.boxes.show("Failed to launch help.", BoxType::Plain);
   }

@@ -77,7 +77,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void exchangePresets(bool saveAndValidate);
   void exchangeDeviceList(bool saveAndValidate);
   void OnDestroy();
-  void WinHelp(std::uint32_t context);
+  void openHelp(std::uint32_t context);
   bool keywordAccepted(QString& typed);
   void showAdvancedMode(bool on);
   QMenu* popupAt(int position) const;

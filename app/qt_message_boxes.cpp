@@ -25,7 +25,7 @@ QMessageBox::Icon iconOf(BoxType type) {
 }
 
 // A box whose text Ctrl+C copies, caption and buttons included, as users of the classic
-// platform's boxes know it (Qt's boxes do so on Windows only).
+// platform's boxes know it (Qt's own boxes do so on one other platform only).
 class CopyableBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;

@@ -59,7 +59,7 @@ TEST(ResolverConfig, ReadsServersAndSuffixByTheResolversRules) {
        ""},
       {"first_search_domain", "search lab.example corp.example\nnameserver 192.0.2.1\n", 1, 0, "lab.example"},
       {"last_of_search_and_domain_wins", "search lab.example\ndomain corp.example\n", 0, 0, "corp.example"},
-      {"windows_line_ends", "nameserver 192.0.2.1\r\nsearch lab.example\r\n", 1, 0, "lab.example"},
+      {"crlf_line_ends", "nameserver 192.0.2.1\r\nsearch lab.example\r\n", 1, 0, "lab.example"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
