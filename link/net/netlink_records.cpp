@@ -7,6 +7,7 @@
 #include <linux/rtnetlink.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace netvell {
@@ -79,6 +80,13 @@ std::optional<RawAddress> addressOf(std::uint8_t family, std::span<const std::ui
 }
 
 bool isIpFamily(std::uint8_t family) { return family == AF_INET || family == AF_INET6; }
+
+// The errno in a kernel result (a negated errno). Real results lie in -4095..0; any other
+// value is no errno and reads as EBADMSG, rather than overflowing when negated.
+int errnoOf(std::int32_t result) {
+  constexpr std::int32_t kLowestResult = -4095;
+  return result < kLowestResult || result > 0 ? EBADMSG : -result;
+}
 
 // IPv6 is on for a link when the kernel reports IPv6 state for it with disable_ipv6 off.
 bool ipv6EnabledIn(std::span<const std::uint8_t> afSpec) {
@@ -170,12 +178,12 @@ DumpProgress takeDumpDatagram(std::span<const std::uint8_t> datagram, std::uint3
     const auto result = readStruct<std::int32_t>(message.subspan(kHeaderSize)).value_or(0);
     if (header->nlmsg_type == NLMSG_ERROR) {
       progress.done = true;
-      progress.error = -result;
+      progress.error = errnoOf(result);
       return progress;
     }
     if (header->nlmsg_type == NLMSG_DONE) {
       progress.done = true;
-      progress.error = result < 0 ? -result : 0;
+      progress.error = result < 0 ? errnoOf(result) : 0;
       return progress;
     }
     if (header->nlmsg_type != NLMSG_NOOP) {
