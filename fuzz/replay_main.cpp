@@ -1,6 +1,7 @@
 // Runs a fuzz target over saved inputs without libFuzzer: every file named, and every file in
 // every folder named, once, in name order. Arguments that start with '-' (libFuzzer's
-// options) are ignored, so the same command line serves both builds.
+// options) are ignored, so the same command line serves both builds; a path that does not
+// exist (a target without crash reproducers has no folder for them) holds no input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,9 @@ int main(int argc, char* argv[]) {
     if (argv[index][0] == '-') {
       continue;
     }
-    if (std::filesystem::is_directory(path)) {
+    if (!std::filesystem::exists(path)) {
+      std::printf("%s: none there\n", argv[index]);
+    } else if (std::filesystem::is_directory(path)) {
       std::vector<std::filesystem::path> inFolder;
       for (const auto& entry : std::filesystem::directory_iterator(path)) {
         if (entry.is_regular_file()) {
