@@ -16,11 +16,15 @@ kinds=("$@")
 run_suite() {
   local kind=$1 sanitize=$2 build=$3
   echo "sanitize: $kind: building in $build"
-  # Unoptimised: it builds in about half the time, and the tests mostly wait rather than
-  # compute. No -Werror here: instrumented code sets off false flow warnings in the standard
-  # library (maybe-uninitialized in <regex>); the normal build holds the line on warnings.
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS= \
-    "-DNETVELL_SANITIZE=$sanitize" -DNETVELL_WERROR=OFF -DNETVELL_BUILD_BENCH=OFF >/dev/null
+  # A folder set up with another compiler starts afresh: on a change of compiler CMake drops its
+  # cache, and with it the options given here.
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
+  # clang, unoptimised: that builds in about half the time of g++ at -O1, and the tests mostly
+  # wait rather than compute. No -Werror: the warning line is held by the normal g++ build.
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS= "-DNETVELL_SANITIZE=$sanitize" -DNETVELL_WERROR=OFF -DNETVELL_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
   echo "sanitize: $kind: running the tests"
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
