@@ -5,6 +5,8 @@
 #
 #   scripts/fuzz.sh                   short run: 20 s per target (what CI runs)
 #   scripts/fuzz.sh --long            long run: 15 min per target
+#   scripts/fuzz.sh --deep            deep run: 10 million executions or 30 min per target,
+#                                     whichever comes first
 #   scripts/fuzz.sh --seconds N [target...]
 #
 # Targets: configuration datagram_intake mac_id address_text cli_arguments icmp_reply
@@ -15,13 +17,15 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${NETVELL_FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=20
+runs=-1
 all_targets=(configuration datagram_intake mac_id address_text cli_arguments icmp_reply netlink_records)
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --long) seconds=900 ;;
+    --deep) seconds=1800; runs=10000000 ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) targets+=("$1") ;;
   esac
   shift
@@ -52,10 +56,12 @@ fuzz_one() {
   local target=$1
   local corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  if "$build/fuzz/netvell_fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  local begun=$SECONDS
+  if "$build/fuzz/netvell_fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$target-" "$corpus" "$top/fuzz/corpus/$target" \
       >"$build/fuzz-$target.log" 2>&1; then
-    echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-$target.log" | cut -d' ' -f2) runs, no failure"
+    echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-$target.log" | cut -d' ' -f2) runs in $((SECONDS - begun)) s," \
+      "$(grep -E '^#[0-9]+ +DONE' "$build/fuzz-$target.log" | tail -n1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[^ ]+'), no failure"
   else
     tail -n 60 "$build/fuzz-$target.log"
     echo "fuzz: $target FAILED; the input is in $build/crashes/" >&2
