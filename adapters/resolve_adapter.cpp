@@ -72,7 +72,9 @@ int XportManager::resolveAdapter(int ipVersion) {
   }
 
   // The friendly name alone decides: no adapter is passed over for its type or status. Only
-  // the recorded adapter's description is kept, so only that one is written out.
+  // the recorded adapter's description is kept, so only that one is written out. Its interface
+  // index comes with it: the sockets are tied to this very adapter, not to whichever interface
+  // also carries its address.
   for (const AdapterAddresses& listed : listing) {
     if (wanted.empty() || listed.friendlyName != wanted) {
       continue;
@@ -80,7 +82,7 @@ int XportManager::resolveAdapter(int ipVersion) {
     std::lock_guard lock(mutex_);
     const NetworkAdapter found(traceLog + describeAdapter(listed), listed.friendlyName,
                                listed.adapterName, listed.description, firstIpv4Address(listed),
-                               prefixAddress(listed, 3), prefixAddress(listed, 4));
+                               prefixAddress(listed, 3), prefixAddress(listed, 4), listed.ifIndex);
     adapter.assign(found);
     return 1;
   }

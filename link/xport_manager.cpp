@@ -79,6 +79,11 @@ int XportManager::openSocket(SocketHandle& socket, std::uint16_t portNumber, boo
   if (forBroadcast && !sockets.enableBroadcast(created)) {
     return giveUp("setsockopt SO_BROADCAST failed with error: ");
   }
+  // Records and answers belong to the adapter the user confirmed; a socket that cannot be tied
+  // to it is no socket of this link.
+  if (!sockets.pinToInterface(created, adapter.getInterfaceIndex())) {
+    return giveUp("setsockopt IP_UNICAST_IF failed with error: ");
+  }
   if (!sockets.bindTo(created, inetAddr(adapter.getIpAddress()), portNumber)) {
     return giveUp("bind failed with error: ");
   }

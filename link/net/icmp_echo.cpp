@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "link/net/host_addresses.h"
+
 namespace netvell {
 
 namespace {
@@ -81,10 +83,6 @@ std::optional<EchoReply> parseRawEchoReply(const std::uint8_t* packet, std::size
   return parseEchoReply(packet + *headerLength, length - *headerLength);
 }
 
-bool isUnprobeableAddress(NetAddress address) {
-  const std::uint32_t host = ntohl(address);
-  const std::uint32_t firstOctet = host >> 24;
-  return firstOctet == 0 || firstOctet >= 224;
-}
+bool isUnprobeableAddress(NetAddress address) { return isNoSingleHostAddress(address); }
 
 }  // namespace netvell

@@ -42,8 +42,8 @@ std::optional<EchoReply> parseEchoReply(const std::uint8_t* message, std::size_t
 std::optional<EchoReply> parseRawEchoReply(const std::uint8_t* packet, std::size_t length,
                                            NetAddress expectedSource);
 
-// Addresses where no single host can answer, so a probe never sends there: 0.0.0.0/8,
-// multicast (224/4), class E (240/4) and the limited broadcast 255.255.255.255.
+// Addresses where no single host can answer, so a probe never sends there
+// (isNoSingleHostAddress).
 bool isUnprobeableAddress(NetAddress address);
 
 }  // namespace netvell

@@ -1,8 +1,6 @@
 #include "link/net/posix_socket_layer.h"
 
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "link/net/host_addresses.h"
 #include "link/net/notification_window.h"
 #include "link/net/socket_address.h"
 
@@ -44,27 +43,6 @@ long failedRead(int code) {
 
 bool setIntOption(int socket, int level, int name, int value) {
   return setsockopt(socket, level, name, &value, sizeof value) == 0 || fail();
-}
-
-// The index of the interface that carries `address`, 0 when none does. getifaddrs asks the
-// namespace of the calling thread.
-unsigned interfaceOwning(NetAddress address) {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) {
-    return 0;
-  }
-  unsigned index = 0;
-  for (const ifaddrs* entry = list; entry != nullptr && index == 0; entry = entry->ifa_next) {
-    if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET) {
-      sockaddr_in inet{};
-      std::memcpy(&inet, entry->ifa_addr, sizeof inet);
-      if (inet.sin_addr.s_addr == address) {
-        index = if_nametoindex(entry->ifa_name);
-      }
-    }
-  }
-  freeifaddrs(list);
-  return index;
 }
 
 // Best effort: beyond net.core.rmem_max only with CAP_NET_ADMIN, otherwise up to that limit.
@@ -159,20 +137,38 @@ bool PosixSocketLayer::enableBroadcast(SocketHandle socket) {
   return true;
 }
 
-// Broadcast must be enabled before the bind for the companion to be made, as the device link does.
+// Index 0 would undo a pin rather than make one.
+bool PosixSocketLayer::pinToInterface(SocketHandle socket, std::uint32_t interfaceIndex) {
+  if (interfaceIndex == 0) {
+    errno = ENODEV;
+    return fail();
+  }
+  if (!setIntOption(socket, IPPROTO_IP, IP_UNICAST_IF, static_cast<int>(htonl(interfaceIndex)))) {
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  sockets_[socket].interfaceIndex = interfaceIndex;
+  return true;
+}
+
+// Broadcast is enabled and the interface pinned before the bind, so that the companion is
+// made with the interface whose broadcasts it takes.
 bool PosixSocketLayer::bindTo(SocketHandle socket, NetAddress address, std::uint16_t port) {
+  {
+    std::lock_guard lock(mutex_);
+    const Entry& entry = sockets_[socket];
+    if (entry.broadcast && entry.interfaceIndex == 0) {
+      errno = ENODEV;  // its broadcast answers could not be told apart from other adapters'
+      return fail();
+    }
+  }
   const sockaddr_in local = socketAddress(address, port);
   if (bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
     return fail();
   }
-  const unsigned index = address == INADDR_ANY ? 0 : interfaceOwning(address);
-  if (index != 0 && !setIntOption(socket, IPPROTO_IP, IP_UNICAST_IF, static_cast<int>(htonl(index)))) {
-    return false;
-  }
   std::lock_guard lock(mutex_);
   Entry& entry = sockets_[socket];
-  entry.interfaceIndex = index;
-  return !entry.broadcast || index == 0 || openCompanionLocked(entry, port);
+  return !entry.broadcast || openCompanionLocked(entry, port);
 }
 
 bool PosixSocketLayer::openCompanionLocked(Entry& entry, std::uint16_t port) {
@@ -312,8 +308,15 @@ long PosixSocketLayer::readCompanionLocked(const Entry& entry, std::uint8_t* buf
 
 long PosixSocketLayer::sendTo(SocketHandle socket, const std::uint8_t* data, std::size_t length,
                               NetAddress destination, std::uint16_t port) {
+  const bool broadcast = destination == INADDR_BROADCAST;
+  if (!broadcast && isRefusedUnicastDestination(destination)) {
+    errno = EADDRNOTAVAIL;  // as the original platform answers a send to an all-zero address
+    fail();
+    return -1;
+  }
   const sockaddr_in to = socketAddress(destination, port);
-  const ssize_t sent = sendto(socket, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  const int flags = MSG_NOSIGNAL | (broadcast ? 0 : MSG_DONTROUTE);
+  const ssize_t sent = sendto(socket, data, length, flags, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   if (sent < 0) {
     fail();
     return -1;

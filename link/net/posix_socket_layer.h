@@ -14,13 +14,18 @@
 
 namespace netvell {
 
-// The socket layer on Linux: plain POSIX UDP sockets, with three additions that keep the
-// device link's logic as specified on this platform.
-//  - bindTo pins unicasts to the interface that owns the bound address (IP_UNICAST_IF), so a
-//    datagram to a device outside the adapter's subnet still leaves through that adapter.
+// The socket layer on Linux: plain POSIX UDP sockets, with these additions that keep the
+// device link working on the confirmed adapter's link on this platform. The rules about where
+// a datagram may go live here and nowhere else.
+//  - pinToInterface ties the socket to the confirmed adapter (IP_UNICAST_IF), so a datagram to
+//    a device outside the adapter's subnet still leaves through that adapter.
+//  - Unicasts go with MSG_DONTROUTE: the interface is pinned but the next hop is not, and a
+//    default route through the same adapter would hand an off-subnet device's datagram to the
+//    gateway. Destinations that cannot be one device on the link (isRefusedUnicastDestination)
+//    are refused: Linux would deliver 0.0.0.0 and loopback to this host itself.
 //  - A broadcast-enabled socket gets a companion bound to 0.0.0.0 at the same port: Linux gives
 //    broadcasts only to wildcard sockets. Of what the companion receives, only datagrams that
-//    came in on the bound address's interface enter the socket's queue.
+//    came in on the pinned interface enter the socket's queue.
 //  - A registered socket is drained as datagrams arrive into a bounded queue of its own, so
 //    that pauses of the owning thread never overflow the kernel's small receive buffer; one
 //    FD_READ notification goes to the window per queued datagram. The kernel buffer itself is
@@ -55,6 +60,7 @@ class PosixSocketLayer final : public SocketLayer {
   SocketHandle createUdpSocket() override;
   bool enableReuseAddress(SocketHandle socket) override;
   bool enableBroadcast(SocketHandle socket) override;
+  bool pinToInterface(SocketHandle socket, std::uint32_t interfaceIndex) override;
   bool bindTo(SocketHandle socket, NetAddress address, std::uint16_t port) override;
   void notifyReadable(SocketHandle socket, NotificationWindow* window) override;
   long sendTo(SocketHandle socket, const std::uint8_t* data, std::size_t length,
@@ -76,7 +82,7 @@ class PosixSocketLayer final : public SocketLayer {
   struct Entry {
     bool broadcast = false;
     int companion = -1;
-    unsigned interfaceIndex = 0;  // of the bound address; 0 when unknown
+    unsigned interfaceIndex = 0;  // pinned to; 0 while not pinned
     NotificationWindow* window = nullptr;
     std::uint64_t key = 0;        // pump key while registered, 0 otherwise
     std::deque<Datagram> queue;

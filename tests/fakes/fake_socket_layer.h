@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "link/datagrams.h"
+#include "link/net/host_addresses.h"
 #include "link/net/notification_window.h"
 #include "link/net/socket_layer.h"
 
@@ -19,6 +21,7 @@ class FakeSocketLayer final : public SocketLayer {
   struct Socket {
     bool reuseAddress = false;
     bool broadcast = false;
+    std::optional<std::uint32_t> pinnedInterface;
     std::optional<NetAddress> boundAddress;
     std::uint16_t boundPort = 0;
     NotificationWindow* window = nullptr;
@@ -33,10 +36,14 @@ class FakeSocketLayer final : public SocketLayer {
     std::uint16_t port;
   };
 
+  // The code a refused unicast destination leaves behind, as on Linux (EADDRNOTAVAIL).
+  static constexpr std::uint32_t kRefusedDestinationError = 99;
+
   // Failures to inject; each holds the error code the failing call leaves behind.
   std::optional<std::uint32_t> failCreate;
   std::optional<std::uint32_t> failReuseAddress;
   std::optional<std::uint32_t> failBroadcast;
+  std::optional<std::uint32_t> failPin;
   std::optional<std::uint32_t> failBind;
   // When set, sendTo reports this instead of the full length (negative: a failed send).
   std::optional<long> sendResult;
@@ -58,6 +65,16 @@ class FakeSocketLayer final : public SocketLayer {
   bool enableBroadcast(SocketHandle socket) override {
     return option(socket, failBroadcast, &Socket::broadcast);
   }
+  // Any index is taken (tests list adapters without one); failPin stands for the platform's refusal.
+  bool pinToInterface(SocketHandle socket, std::uint32_t interfaceIndex) override {
+    std::lock_guard lock(mutex_);
+    if (failPin) {
+      lastError_ = *failPin;
+      return false;
+    }
+    sockets_.at(socket).pinnedInterface = interfaceIndex;
+    return true;
+  }
   bool bindTo(SocketHandle socket, NetAddress address, std::uint16_t port) override {
     std::lock_guard lock(mutex_);
     if (failBind) {
@@ -77,6 +94,10 @@ class FakeSocketLayer final : public SocketLayer {
   long sendTo(SocketHandle socket, const std::uint8_t* data, std::size_t length,
               NetAddress destination, std::uint16_t port) override {
     std::lock_guard lock(mutex_);
+    if (destination != kLimitedBroadcast && isRefusedUnicastDestination(destination)) {
+      lastError_ = kRefusedDestinationError;
+      return -1;
+    }
     if (sendResult && *sendResult < 0) {
       lastError_ = sendError;
       return *sendResult;

@@ -53,6 +53,35 @@ std::vector<std::uint8_t> junkDatagram(std::size_t index) {
   return junk;
 }
 
+std::vector<std::uint8_t> broadcastFromNoAddress(const std::vector<std::uint8_t>& payload, std::uint16_t port) {
+  constexpr std::size_t kIpHeader = 20;
+  constexpr std::size_t kUdpHeader = 8;
+  const std::size_t total = kIpHeader + kUdpHeader + payload.size();
+  std::vector<std::uint8_t> packet(total, 0);
+  const auto put16 = [&packet](std::size_t at, std::size_t value) {
+    packet[at] = static_cast<std::uint8_t>(value >> 8);
+    packet[at + 1] = static_cast<std::uint8_t>(value);
+  };
+  packet[0] = 0x45;  // version 4, five words of header
+  put16(2, total);
+  packet[8] = 64;    // time to live
+  packet[9] = 17;    // UDP
+  std::fill_n(packet.begin() + 16, 4, 0xFF);  // source stays 0.0.0.0
+  std::uint32_t sum = 0;
+  for (std::size_t at = 0; at < kIpHeader; at += 2) {
+    sum += static_cast<std::uint32_t>(packet[at] << 8 | packet[at + 1]);
+  }
+  while (sum > 0xFFFF) {
+    sum = (sum & 0xFFFF) + (sum >> 16);
+  }
+  put16(10, ~sum & 0xFFFF);
+  put16(kIpHeader, port);
+  put16(kIpHeader + 2, port);
+  put16(kIpHeader + 4, kUdpHeader + payload.size());
+  std::copy(payload.begin(), payload.end(), packet.begin() + kIpHeader + kUdpHeader);
+  return packet;
+}
+
 std::string recordLine(const std::uint8_t* data, std::size_t length, std::size_t realLength,
                        const std::string& from, std::uint16_t fromPort, const std::string& to,
                        const std::string& local) {

@@ -21,6 +21,10 @@ Mac macPlus(const Mac& mac, std::uint64_t offset);
 // The `index`-th junk datagram of a flood: assorted lengths (never 30), varying bytes.
 std::vector<std::uint8_t> junkDatagram(std::size_t index);
 
+// An IPv4 packet carrying `payload` in UDP from 0.0.0.0 to 255.255.255.255, both at `port`,
+// as a device without an address sends it (no UDP checksum, which IPv4 allows).
+std::vector<std::uint8_t> broadcastFromNoAddress(const std::vector<std::uint8_t>& payload, std::uint16_t port);
+
 // One log line (without the line feed) for a received datagram.
 std::string recordLine(const std::uint8_t* data, std::size_t length, std::size_t realLength,
                        const std::string& from, std::uint16_t fromPort, const std::string& to,

@@ -1,6 +1,8 @@
 // netvell-devsim: stands for devices on a segment, for tests and for trying the program
 // without hardware. Single-threaded; every loop is bounded in count or time.
 #include <arpa/inet.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -65,6 +67,25 @@ void sendDatagram(int fd, const std::vector<std::uint8_t>& bytes, const sockaddr
   if (sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
     std::fprintf(stderr, "netvell-devsim: send to %s failed: %s\n", dotted(to.sin_addr).c_str(),
                  std::strerror(errno));
+  }
+}
+
+// What a device without an address sends: a broadcast from 0.0.0.0, which an IP socket
+// cannot send (the kernel fills in a source), so it goes out as a link-layer frame.
+void sendFromNoAddress(const std::vector<std::uint8_t>& bytes, int interfaceIndex) {
+  const std::vector<std::uint8_t> packet = broadcastFromNoAddress(bytes, kPort);
+  const int fd = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_IP));
+  sockaddr_ll to{};
+  to.sll_family = AF_PACKET;
+  to.sll_protocol = htons(ETH_P_IP);
+  to.sll_ifindex = interfaceIndex;
+  to.sll_halen = ETH_ALEN;
+  std::fill_n(to.sll_addr, ETH_ALEN, 0xFF);
+  if (fd < 0 || sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
+    std::fprintf(stderr, "netvell-devsim: send from 0.0.0.0 failed: %s\n", std::strerror(errno));
+  }
+  if (fd >= 0) {
+    close(fd);
   }
 }
 
@@ -136,17 +157,19 @@ class Simulator {
         return;
       }
       std::string destination = "?";
+      int arrivedOn = 0;
       for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
           in_pktinfo info{};
           std::memcpy(&info, CMSG_DATA(header), sizeof info);
           destination = dotted(info.ipi_addr);
+          arrivedOn = info.ipi_ifindex;
         }
       }
       const auto length = static_cast<std::size_t>(received);
       record(length, dotted(sender.sin_addr), ntohs(sender.sin_port), destination, endpoint.local);
       if (!options_.silent && isDiscoveryQuery(buffer_.data(), length)) {
-        answer(sender, endpoint.device);
+        answer(sender, endpoint.device, arrivedOn);
       }
     }
   }
@@ -162,7 +185,7 @@ class Simulator {
   }
 
   // Junk first (when asked), then the answers: a reader has to get through the junk.
-  void answer(const sockaddr_in& querier, std::size_t onlyDevice) {
+  void answer(const sockaddr_in& querier, std::size_t onlyDevice, int arrivedOn) {
     if (options_.delayMs > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(options_.delayMs));
     }
@@ -182,8 +205,12 @@ class Simulator {
       for (int round = 0; round < options_.repeat; ++round) {
         for (int step = 0; step < count; ++step) {
           const Mac mac = macPlus(options_.devices[device].mac, static_cast<std::uint64_t>(step));
-          sendDatagram(endpoints_[device + 1].fd,
-                       discoveryReply(mac, static_cast<std::size_t>(options_.replyLength)), to);
+          const std::vector<std::uint8_t> reply = discoveryReply(mac, static_cast<std::size_t>(options_.replyLength));
+          if (options_.unaddressed) {
+            sendFromNoAddress(reply, arrivedOn);
+          } else {
+            sendDatagram(endpoints_[device + 1].fd, reply, to);
+          }
         }
       }
     }

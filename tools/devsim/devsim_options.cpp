@@ -62,8 +62,11 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options, s
       options.help = true;
       return true;
     }
-    if (name == "--broadcast-reply" || name == "--silent") {
-      (name == "--silent" ? options.silent : options.broadcastReply) = true;
+    if (name == "--broadcast-reply" || name == "--silent" || name == "--unaddressed") {
+      bool& flag = name == "--silent"        ? options.silent
+                   : name == "--unaddressed" ? options.unaddressed
+                                             : options.broadcastReply;
+      flag = true;
       continue;
     }
     if (index + 1 >= arguments.size()) {
@@ -122,6 +125,10 @@ std::string usage() {
          "  --reply-length N    answer with N bytes instead of 30\n"
          "  --broadcast-reply   answer to 255.255.255.255 instead of the sender (these answers\n"
          "                      come back to the simulator too and are recorded)\n"
+         "  --unaddressed       answer as devices without an address do: by broadcast from\n"
+         "                      0.0.0.0, through a packet socket on the interface the query\n"
+         "                      came in on (needs CAP_NET_RAW); the --device addresses still\n"
+         "                      receive\n"
          "  --silent            record only, never answer\n"
          "  --flood N           after a query, first send N junk datagrams of assorted lengths\n"
          "                      (never 30 bytes) to the querier, then the answers\n"

@@ -20,6 +20,7 @@ struct Options {
   int repeat = 1;               // answers per device and query
   int replyLength = 30;         // bytes per answer
   bool broadcastReply = false;  // answer to 255.255.255.255 instead of the sender
+  bool unaddressed = false;     // answer by broadcast from 0.0.0.0 (a packet socket)
   bool silent = false;          // record only
   int flood = 0;                // junk datagrams sent to the querier before the answers
   int burst = 1;                // answers of the first device, with consecutive MAC-IDs

@@ -294,6 +294,40 @@ TEST_F(AssignFaultTest, FloodOfJunkStillFindsTheDeviceAndEveryNotificationIsDisp
   EXPECT_EQ(records[1].to, a.segmentAddress);
 }
 
+// The most common laptop: the confirmed adapter also carries the default route, and a
+// factory-fresh device answers from outside the adapter's subnet. The gateway holds nothing.
+TEST_F(AssignFaultTest, OffSubnetDeviceBehindTheAdaptersOwnDefaultRouteGetsBothRecords) {
+  const Segment& a = topology().a;
+  const std::string factoryAddress = "169.254.5.5";
+  ASSERT_TRUE(lab().ip(topology().host, "route add default via " + a.prefix + ".254 dev " + a.hostInterface));
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, factoryAddress + "/16"));
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + factoryAddress}), nullptr);
+
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+
+  EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{kDone, BoxType::Information}}));
+  const std::vector<SimulatorRecord> records = heard(a);
+  ASSERT_EQ(lengths(records), (std::vector<std::size_t>{kDiscoveryQuery.size(), kSetupRecord0Length,
+                                                        kSetupRecord7Length}));
+  EXPECT_EQ(records[1].to, factoryAddress);
+  EXPECT_EQ(records[2].to, factoryAddress);
+}
+
+// A device without an address answers from 0.0.0.0: no record can reach it, and the user is
+// told so instead of "Settings well done!".
+TEST_F(AssignFaultTest, DeviceAnsweringFromNoAddressEndsInAFailedSend) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--unaddressed"}), nullptr);
+
+  EXPECT_EQ(run(), AssignEnd::HandedOver);
+
+  EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{"Setup-Record0 send failed!", BoxType::Warning}}));
+  EXPECT_EQ(bar_.positions().back(), 0);
+  ASSERT_EQ(manager().getDevices().size(), 1u);
+  EXPECT_EQ(manager().getDevices()[0].ipText, "0.0.0.0");
+  EXPECT_EQ(lengths(heard(a)), std::vector<std::size_t>{kDiscoveryQuery.size()});
+}
+
 // Without any permission for ICMP the probe's unprivileged method still finds a host that
 // holds the address, and still lets a free address through.
 TEST_F(AssignFaultTest, WithoutIcmpTheUnprivilegedProbeStillGuardsTheAddress) {

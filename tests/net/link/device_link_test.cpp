@@ -1,11 +1,13 @@
 // The device link over a real network: an XportManager on the Linux socket layer in the host
 // namespace of the standard topology, simulated devices in the segment namespaces.
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 #include "link/datagrams.h"
 #include "link/net/address_text.h"
@@ -80,9 +82,12 @@ class DeviceLinkTest : public testing::NetnsTopologyTest {
     NetnsTopologyTest::TearDown();
   }
 
-  // The interface tables list one adapter of the host, named like its interface.
-  void listAdapter(const std::string& name, const std::string& address) {
+  // The interface tables list one adapter of the host, named like its interface, with that
+  // interface's index unless another is given.
+  void listAdapter(const std::string& name, const std::string& address,
+                   std::optional<std::uint32_t> interfaceIndex = std::nullopt) {
     AdapterAddresses adapter;
+    adapter.ifIndex = interfaceIndex.value_or(if_nametoindex(name.c_str()));
     adapter.friendlyName = name;
     adapter.adapterName = name;
     adapter.unicast = {ListedAddress{true, inetAddr(address), address}};
@@ -313,6 +318,110 @@ TEST_F(DeviceLinkTest, LinkLocalDeviceIsReachedThroughTheBoundAdapterDespiteTheD
   ASSERT_EQ(heardOnA.size(), 2u);
   EXPECT_EQ(hexOf(heardOnA[1].bytes), hexOf(record0));
   EXPECT_TRUE(records("b.log", 1, 200ms).empty()) << "nothing may leave through the default route";
+}
+
+// The most common laptop: one adapter carrying the default route. Only the link can hear the
+// query, so the records must go onto the link, never to the gateway (which holds nothing here).
+TEST_F(DeviceLinkTest, RecordsReachTheDeviceOnTheLinkWhereverTheDefaultRouteLeads) {
+  const Segment& a = topology().a;
+  const std::string offSubnet = "169.254.5.5";
+  const std::string defaultRoute = "route add default via " + a.prefix + ".254 dev " + a.hostInterface;
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, offSubnet + "/16"));
+  ASSERT_NE(simulate(a, {"02:00:00:00:05:01@" + a.segmentAddress, "02:00:00:00:05:02@" + offSubnet}, "a.log",
+                     {"--silent"}),
+            nullptr);
+  struct Row {
+    const char* name;
+    std::string device;
+    bool defaultRouteOnTheAdapter;
+  };
+  // In this order: the default route is added once, before the first row that needs it.
+  const Row rows[] = {{"on-subnet", a.segmentAddress, false},
+                      {"off-subnet", offSubnet, false},
+                      {"on-subnet behind the adapter's default route", a.segmentAddress, true},
+                      {"off-subnet behind the adapter's default route", offSubnet, true}};
+  std::size_t sentSoFar = 0;
+  bool routeAdded = false;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.defaultRouteOnTheAdapter && !routeAdded) {
+      ASSERT_TRUE(lab().ip(topology().host, defaultRoute));
+      routeAdded = true;
+    }
+    workOn(a.hostInterface);
+    Bytes record0 = pattern(kSetupRecord0Length);
+    record0[0] = static_cast<std::uint8_t>(++sentSoFar);
+
+    EXPECT_EQ(manager().sendToClient(row.device, record0.data(), record0.size()), 1);
+
+    const auto heard = records("a.log", sentSoFar, 2000ms);
+    ASSERT_EQ(heard.size(), sentSoFar) << "the record did not reach the device";
+    EXPECT_EQ(heard.back().to, row.device);
+    EXPECT_EQ(hexOf(heard.back().bytes), hexOf(record0));
+  }
+}
+
+// A device without an address answers from 0.0.0.0; Linux would deliver a record sent there
+// to our own socket, and the send would look like a success.
+TEST_F(DeviceLinkTest, DeviceAnsweringFromNoAddressIsListedButNeverSentTo) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"02:00:00:00:00:00@" + a.segmentAddress}, "a.log", {"--unaddressed"}), nullptr);
+  workOn(a.hostInterface);
+  EXPECT_EQ(manager().discoverDevices(), 1);
+  const std::vector<DeviceEntry> devices = collect(1);
+  ASSERT_EQ(devices.size(), 1u);
+  ASSERT_EQ(devices[0].ipText, "0.0.0.0");
+  manager().takeErrorLog();
+
+  const Bytes record0 = pattern(kSetupRecord0Length);
+  EXPECT_EQ(manager().sendToClient(devices[0].ipText, record0.data(), record0.size()), 0);
+
+  EXPECT_EQ(manager().takeErrorLog(), "Error send message to the clients\n");
+  EXPECT_EQ(queue_.dispatchFor(manager(), 300ms), 0u) << "nothing came back to this host";
+  EXPECT_EQ(records("a.log", 2, 300ms).size(), 1u) << "the device heard the query only";
+}
+
+// The index comes from the confirmed adapter, not from whichever interface also carries the
+// adapter's address: here loopback does, and it is listed first.
+TEST_F(DeviceLinkTest, SocketsWorkOnTheConfirmedAdapterWhenLoopbackAlsoCarriesItsAddress) {
+  const Segment& a = topology().a;
+  ASSERT_TRUE(lab().addAddress(topology().host, "lo", a.hostAddress + "/32"));
+  ASSERT_NE(simulate(a, {"02:00:00:00:00:1b@" + a.segmentAddress}, "a.log", {"--broadcast-reply"}), nullptr);
+  workOn(a.hostInterface);
+
+  EXPECT_EQ(manager().discoverDevices(), 1);
+  const std::vector<DeviceEntry> devices = collect(1);
+  ASSERT_EQ(devices.size(), 1u) << "the broadcast answer came in on the confirmed adapter";
+  const Bytes record0 = pattern(kSetupRecord0Length);
+  EXPECT_EQ(manager().sendToClient(devices[0].ipText, record0.data(), record0.size()), 1);
+  const auto heard = records("a.log", 2);
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(hexOf(heard.back().bytes), hexOf(record0));
+}
+
+TEST_F(DeviceLinkTest, AnAdapterTheSocketsCannotBeTiedToFailsTheSetUpWithItsTraceLine) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"02:00:00:00:00:0e@" + a.segmentAddress}, "a.log"), nullptr);
+  struct Row {
+    const char* name;
+    std::uint32_t index;
+    int error;
+  };
+  const Row rows[] = {{"no index known", 0, ENODEV}, {"an index the system does not know", 999999, EADDRNOTAVAIL}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    listAdapter(a.hostInterface, a.hostAddress, row.index);
+    workOn(a.hostInterface);
+    const Bytes record0 = pattern(kSetupRecord0Length);
+
+    EXPECT_EQ(manager().discoverDevices(), 0);
+    EXPECT_EQ(manager().sendToClient(a.segmentAddress, record0.data(), record0.size()), 0);
+
+    const std::string line = "setsockopt IP_UNICAST_IF failed with error: " + std::to_string(row.error) + "\n";
+    EXPECT_EQ(manager().getTraceLog(),
+              std::string("Calling GetAdaptersAddresses function with family = AF_INET\n") + line + line);
+    EXPECT_TRUE(records("a.log", 1, 200ms).empty()) << "nothing was sent";
+  }
 }
 
 TEST_F(DeviceLinkTest, AfterAFailedBindTheNextBroadcastSetsUpAfresh) {

@@ -103,6 +103,7 @@ TEST_F(ResolveAdapterTest, RecordsTheMatchingAdapterWithItsFullDescription) {
   EXPECT_EQ(recorded.getIpAddress(), "192.168.10.20");
   EXPECT_EQ(recorded.getPrefix3Address(), "192.168.10.255");
   EXPECT_EQ(recorded.getPrefix4Address(), "224.0.0.0");
+  EXPECT_EQ(recorded.getInterfaceIndex(), 7u) << "the sockets are tied to this adapter";
   EXPECT_EQ(manager.getTraceLog(), kInetHeader);
   EXPECT_EQ(manager.getErrorLog(), "");
   EXPECT_EQ(tables.requestedFamilies, std::vector<ListingFamily>{ListingFamily::Inet});
@@ -295,6 +296,7 @@ TEST_F(ResolveAdapterTest, ACallThatFindsNothingEmptiesTheRecordedAdapter) {
         after.getIpAddress(), after.getPrefix3Address(), after.getPrefix4Address()}) {
     EXPECT_EQ(field, "");
   }
+  EXPECT_EQ(after.getInterfaceIndex(), 0u);
 }
 
 TEST_F(ResolveAdapterTest, TheIpVersionChoosesFamilyAndHeader) {

@@ -45,6 +45,7 @@ class AnsweringSockets final : public SocketLayer {
   SocketHandle createUdpSocket() override { return fake_.createUdpSocket(); }
   bool enableReuseAddress(SocketHandle s) override { return fake_.enableReuseAddress(s); }
   bool enableBroadcast(SocketHandle s) override { return fake_.enableBroadcast(s); }
+  bool pinToInterface(SocketHandle s, std::uint32_t i) override { return fake_.pinToInterface(s, i); }
   bool bindTo(SocketHandle s, NetAddress a, std::uint16_t p) override { return fake_.bindTo(s, a, p); }
   void notifyReadable(SocketHandle s, NotificationWindow* w) override { fake_.notifyReadable(s, w); }
   long sendTo(SocketHandle s, const std::uint8_t* data, std::size_t length, NetAddress to,

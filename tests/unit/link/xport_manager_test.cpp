@@ -23,6 +23,7 @@ using testing::RecordingWindow;
 using std::chrono::milliseconds;
 
 constexpr const char* kAdapterName = "test-lan";
+constexpr std::uint32_t kAdapterIndex = 4;
 
 std::vector<std::uint8_t> reply(const MacId& mac, std::size_t length = kDiscoveryReplyLength) {
   std::vector<std::uint8_t> bytes(length, 0xAB);
@@ -45,6 +46,7 @@ class XportManagerTest : public ::testing::Test {
     listed.adapterName = kAdapterName;
     listed.friendlyName = kAdapterName;
     listed.description = "test adapter";
+    listed.ifIndex = kAdapterIndex;
     listed.unicast = {ListedAddress{true, inetAddr(address), address}};
     tables.addresses = {listed};
     manager.setNicFriendlyName(kAdapterName);
@@ -102,6 +104,7 @@ TEST_F(XportManagerTest, BroadcastGoesToTheLimitedBroadcastFromASocketBoundToThe
   const auto socket = sockets.socket(sent[0].socket);
   EXPECT_TRUE(socket.reuseAddress);
   EXPECT_TRUE(socket.broadcast);
+  EXPECT_EQ(socket.pinnedInterface, kAdapterIndex);
   EXPECT_EQ(socket.boundAddress, inetAddr("10.1.2.3"));
   EXPECT_EQ(socket.boundPort, 30718);
   EXPECT_EQ(socket.window, &window);
@@ -120,6 +123,7 @@ TEST_F(XportManagerTest, UnicastGoesToTheDeviceFromASocketWithoutBroadcast) {
   const auto socket = sockets.socket(sent[0].socket);
   EXPECT_TRUE(socket.reuseAddress);
   EXPECT_FALSE(socket.broadcast);
+  EXPECT_EQ(socket.pinnedInterface, kAdapterIndex);
   EXPECT_EQ(socket.boundAddress, inetAddr("10.1.2.3"));
   EXPECT_TRUE(socket.notified);
   EXPECT_EQ(clock.sleeps(), std::vector<milliseconds>{milliseconds(500)});
@@ -142,6 +146,8 @@ TEST_F(XportManagerTest, AFailedSetUpLogsItsTextLeavesTheSocketAbsentAndStartsOv
        "setsockopt SO_REUSEADDR failed with error: 98\n"},
       {"broadcast", &FakeSocketLayer::failBroadcast, true, "trace",
        "setsockopt SO_BROADCAST failed with error: 98\n"},
+      {"interface pin", &FakeSocketLayer::failPin, false, "trace",
+       "setsockopt IP_UNICAST_IF failed with error: 98\n"},
       {"bind", &FakeSocketLayer::failBind, false, "trace", "bind failed with error: 98\n"},
   };
   for (const auto& row : rows) {

@@ -1,0 +1,42 @@
+#include "link/net/host_addresses.h"
+
+#include <gtest/gtest.h>
+
+#include "link/net/address_text.h"
+
+namespace netvell {
+namespace {
+
+TEST(HostAddressesTest, UnicastsAreRefusedWhereNoDeviceOnTheLinkCanBe) {
+  struct Row {
+    const char* address;
+    bool noSingleHost;
+    bool refused;
+  };
+  const Row rows[] = {
+      // A device without an address answers from 0.0.0.0; Linux would send to this host.
+      {"0.0.0.0", true, true},
+      {"0.255.255.255", true, true},
+      {"127.0.0.1", false, true},
+      {"127.255.255.254", false, true},
+      {"224.0.0.1", true, true},
+      {"239.255.255.250", true, true},
+      {"240.0.0.1", true, true},
+      {"255.255.255.255", true, true},
+      {"1.0.0.0", false, false},
+      {"126.255.255.255", false, false},
+      {"128.0.0.0", false, false},
+      {"10.9.0.1", false, false},
+      {"169.254.5.5", false, false},
+      {"192.168.1.255", false, false},  // a subnet's broadcast looks like any host from here
+      {"223.255.255.255", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.address);
+    EXPECT_EQ(isNoSingleHostAddress(inetAddr(row.address)), row.noSingleHost);
+    EXPECT_EQ(isRefusedUnicastDestination(inetAddr(row.address)), row.refused);
+  }
+}
+
+}  // namespace
+}  // namespace netvell
