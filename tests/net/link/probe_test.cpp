@@ -40,10 +40,19 @@ class ProbeTest : public testing::NetnsTopologyTest {
     ASSERT_TRUE(setting) << "cannot set " << name;
   }
 
+  // Lets routing rules at preferences below 100 refuse datagrams to the namespace's own
+  // addresses, as a host firewall does: the table of local addresses, looked up first by
+  // default, moves behind them. Rules that name a protocol leave ARP alone.
+  void letRulesGuardOwnAddresses(const std::string& ns) {
+    ASSERT_TRUE(lab().ip(ns, "rule add pref 100 lookup local"));
+    ASSERT_TRUE(lab().ip(ns, "rule del pref 0"));
+  }
+
   // Segment a's addresses answer ARP and nothing else: echo requests are ignored and UDP is
   // dropped without an ICMP error, as a desktop firewall does by default.
   void makeSegmentADropEverything() {
     setSysctl(topology().a.ns, "net/ipv4/icmp_echo_ignore_all", "1");
+    letRulesGuardOwnAddresses(topology().a.ns);
     ASSERT_TRUE(lab().ip(topology().a.ns, "rule add pref 10 ipproto udp blackhole"));
   }
 
@@ -153,13 +162,16 @@ TEST_F(ProbeTest, RefusalSentByTheHostItselfCountsAndOneFromARouterDoesNot) {
   setSysctl(a.ns, "net/ipv4/ip_forward", "1");
   // The router refuses to forward to .9 and names itself as the sender.
   ASSERT_TRUE(lab().ip(a.ns, "rule add pref 10 to 10.88.0.9 prohibit"));
+  // A refusing rule answers with its ICMP error only where forwarding is on.
+  setSysctl(far, "net/ipv4/ip_forward", "1");
+  letRulesGuardOwnAddresses(far);
   struct Row {
     const char* name;
-    const char* farRule;  // how the host at 10.88.0.2 refuses our datagram
+    const char* farAction;  // how the host at 10.88.0.2 refuses our datagram, from that address
   };
-  for (const Row& row : {Row{"administratively prohibited (13)", "prohibit"}, Row{"host unreachable (1)", "unreachable"}}) {
+  for (const Row& row : {Row{"administratively prohibited (13)", "prohibit"}, Row{"network unreachable (0)", "unreachable"}}) {
     SCOPED_TRACE(row.name);
-    ASSERT_TRUE(lab().ip(far, std::string("rule add pref 10 ipproto udp ") + row.farRule));
+    ASSERT_TRUE(lab().ip(far, std::string("rule add pref 10 ipproto udp ") + row.farAction));
     {
       NamespaceScope inHost(topology().host);
       ASSERT_TRUE(inHost.entered());
