@@ -23,6 +23,12 @@ void readEveryWay(std::span<const std::uint8_t> message) {
   if (const auto address = netvell::parseAddressMessage(message)) {
     check(!address->address.text().empty(), "an address record holds an address of its family");
   }
+  if (const auto neighbour = netvell::parseNeighbourMessage(message)) {
+    check(neighbour->index > 0, "a neighbour entry names its interface");
+    check(!neighbour->destination || neighbour->destination->family == neighbour->family,
+          "a neighbour's address is of the entry's family");
+    check(neighbour->linkAddress.size() < message.size(), "a link address comes from its message");
+  }
   if (const auto route = netvell::parseRouteMessage(message)) {
     for (const auto& hop : route->hops) {
       check(!hop.gateway || hop.gateway->family == route->destination.family,

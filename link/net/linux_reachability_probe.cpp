@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "link/net/icmp_echo.h"
+#include "link/net/neighbour_evidence.h"
+#include "link/net/neighbour_lookup.h"
 #include "link/net/socket_address.h"
 
 namespace netvell {
@@ -28,8 +30,6 @@ constexpr int kReadsPerWake = 64;
 // The first port traceroute uses: by convention nothing listens there.
 constexpr std::uint16_t kClosedPort = 33434;
 constexpr std::uint8_t kIcmpDestinationUnreachable = 3;
-constexpr std::uint8_t kIcmpProtocolUnreachable = 2;
-constexpr std::uint8_t kIcmpPortUnreachable = 3;
 
 std::atomic<std::uint16_t> g_nextSequence{1};
 
@@ -160,9 +160,7 @@ ProbeResult udpProbe(int socket, NetAddress destination, SteadyTime::time_point 
         std::memcpy(&error, CMSG_DATA(header), sizeof error);
         sockaddr_in from{};
         std::memcpy(&from, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(header))), sizeof from);
-        if (error.ee_origin == SO_EE_ORIGIN_ICMP && error.ee_type == kIcmpDestinationUnreachable &&
-            (error.ee_code == kIcmpPortUnreachable || error.ee_code == kIcmpProtocolUnreachable) &&
-            from.sin_addr.s_addr == destination) {
+        if (isAnswerFromProbedHost(error, from.sin_addr.s_addr, destination)) {
           return true;
         }
       }
@@ -172,7 +170,37 @@ ProbeResult udpProbe(int socket, NetAddress destination, SteadyTime::time_point 
   return sendAndWait(socket, POLLIN | POLLERR, deadline, send, check);
 }
 
+// After a silent probe of an address on our link: the ARP that our sends set off may show a
+// host that drops everything else. Only what a host confirmed counts; an older entry that the
+// kernel has yet to check again is not knowing, which is no licence to take the address.
+ProbeResult judgeSilence(NetAddress destination, SteadyTime::time_point start) {
+  const NeighbourLookup lookup = lookUpOnLinkNeighbour(destination);
+  if (lookup.error != 0) {
+    return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(lookup.error));
+  }
+  if (!lookup.entry) {
+    return outcome(ProbeOutcome::Silent);
+  }
+  const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - start);
+  switch (judgeNeighbour(*lookup.entry, sinceStart, sysconf(_SC_CLK_TCK))) {
+    case NeighbourEvidence::HostHolds:
+      return outcome(ProbeOutcome::Answered);
+    case NeighbourEvidence::Unconfirmed:
+      return outcome(ProbeOutcome::Failed, EAGAIN);
+    case NeighbourEvidence::NoHost:
+      break;
+  }
+  return outcome(ProbeOutcome::Silent);
+}
+
 }  // namespace
+
+bool isAnswerFromProbedHost(const sock_extended_err& error, NetAddress offender, NetAddress destination) {
+  // A router on the way may refuse too; only the host itself speaks from the probed address.
+  // Any code counts: port or protocol closed, or a firewall on the host refusing (9, 10, 13).
+  return error.ee_origin == SO_EE_ORIGIN_ICMP && error.ee_type == kIcmpDestinationUnreachable &&
+         offender == destination;
+}
 
 LinuxReachabilityProbe::LinuxReachabilityProbe(std::vector<ProbeMethod> methods, std::chrono::milliseconds timeout)
     : methods_(std::move(methods)), timeout_(timeout) {}
@@ -181,7 +209,8 @@ ProbeResult LinuxReachabilityProbe::probe(NetAddress destination, int maxHops) {
   if (isUnprobeableAddress(destination)) {
     return outcome(ProbeOutcome::Silent);
   }
-  const auto deadline = SteadyTime::now() + timeout_;
+  const auto start = SteadyTime::now();
+  const auto deadline = start + timeout_;
   const int ttl = std::clamp(maxHops, 1, 255);
   int lastError = EINVAL;  // when no method is given
   for (ProbeMethod method : methods_) {
@@ -199,7 +228,7 @@ ProbeResult LinuxReachabilityProbe::probe(NetAddress destination, int maxHops) {
       result = echoProbe(socket, method == ProbeMethod::IcmpRaw, destination, deadline);
     }
     close(socket);
-    return result;
+    return result.outcome == ProbeOutcome::Silent ? judgeSilence(destination, start) : result;
   }
   return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(lastError));
 }

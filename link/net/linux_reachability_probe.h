@@ -5,20 +5,24 @@
 
 #include "link/net/reachability_probe.h"
 
+struct sock_extended_err;
+
 namespace netvell {
 
 // The ways to ask whether a host is there, from the least to the most roundabout.
 enum class ProbeMethod {
   IcmpDatagram,  // echo over an ICMP datagram socket (allowed by net.ipv4.ping_group_range)
   IcmpRaw,       // echo over a raw ICMP socket (needs CAP_NET_RAW)
-  UdpPort,       // a UDP datagram to a closed port: a port-unreachable from the host means it is
-                 // there (needs no privilege; a host that drops it silently goes unnoticed)
+  UdpPort,       // a UDP datagram to a closed port: a destination-unreachable from the host
+                 // itself means it is there (needs no privilege)
 };
 
 // The reachability probe on Linux. It tries the methods in the order given and uses the first
 // whose socket the system allows; only when none is allowed does it fail. The hop limit is
 // the datagrams' TTL; the whole probe is bounded by `timeout`. Addresses where no single host
-// can answer (isUnprobeableAddress) are Silent without anything being sent.
+// can answer (isUnprobeableAddress) are Silent without anything being sent. When nobody
+// answered an address on the link of one of our adapters, the kernel's neighbour entry for it
+// decides: a host that answered ARP holds the address (see docs/address-check.md).
 // Any thread may probe; probes share no state.
 class LinuxReachabilityProbe final : public ReachabilityProbe {
  public:
@@ -32,5 +36,9 @@ class LinuxReachabilityProbe final : public ReachabilityProbe {
   std::vector<ProbeMethod> methods_;
   std::chrono::milliseconds timeout_;
 };
+
+// Whether an error queued on the UDP probe's socket (IP_RECVERR) comes from the probed host:
+// a destination-unreachable that `offender`, the ICMP message's sender, sent as `destination`.
+bool isAnswerFromProbedHost(const sock_extended_err& error, NetAddress offender, NetAddress destination);
 
 }  // namespace netvell

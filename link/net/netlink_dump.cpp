@@ -13,7 +13,7 @@ namespace netvell {
 
 namespace {
 
-constexpr std::uint32_t kSequence = 1;    // each dump has a socket of its own
+constexpr std::uint32_t kSequence = kLookupSequence;  // each exchange has a socket of its own
 constexpr int kAttempts = 3;              // dumps the kernel marks as interrupted are redone
 constexpr timeval kReceiveTimeout{2, 0};  // the kernel answers at once; never hang on it
 
@@ -57,8 +57,10 @@ int receiveDatagram(int descriptor, std::vector<std::uint8_t>& datagram) {
   }
 }
 
-// One dump; sets `interrupted` when the kernel says the tables changed meanwhile.
-int dumpOnce(std::uint16_t type, std::uint8_t family, std::vector<std::vector<std::uint8_t>>& messages,
+// Sends `request` and collects the answer until the kernel ends it (NLMSG_DONE, or the
+// acknowledgement or error after a single record); sets `interrupted` when the kernel says
+// the tables changed meanwhile.
+int exchange(const std::vector<std::uint8_t>& request, std::vector<std::vector<std::uint8_t>>& messages,
              bool& interrupted) {
   NetlinkSocket netlink;
   if (netlink.descriptor() < 0) {
@@ -69,7 +71,6 @@ int dumpOnce(std::uint16_t type, std::uint8_t family, std::vector<std::vector<st
   }
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
-  const std::vector<std::uint8_t> request = dumpRequest(type, family, kSequence);
   if (sendto(netlink.descriptor(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&kernel),
              sizeof kernel) < 0) {
     return errno;
@@ -97,12 +98,18 @@ int dumpRtnetlink(std::uint16_t type, std::uint8_t family, std::vector<std::vect
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     messages.clear();
     bool interrupted = false;
-    error = dumpOnce(type, family, messages, interrupted);
+    error = exchange(dumpRequest(type, family, kSequence), messages, interrupted);
     if (error != 0 || !interrupted) {
       break;
     }
   }
   return error;
+}
+
+int lookUpRtnetlink(const std::vector<std::uint8_t>& request, std::vector<std::vector<std::uint8_t>>& messages) {
+  messages.clear();
+  bool interrupted = false;
+  return exchange(request, messages, interrupted);
 }
 
 }  // namespace netvell

@@ -10,4 +10,12 @@ namespace netvell {
 // failed call or the error the kernel reported (`messages` then holds what came before it).
 int dumpRtnetlink(std::uint16_t type, std::uint8_t family, std::vector<std::vector<std::uint8_t>>& messages);
 
+inline constexpr std::uint32_t kLookupSequence = 1;
+
+// The answer to one lookup request (routeLookupRequest, neighbourLookupRequest) built with
+// kLookupSequence, asked in the calling thread's network namespace: 0 with the record in
+// `messages`, or the errno of the failed call or the error the kernel reported (ENOENT: no
+// such entry).
+int lookUpRtnetlink(const std::vector<std::uint8_t>& request, std::vector<std::vector<std::uint8_t>>& messages);
+
 }  // namespace netvell

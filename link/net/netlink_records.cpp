@@ -329,4 +329,86 @@ std::optional<RouteRecord> parseRouteMessage(std::span<const std::uint8_t> messa
   return route;
 }
 
+// ---- Single lookups: the route to one address and the neighbour entry of one address ----
+
+namespace {
+
+// A request that asks for one record and an acknowledgement after it, so that the reader
+// knows the answer is complete without waiting: family header `T`, then NDA_DST / RTA_DST.
+template <typename T>
+std::vector<std::uint8_t> lookupRequest(std::uint16_t type, const T& familyHeader, std::uint16_t destinationType,
+                                        std::uint32_t destination, std::uint32_t sequence) {
+  const std::size_t attributeOffset = kHeaderSize + aligned(sizeof(T));
+  nlmsghdr header{};
+  header.nlmsg_len = static_cast<std::uint32_t>(attributeOffset + aligned(kAttributeHeaderSize + sizeof destination));
+  header.nlmsg_type = type;
+  header.nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
+  header.nlmsg_seq = sequence;
+  rtattr attribute{};
+  attribute.rta_len = static_cast<unsigned short>(kAttributeHeaderSize + sizeof destination);
+  attribute.rta_type = destinationType;
+  std::vector<std::uint8_t> request(header.nlmsg_len, 0);
+  std::memcpy(request.data(), &header, sizeof header);
+  std::memcpy(request.data() + kHeaderSize, &familyHeader, sizeof familyHeader);
+  std::memcpy(request.data() + attributeOffset, &attribute, sizeof attribute);
+  std::memcpy(request.data() + attributeOffset + kAttributeHeaderSize, &destination, sizeof destination);
+  return request;
+}
+
+}  // namespace
+
+std::optional<NeighbourRecord> parseNeighbourMessage(std::span<const std::uint8_t> message) {
+  const auto opened = openMessage<ndmsg>(message, RTM_NEWNEIGH);
+  if (!opened || !isIpFamily(opened->first.ndm_family) || opened->first.ndm_ifindex <= 0) {
+    return std::nullopt;
+  }
+  const ndmsg& header = opened->first;
+  NeighbourRecord neighbour;
+  neighbour.family = header.ndm_family;
+  neighbour.index = static_cast<std::uint32_t>(header.ndm_ifindex);
+  neighbour.state = header.ndm_state;
+  neighbour.flags = header.ndm_flags;
+  bool attributesWellFormed = true;
+  const bool wellFormed =
+      forEachAttribute(opened->second, [&](std::uint16_t type, std::span<const std::uint8_t> payload) {
+        switch (type) {
+          case NDA_DST:
+            neighbour.destination = addressOf(header.ndm_family, payload);
+            attributesWellFormed = attributesWellFormed && neighbour.destination.has_value();
+            break;
+          case NDA_LLADDR:
+            neighbour.linkAddress.assign(payload.begin(), payload.end());
+            break;
+          case NDA_CACHEINFO:
+            if (const auto times = readStruct<nda_cacheinfo>(payload)) {
+              neighbour.times = NeighbourTimes{times->ndm_confirmed, times->ndm_used, times->ndm_updated};
+            } else {
+              attributesWellFormed = false;
+            }
+            break;
+          default:
+            break;
+        }
+      });
+  if (!wellFormed || !attributesWellFormed) {
+    return std::nullopt;
+  }
+  return neighbour;
+}
+
+std::vector<std::uint8_t> routeLookupRequest(std::uint32_t destination, std::uint32_t sequence) {
+  rtmsg header{};
+  header.rtm_family = AF_INET;
+  header.rtm_dst_len = 32;
+  return lookupRequest(RTM_GETROUTE, header, RTA_DST, destination, sequence);
+}
+
+std::vector<std::uint8_t> neighbourLookupRequest(std::uint32_t destination, std::uint32_t index,
+                                                 std::uint32_t sequence) {
+  ndmsg header{};
+  header.ndm_family = AF_INET;
+  header.ndm_ifindex = static_cast<int>(index);
+  return lookupRequest(RTM_GETNEIGH, header, NDA_DST, destination, sequence);
+}
+
 }  // namespace netvell

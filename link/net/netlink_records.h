@@ -82,4 +82,37 @@ std::optional<LinkRecord> parseLinkMessage(std::span<const std::uint8_t> message
 std::optional<AddressRecord> parseAddressMessage(std::span<const std::uint8_t> message);
 std::optional<RouteRecord> parseRouteMessage(std::span<const std::uint8_t> message);
 
+// ---- Single lookups: the route to one address and the neighbour entry of one address ----
+
+// The kernel's times of a neighbour entry (NDA_CACHEINFO), each as the age of the event in
+// clock ticks (sysconf(_SC_CLK_TCK) per second), as the kernel reports them.
+struct NeighbourTimes {
+  std::uint32_t confirmedAgo = 0;  // since a host last confirmed the link address
+  std::uint32_t usedAgo = 0;       // since we last sent through the entry
+  std::uint32_t updatedAgo = 0;    // since the entry last changed (also by our own use)
+};
+
+// One RTM_NEWNEIGH message of IPv4 or IPv6.
+struct NeighbourRecord {
+  std::uint8_t family = 0;  // AF_INET or AF_INET6
+  std::uint32_t index = 0;  // the interface
+  std::uint16_t state = 0;  // NUD_* bits
+  std::uint8_t flags = 0;   // NTF_* bits
+  std::optional<RawAddress> destination;   // NDA_DST
+  std::vector<std::uint8_t> linkAddress;   // NDA_LLADDR, empty while unresolved
+  std::optional<NeighbourTimes> times;     // NDA_CACHEINFO
+};
+
+std::optional<NeighbourRecord> parseNeighbourMessage(std::span<const std::uint8_t> message);
+
+// A request for the kernel's route to one IPv4 address (`destination` in network order), as
+// the kernel would pick it for a datagram sent there. The kernel answers with one
+// RTM_NEWROUTE and an acknowledgement, or with an error.
+std::vector<std::uint8_t> routeLookupRequest(std::uint32_t destination, std::uint32_t sequence);
+
+// A request for the neighbour entry of one IPv4 address on interface `index`. The kernel
+// answers with one RTM_NEWNEIGH and an acknowledgement, or with ENOENT when there is none.
+std::vector<std::uint8_t> neighbourLookupRequest(std::uint32_t destination, std::uint32_t index,
+                                                 std::uint32_t sequence);
+
 }  // namespace netvell

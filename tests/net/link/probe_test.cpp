@@ -1,8 +1,11 @@
 // The reachability probe in the host namespace of the standard topology.
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 
 #include "link/net/address_text.h"
 #include "link/net/linux_reachability_probe.h"
+#include "link/net/neighbour_lookup.h"
 #include "tests/net/support/netns_lab.h"
 
 namespace netvell {
@@ -26,7 +29,52 @@ class ProbeTest : public testing::NetnsTopologyTest {
   static ProbeOutcome probe(std::vector<ProbeMethod> methods, const std::string& address) {
     return LinuxReachabilityProbe(std::move(methods)).probe(inetAddr(address), 2).outcome;
   }
+
+  // Writes a setting under /proc/sys in the namespace `ns`.
+  static void setSysctl(const std::string& ns, const std::string& name, const std::string& value) {
+    NamespaceScope inside(ns);
+    ASSERT_TRUE(inside.entered());
+    std::ofstream setting("/proc/sys/" + name);
+    setting << value << '\n';
+    setting.close();
+    ASSERT_TRUE(setting) << "cannot set " << name;
+  }
+
+  // Lets routing rules at preferences below 100 refuse datagrams to the namespace's own
+  // addresses, as a host firewall does: the table of local addresses, looked up first by
+  // default, moves behind them. Rules that name a protocol leave ARP alone.
+  void letRulesGuardOwnAddresses(const std::string& ns) {
+    ASSERT_TRUE(lab().ip(ns, "rule add pref 100 lookup local"));
+    ASSERT_TRUE(lab().ip(ns, "rule del pref 0"));
+  }
+
+  // Segment a's addresses answer ARP and nothing else: echo requests are ignored and UDP is
+  // dropped without an ICMP error, as a desktop firewall does by default.
+  void makeSegmentADropEverything() {
+    setSysctl(topology().a.ns, "net/ipv4/icmp_echo_ignore_all", "1");
+    letRulesGuardOwnAddresses(topology().a.ns);
+    ASSERT_TRUE(lab().ip(topology().a.ns, "rule add pref 10 ipproto udp blackhole"));
+  }
+
+  // A probe as a user repeats it, at most `attempts` times, until it gives `wanted`.
+  static ProbeOutcome probeUntil(ProbeOutcome wanted, const std::string& address, int attempts) {
+    ProbeOutcome last = ProbeOutcome::Failed;
+    for (int attempt = 0; attempt < attempts && last != wanted; ++attempt) {
+      last = probe({ProbeMethod::IcmpRaw}, address);
+    }
+    return last;
+  }
 };
+
+std::string linkAddressText(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  for (std::uint8_t byte : bytes) {
+    char octet[4];
+    std::snprintf(octet, sizeof octet, "%02x", byte);
+    text += (text.empty() ? "" : ":") + std::string(octet);
+  }
+  return text;
+}
 
 TEST_F(ProbeTest, EachMethodTellsAPresentHostFromAnUnusedAddress) {
   const testing::Segment& a = topology().a;
@@ -75,6 +123,105 @@ TEST_F(ProbeTest, AddressWithoutRouteIsSilent) {
   for (ProbeMethod method : {ProbeMethod::IcmpRaw, ProbeMethod::UdpPort}) {
     EXPECT_EQ(probe({method}, "192.0.2.1"), ProbeOutcome::Silent);
   }
+}
+
+TEST_F(ProbeTest, HostThatAnswersOnlyArpIsFoundByEachMethod) {
+  const testing::Segment& a = topology().a;
+  makeSegmentADropEverything();
+  struct Row {
+    const char* name;
+    ProbeMethod method;
+    const char* host;  // a fresh address per row: no neighbour entry before its probe
+  };
+  const Row rows[] = {{"ICMP datagram socket", ProbeMethod::IcmpDatagram, ".11"},
+                      {"raw ICMP socket", ProbeMethod::IcmpRaw, ".12"},
+                      {"UDP to a closed port", ProbeMethod::UdpPort, ".13"}};
+  for (const Row& row : rows) {
+    ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + row.host + "/24"));
+  }
+  NamespaceScope inHost(topology().host);
+  ASSERT_TRUE(inHost.entered());
+  allowIcmpDatagramSockets(kEveryone);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(probe({row.method}, a.prefix + row.host), ProbeOutcome::Answered);
+    EXPECT_EQ(probe({row.method}, a.prefix + ".99"), ProbeOutcome::Silent) << "nobody answers ARP there";
+  }
+}
+
+// Behind a router, so that only the ICMP error can tell: the neighbour entry is the router's.
+TEST_F(ProbeTest, RefusalSentByTheHostItselfCountsAndOneFromARouterDoesNot) {
+  const testing::Segment& a = topology().a;
+  const std::string far = lab().addNamespace("far");
+  ASSERT_FALSE(far.empty());
+  ASSERT_TRUE(lab().addVeth(a.ns, "to-far", far, "uplink"));
+  ASSERT_TRUE(lab().addAddress(a.ns, "to-far", "10.88.0.1/24"));
+  ASSERT_TRUE(lab().addAddress(far, "uplink", "10.88.0.2/24"));
+  ASSERT_TRUE(lab().ip(far, "route add default via 10.88.0.1"));
+  ASSERT_TRUE(lab().ip(topology().host, "route add 10.88.0.0/24 via " + a.segmentAddress));
+  setSysctl(a.ns, "net/ipv4/ip_forward", "1");
+  // The router refuses to forward to .9 and names itself as the sender.
+  ASSERT_TRUE(lab().ip(a.ns, "rule add pref 10 to 10.88.0.9 prohibit"));
+  // A refusing rule answers with its ICMP error only where forwarding is on.
+  setSysctl(far, "net/ipv4/ip_forward", "1");
+  letRulesGuardOwnAddresses(far);
+  struct Row {
+    const char* name;
+    const char* farAction;  // how the host at 10.88.0.2 refuses our datagram, from that address
+  };
+  for (const Row& row : {Row{"administratively prohibited (13)", "prohibit"}, Row{"network unreachable (0)", "unreachable"}}) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(lab().ip(far, std::string("rule add pref 10 ipproto udp ") + row.farAction));
+    {
+      NamespaceScope inHost(topology().host);
+      ASSERT_TRUE(inHost.entered());
+      EXPECT_EQ(probe({ProbeMethod::UdpPort}, "10.88.0.2"), ProbeOutcome::Answered);
+    }
+    ASSERT_TRUE(lab().ip(far, "rule del pref 10"));
+  }
+  NamespaceScope inHost(topology().host);
+  ASSERT_TRUE(inHost.entered());
+  EXPECT_EQ(probe({ProbeMethod::UdpPort}, "10.88.0.9"), ProbeOutcome::Silent);
+}
+
+// A neighbour entry from an earlier probe that the kernel no longer trusts (STALE) cannot be
+// checked again within one probe: that is not knowing. Once the kernel has checked it (its
+// delay, then ARP), a host still there is found and an address whose host left is free.
+TEST_F(ProbeTest, EarlierEntryIsNotKnowingUntilTheKernelHasCheckedItAgain) {
+  const testing::Segment& a = topology().a;
+  const std::string stays = a.prefix + ".31";
+  const std::string leaves = a.prefix + ".32";
+  makeSegmentADropEverything();
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, stays + "/24"));
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, leaves + "/24"));
+  // Shortens the kernel's unicast ARP checks, not its delay before them.
+  setSysctl(topology().host, "net/ipv4/neigh/" + a.hostInterface + "/retrans_time_ms", "200");
+  std::string segmentLinkAddress;
+  {
+    NamespaceScope inHost(topology().host);
+    ASSERT_TRUE(inHost.entered());
+    ASSERT_EQ(probe({ProbeMethod::IcmpRaw}, stays), ProbeOutcome::Answered);
+    ASSERT_EQ(probe({ProbeMethod::IcmpRaw}, leaves), ProbeOutcome::Answered);
+    const NeighbourLookup entry = lookUpOnLinkNeighbour(inetAddr(stays));
+    ASSERT_TRUE(entry.onLink && entry.entry);
+    segmentLinkAddress = linkAddressText(entry.entry->linkAddress);
+  }
+  ASSERT_TRUE(lab().ip(a.ns, "address del " + leaves + "/24 dev " + a.segmentInterface));
+  for (const std::string& address : {stays, leaves}) {
+    ASSERT_TRUE(lab().ip(topology().host, "neigh change " + address + " dev " + a.hostInterface + " lladdr " +
+                                              segmentLinkAddress + " nud stale"));
+  }
+  NamespaceScope inHost(topology().host);
+  ASSERT_TRUE(inHost.entered());
+  for (const std::string& address : {stays, leaves}) {
+    SCOPED_TRACE(address);
+    const ProbeResult result = LinuxReachabilityProbe({ProbeMethod::IcmpRaw}).probe(inetAddr(address), 2);
+    EXPECT_EQ(result.outcome, ProbeOutcome::Failed);
+    EXPECT_EQ(result.errorCode, std::uint32_t{EAGAIN});
+  }
+  // The kernel waits 5 s before it asks again by ARP; a user who tries again is answered then.
+  EXPECT_EQ(probeUntil(ProbeOutcome::Answered, stays, 10), ProbeOutcome::Answered);
+  EXPECT_EQ(probeUntil(ProbeOutcome::Silent, leaves, 4), ProbeOutcome::Silent);
 }
 
 }  // namespace

@@ -94,6 +94,23 @@ inline rtmsg routeHeader(int family, int destinationLength, unsigned char table)
   return header;
 }
 
+inline ndmsg neighbourHeader(int family, int index, std::uint16_t state, std::uint8_t flags = 0) {
+  ndmsg header{};
+  header.ndm_family = static_cast<std::uint8_t>(family);
+  header.ndm_ifindex = index;
+  header.ndm_state = state;
+  header.ndm_flags = flags;
+  return header;
+}
+
+inline nda_cacheinfo cacheTimes(std::uint32_t confirmed, std::uint32_t used, std::uint32_t updated) {
+  nda_cacheinfo times{};
+  times.ndm_confirmed = confirmed;
+  times.ndm_used = used;
+  times.ndm_updated = updated;
+  return times;
+}
+
 // One nexthop of RTA_MULTIPATH, with its own attributes.
 inline Bytes nexthop(int index, const Bytes& attributes) {
   rtnexthop header{};

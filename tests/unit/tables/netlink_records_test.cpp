@@ -28,6 +28,8 @@ using testing::message;
 using testing::nexthop;
 using testing::routeHeader;
 using testing::text;
+using testing::cacheTimes;
+using testing::neighbourHeader;
 
 // IFLA_AF_SPEC holding IPv6 state whose disable_ipv6 setting is `disabled`.
 Bytes ipv6State(std::int32_t disabled) {
@@ -223,6 +225,123 @@ TEST(DumpRequest, AsksForADumpWithTheTypesFamilyHeader) {
     EXPECT_EQ(header.nlmsg_seq, 42u);
     EXPECT_EQ(request[sizeof header], AF_INET6);
   }
+}
+
+// ---- Single lookups: neighbour entries and the requests for one route or one entry ----
+
+TEST(NeighbourMessage, ReadsStateAddressesAndTimes) {
+  const Bytes bytes = message(RTM_NEWNEIGH, neighbourHeader(AF_INET, 4, NUD_DELAY, NTF_ROUTER),
+                              joined({attribute(NDA_DST, ipBytes(AF_INET, "10.77.1.31")),
+                                      attribute(NDA_LLADDR, {0x02, 0, 0, 0, 0, 0x31}),
+                                      attribute(NDA_PROBES, bytesOf(0u)),
+                                      attribute(NDA_CACHEINFO, bytesOf(cacheTimes(1200, 3, 40)))}),
+                              0);
+
+  const auto neighbour = parseNeighbourMessage(bytes);
+
+  ASSERT_TRUE(neighbour);
+  EXPECT_EQ(neighbour->family, AF_INET);
+  EXPECT_EQ(neighbour->index, 4u);
+  EXPECT_EQ(neighbour->state, NUD_DELAY);
+  EXPECT_EQ(neighbour->flags, NTF_ROUTER);
+  ASSERT_TRUE(neighbour->destination);
+  EXPECT_EQ(neighbour->destination->text(), "10.77.1.31");
+  EXPECT_EQ(neighbour->linkAddress, (Bytes{0x02, 0, 0, 0, 0, 0x31}));
+  ASSERT_TRUE(neighbour->times);
+  EXPECT_EQ(neighbour->times->confirmedAgo, 1200u);
+  EXPECT_EQ(neighbour->times->usedAgo, 3u);
+  EXPECT_EQ(neighbour->times->updatedAgo, 40u);
+
+  const auto unresolved = parseNeighbourMessage(message(RTM_NEWNEIGH, neighbourHeader(AF_INET, 4, NUD_INCOMPLETE),
+                                                        attribute(NDA_DST, ipBytes(AF_INET, "10.77.1.99")), 0));
+  ASSERT_TRUE(unresolved);
+  EXPECT_TRUE(unresolved->linkAddress.empty());
+  EXPECT_FALSE(unresolved->times);
+}
+
+TEST(NeighbourMessage, RejectsWhatIsNoWholeNeighbourRecord) {
+  const Bytes destination = attribute(NDA_DST, ipBytes(AF_INET, "10.77.1.31"));
+  const Bytes good = message(RTM_NEWNEIGH, neighbourHeader(AF_INET, 4, NUD_REACHABLE), destination, 0);
+  ASSERT_TRUE(parseNeighbourMessage(good));
+
+  Bytes overrunning = good;
+  overrunning[sizeof(nlmsghdr) + sizeof(ndmsg)] = 0x40;  // attribute length past the end
+  struct Row {
+    const char* name;
+    Bytes bytes;
+  };
+  const Row rows[] = {
+      {"attribute past its area", overrunning},
+      {"another type", message(RTM_NEWROUTE, neighbourHeader(AF_INET, 4, NUD_REACHABLE), destination, 0)},
+      {"bridge entry", message(RTM_NEWNEIGH, neighbourHeader(AF_BRIDGE, 4, NUD_REACHABLE), {}, 0)},
+      {"no interface", message(RTM_NEWNEIGH, neighbourHeader(AF_INET, 0, NUD_REACHABLE), destination, 0)},
+      {"destination of the wrong size",
+       message(RTM_NEWNEIGH, neighbourHeader(AF_INET, 4, NUD_REACHABLE), attribute(NDA_DST, {10, 77, 1}), 0)},
+      {"times cut short", message(RTM_NEWNEIGH, neighbourHeader(AF_INET, 4, NUD_REACHABLE),
+                                  joined({destination, attribute(NDA_CACHEINFO, bytesOf(1200u))}), 0)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(parseNeighbourMessage(row.bytes));
+  }
+}
+
+TEST(LookupRequest, AsksForOneRecordOfOneAddressAndAnAcknowledgement) {
+  const std::uint32_t destination = htonl(0x0A4D011Fu);  // 10.77.1.31
+  struct Row {
+    const char* name;
+    Bytes request;
+    std::uint16_t type;
+    std::size_t familyHeader;
+    std::uint16_t destinationType;
+  };
+  const Row rows[] = {{"route", routeLookupRequest(destination, 7), RTM_GETROUTE, sizeof(rtmsg), RTA_DST},
+                      {"neighbour", neighbourLookupRequest(destination, 4, 7), RTM_GETNEIGH, sizeof(ndmsg), NDA_DST}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    nlmsghdr header{};
+    std::memcpy(&header, row.request.data(), sizeof header);
+    EXPECT_EQ(header.nlmsg_len, row.request.size());
+    EXPECT_EQ(header.nlmsg_type, row.type);
+    EXPECT_EQ(header.nlmsg_flags, NLM_F_REQUEST | NLM_F_ACK);
+    EXPECT_EQ(header.nlmsg_seq, 7u);
+    EXPECT_EQ(row.request[sizeof header], AF_INET);
+    const std::size_t attributeAt = sizeof header + ((row.familyHeader + 3) & ~std::size_t{3});
+    ASSERT_EQ(row.request.size(), attributeAt + sizeof(rtattr) + sizeof destination);
+    rtattr attributeHeader{};
+    std::memcpy(&attributeHeader, row.request.data() + attributeAt, sizeof attributeHeader);
+    EXPECT_EQ(attributeHeader.rta_type, row.destinationType);
+    EXPECT_EQ(attributeHeader.rta_len, sizeof(rtattr) + sizeof destination);
+    std::uint32_t asked = 0;
+    std::memcpy(&asked, row.request.data() + attributeAt + sizeof(rtattr), sizeof asked);
+    EXPECT_EQ(asked, destination);
+  }
+  rtmsg route{};
+  std::memcpy(&route, routeLookupRequest(destination, 7).data() + sizeof(nlmsghdr), sizeof route);
+  EXPECT_EQ(route.rtm_dst_len, 32) << "the route to this one address";
+  ndmsg neighbour{};
+  std::memcpy(&neighbour, neighbourLookupRequest(destination, 4, 7).data() + sizeof(nlmsghdr), sizeof neighbour);
+  EXPECT_EQ(neighbour.ndm_ifindex, 4);
+}
+
+// A lookup's answer is one record, then an acknowledgement (an error message with result 0).
+TEST(LookupAnswer, EndsWithTheAcknowledgementOrTheError) {
+  std::vector<Bytes> messages;
+  const Bytes record = message(RTM_NEWNEIGH, neighbourHeader(AF_INET, 4, NUD_REACHABLE),
+                               attribute(NDA_DST, ipBytes(AF_INET, "10.77.1.31")), 0);
+  const DumpProgress afterRecord = takeDumpDatagram(record, 1, messages);
+  const DumpProgress afterAck = takeDumpDatagram(errorMessage(0), 1, messages);
+  EXPECT_FALSE(afterRecord.done);
+  EXPECT_TRUE(afterAck.done);
+  EXPECT_EQ(afterAck.error, 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(parseNeighbourMessage(messages[0]));
+
+  messages.clear();
+  const DumpProgress none = takeDumpDatagram(errorMessage(-ENOENT), 1, messages);
+  EXPECT_TRUE(none.done);
+  EXPECT_EQ(none.error, ENOENT);
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "link/net/neighbour_evidence.h"
+
+#include <linux/neighbour.h>
+
+#include <cstdint>
+
+namespace netvell {
+
+NeighbourEvidence judgeNeighbour(const NeighbourRecord& entry, std::chrono::milliseconds sinceProbeStart,
+                                 long ticksPerSecond) {
+  if (entry.linkAddress.empty() || (entry.state & NUD_NOARP) != 0) {
+    return NeighbourEvidence::NoHost;
+  }
+  if ((entry.state & (NUD_PERMANENT | NUD_REACHABLE)) != 0) {
+    return NeighbourEvidence::HostHolds;
+  }
+  // The kernel counts a confirmation only when the host itself answered (an ARP reply to us,
+  // or traffic that proves the path); our own sends change `used` and `updated`, never this.
+  if (entry.times && ticksPerSecond > 0) {
+    const auto confirmedAgo = std::chrono::milliseconds(
+        static_cast<std::int64_t>(entry.times->confirmedAgo) * 1000 / ticksPerSecond);
+    if (confirmedAgo <= sinceProbeStart) {
+      return NeighbourEvidence::HostHolds;
+    }
+  }
+  if ((entry.state & (NUD_STALE | NUD_DELAY | NUD_PROBE)) != 0) {
+    return NeighbourEvidence::Unconfirmed;
+  }
+  return NeighbourEvidence::NoHost;
+}
+
+}  // namespace netvell

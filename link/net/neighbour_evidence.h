@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+
+#include "link/net/netlink_records.h"
+
+namespace netvell {
+
+// What the kernel's neighbour entry for a probed on-link address says about a host there,
+// read once the probe's time is over. Sending the probe made the kernel resolve the address
+// by ARP, which hosts answer even when they drop every echo request.
+enum class NeighbourEvidence {
+  NoHost,       // no link address: nobody answered ARP (INCOMPLETE, FAILED), or the link has no ARP
+  HostHolds,    // a host confirmed the link address during the probe, the kernel still trusts an
+                // earlier confirmation (REACHABLE), or an administrator pinned it (PERMANENT)
+  Unconfirmed,  // a host held the address earlier, and the kernel has not checked it again yet
+                // (STALE, DELAY, PROBE): it does so within seconds of being used
+};
+
+// `sinceProbeStart`: the time from the probe's first send to the reading of `entry`;
+// `ticksPerSecond`: the unit of the entry's times (sysconf(_SC_CLK_TCK)).
+NeighbourEvidence judgeNeighbour(const NeighbourRecord& entry, std::chrono::milliseconds sinceProbeStart,
+                                 long ticksPerSecond);
+
+}  // namespace netvell
