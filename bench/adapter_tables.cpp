@@ -1,6 +1,6 @@
 // The interface tables and the adapter walk over many interfaces: a namespace with 1,000 veth
 // adapters (each with an IPv4 address, its peers in a second namespace), where the Linux
-// interface tables list the addresses, the information listing and the interface count, and
+// interface tables list the addresses and the information listing, and
 // resolveAdapter walks to the last adapter. Several runs each. Needs root; nothing is sent.
 
 #include <chrono>

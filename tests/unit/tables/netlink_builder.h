@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <linux/netlink.h>
+#include <linux/nexthop.h>
 #include <linux/rtnetlink.h>
 
 #include <cstdint>
@@ -91,6 +92,12 @@ inline rtmsg routeHeader(int family, int destinationLength, unsigned char table)
   header.rtm_dst_len = static_cast<unsigned char>(destinationLength);
   header.rtm_table = table;
   header.rtm_type = RTN_UNICAST;
+  return header;
+}
+
+inline nhmsg nexthopHeader(int family) {
+  nhmsg header{};
+  header.nh_family = static_cast<unsigned char>(family);
   return header;
 }
 
