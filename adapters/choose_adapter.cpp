@@ -10,8 +10,6 @@ namespace netvell {
 namespace {
 
 constexpr int kNone = -1;
-// More than 2 interfaces are needed: with loopback that means at least two adapters.
-constexpr std::uint32_t kFewestInterfaces = 3;
 
 // Entries of the address listing carry no addresses until they are offered in a question.
 void listCandidates(std::vector<AdapterCandidate>& m_adapters,
@@ -46,6 +44,8 @@ std::string questionText(const AdapterInfo& offered, const AdapterCandidate* can
 
 }  // namespace
 
+bool carriesQuery(const AdapterInfo& info) { return info.up && info.broadcast && info.portOf.empty(); }
+
 int ChooseAdapter(std::vector<AdapterCandidate>& m_adapters, ChoicePorts ports) {
   m_adapters.clear();
 
@@ -62,15 +62,13 @@ int ChooseAdapter(std::vector<AdapterCandidate>& m_adapters, ChoicePorts ports) 
     }
   }
 
+  // One adapter besides loopback is enough to ask; without one the user hears why nothing
+  // happens rather than nothing at all.
   std::vector<AdapterInfo> offered;
-  if (ports.tables.listInfo(offered) != 0) {
+  const bool listed = ports.tables.listInfo(offered) == 0;
+  std::erase_if(offered, [](const AdapterInfo& info) { return !carriesQuery(info); });
+  if (!listed || offered.empty()) {
     ports.boxes.show("Network-adapter not found!", BoxType::Warning);
-    return kNone;
-  }
-
-  std::uint32_t interfaceCount = 0;
-  if (!ports.tables.countInterfaces(interfaceCount) || interfaceCount < kFewestInterfaces ||
-      offered.empty()) {
     return kNone;
   }
 

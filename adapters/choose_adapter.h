@@ -15,9 +15,14 @@ struct ChoicePorts {
   MessageBoxes& boxes;
 };
 
+// Whether a broadcast query sent on the adapter can reach its segment: it is up, sends
+// broadcasts, and is no port of a bridge, bond or team (whose master carries its traffic).
+bool carriesQuery(const AdapterInfo& info);
+
 // Rebuilds `m_adapters` from the address listing, then offers each adapter of the information
-// listing in a Yes/No question. Returns the index in `m_adapters` of the confirmed adapter,
-// or -1 when none was confirmed, it has no entry, or anything failed.
+// listing that carries the query in a Yes/No question; "Network-adapter not found!" when there
+// is none. Returns the index in `m_adapters` of the confirmed adapter, or -1 when none was
+// confirmed, it has no entry, or anything failed.
 int ChooseAdapter(std::vector<AdapterCandidate>& m_adapters, ChoicePorts ports);
 
 }  // namespace netvell

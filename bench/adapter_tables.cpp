@@ -1,6 +1,6 @@
 // The interface tables and the adapter walk over many interfaces: a namespace with 1,000 veth
 // adapters (each with an IPv4 address, its peers in a second namespace), where the Linux
-// interface tables list the addresses, the information listing and the interface count, and
+// interface tables list the addresses and the information listing, and
 // resolveAdapter walks to the last adapter. Several runs each. Needs root; nothing is sent.
 
 #include <chrono>
@@ -78,17 +78,14 @@ int main() {
 
   std::vector<AdapterAddresses> listed;
   std::vector<AdapterInfo> info;
-  std::uint32_t count = 0;
   std::vector<double> addressTimes;
   std::vector<double> infoTimes;
-  std::vector<double> countTimes;
   std::vector<double> resolveTimes;
   bool good = true;
   const std::string last = "v" + std::to_string(kAdapters - 1);
   for (int run = 0; run < kRuns; ++run) {
     addressTimes.push_back(timeMilliseconds([&] { good &= tables.listAddresses(ListingFamily::Inet, listed) == 0; }));
     infoTimes.push_back(timeMilliseconds([&] { good &= tables.listInfo(info) == 0; }));
-    countTimes.push_back(timeMilliseconds([&] { good &= tables.countInterfaces(count); }));
     manager.setNicFriendlyName(last);
     resolveTimes.push_back(timeMilliseconds([&] { good &= manager.resolveAdapter(4) == 1; }));
     good &= manager.getAdapter().getIpAddress() == "172.19.231.1";
@@ -98,12 +95,10 @@ int main() {
                  manager.takeErrorLog().c_str());
     return 1;
   }
-  std::printf("adapter tables: %zu adapters listed, %zu in the information listing, %u interfaces "
-              "counted; %d runs each\n",
-              listed.size(), info.size(), count, kRuns);
+  std::printf("adapter tables: %zu adapters listed, %zu in the information listing; %d runs each\n",
+              listed.size(), info.size(), kRuns);
   report("listAddresses (IPv4)", addressTimes);
   report("listInfo", infoTimes);
-  report("countInterfaces", countTimes);
   report("resolveAdapter of the last adapter", resolveTimes);
   return 0;
 }

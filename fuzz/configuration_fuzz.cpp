@@ -12,7 +12,8 @@ namespace {
 
 using Settings = std::map<std::string, std::string>;
 
-// Lines end at a line feed (a carriage return before it is dropped); blanks and tabs go;
+// Lines end at a line feed (a carriage return right before it is dropped, one at the very end
+// of the text stays); blanks and tabs go;
 // the first semicolon splits; a line without one is key and value; the first line of a key wins.
 Settings byTheRules(const std::string& text) {
   Settings settings;
@@ -23,8 +24,9 @@ Settings byTheRules(const std::string& text) {
       end = text.size();
     }
     std::string line = text.substr(start, end - start);
+    const bool endsWithLineFeed = end < text.size();
     start = end + 1;
-    if (!line.empty() && line.back() == '\r') {
+    if (endsWithLineFeed && !line.empty() && line.back() == '\r') {
       line.pop_back();
     }
     std::string squeezed;

@@ -35,6 +35,11 @@ void readEveryWay(std::span<const std::uint8_t> message) {
             "a gateway is of the route's family");
     }
   }
+  if (const auto nexthop = netvell::parseNexthopMessage(message)) {
+    check(nexthop->id != 0, "a nexthop object has an id");
+    check(nexthop->group.size() * 8 < message.size(), "a group's members come from its message");
+    check(!nexthop->hop.gateway || !nexthop->hop.gateway->text().empty(), "a gateway is an address of its family");
+  }
 }
 
 }  // namespace

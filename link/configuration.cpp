@@ -17,7 +17,9 @@ std::map<std::string, std::string> parseConfiguration(std::istream& text) {
   std::map<std::string, std::string> settings;
   std::string line;
   while (std::getline(text, line)) {
-    if (!line.empty() && line.back() == '\r') {
+    // Only a carriage return before a line feed ends the line; a last line without a line
+    // feed (getline then reaches the end) keeps its carriage return in the value.
+    if (!text.eof() && !line.empty() && line.back() == '\r') {
       line.pop_back();
     }
     line = withoutBlanksAndTabs(std::move(line));

@@ -53,17 +53,31 @@ std::string kindPhrase(const std::string& kind) {
 
 }  // namespace
 
-void readUdevProperties(std::string_view text, DeviceFacts& facts) {
+void takeUdevProperties(std::string_view text, std::string_view linkName, DeviceFacts& facts) {
+  std::string_view vendor;
+  std::string_view model;
+  std::string_view driver;
+  std::string_view netName;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const std::string_view value = line.substr(line.find('=') + 1);
     if (line.starts_with("E:ID_VENDOR_FROM_DATABASE=")) {
-      facts.vendor = line.substr(line.find('=') + 1);
+      vendor = value;
     } else if (line.starts_with("E:ID_MODEL_FROM_DATABASE=")) {
-      facts.model = line.substr(line.find('=') + 1);
+      model = value;
+    } else if (line.starts_with("E:ID_NET_DRIVER=")) {
+      driver = value;
+    } else if (line.starts_with("E:ID_NET_NAME=")) {
+      netName = value;
     }
   }
+  if (facts.driver.empty() || driver != facts.driver || (!netName.empty() && netName != linkName)) {
+    return;
+  }
+  facts.vendor = vendor;
+  facts.model = model;
 }
 
 bool sysfsShowsLink(std::string_view ifindexText, std::string_view addressText, const LinkRecord& link) {

@@ -16,8 +16,11 @@ struct DeviceFacts {
 };
 
 // Takes vendor and model from the text of a udev database file (/run/udev/data/n<index>,
-// one "E:KEY=VALUE" line per property).
-void readUdevProperties(std::string_view text, DeviceFacts& facts);
+// one "E:KEY=VALUE" line per property), but only when that file describes the device that
+// sysfs shows for the link `linkName`: `facts.driver` (from sysfs, so there is a device) equals
+// udev's driver, and udev's name for the link, when it gives one, is `linkName`. The udev
+// database is the host's whatever the caller's namespace, and indices repeat across namespaces.
+void takeUdevProperties(std::string_view text, std::string_view linkName, DeviceFacts& facts);
 
 // Whether the sysfs folder of the link's name, with these ifindex and address file texts,
 // belongs to this very link. Sysfs shows the network namespace it was mounted in, which need

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 #include "link/net/address_text.h"
@@ -41,9 +42,36 @@ std::size_t countOf(const CountsByInterface& counts, std::uint32_t index) {
 
 bool isLoopback(const LinkRecord& link) { return (link.flags & IFF_LOOPBACK) != 0; }
 
-bool leavesThrough(const RouteRecord& route, std::uint32_t index) {
-  return std::any_of(route.hops.begin(), route.hops.end(), [&](const RouteHop& hop) { return hop.index == index; });
+// The route's own hops, or those of the nexthop object it names (a group's members in order).
+std::vector<RouteHop> hopsOf(const RouteRecord& route, const std::vector<NexthopRecord>& nexthops) {
+  if (!route.hops.empty() || route.nexthopId == 0) {
+    return route.hops;
+  }
+  const auto find = [&](std::uint32_t id) {
+    return std::find_if(nexthops.begin(), nexthops.end(), [&](const NexthopRecord& nexthop) { return nexthop.id == id; });
+  };
+  const auto object = find(route.nexthopId);
+  if (object == nexthops.end()) {
+    return {};
+  }
+  if (object->group.empty()) {
+    return {object->hop};
+  }
+  std::vector<RouteHop> hops;
+  for (const std::uint32_t member : object->group) {
+    if (const auto found = find(member); found != nexthops.end()) {
+      hops.push_back(found->hop);
+    }
+  }
+  return hops;
 }
+
+bool leavesThrough(const std::vector<RouteHop>& hops, std::uint32_t index) {
+  return std::any_of(hops.begin(), hops.end(), [&](const RouteHop& hop) { return hop.index == index; });
+}
+
+// Link and host scope: destinations on the link itself, not reached through a gateway.
+bool isOnLink(const RouteRecord& route) { return route.scope == RT_SCOPE_LINK || route.scope == RT_SCOPE_HOST; }
 
 ListedAddress listed(const RawAddress& address) {
   ListedAddress entry;
@@ -70,15 +98,32 @@ std::string descriptionOf(const LinkRecord& link, const InterfaceSnapshot& snaps
   return describeAdapter(link, found == snapshot.devices.end() ? DeviceFacts{} : found->second);
 }
 
-// The administrator's alias names the adapter when there is one, else its interface name.
-std::string friendlyNameOf(const LinkRecord& link) { return link.alias.empty() ? link.name : link.alias; }
+// The administrator's alias names the adapter when it is unique among the links' names and
+// aliases, else its interface name: the confirmed name must find this very adapter again.
+std::string friendlyNameOf(const LinkRecord& link, const std::vector<LinkRecord>& links) {
+  const bool aliasTaken = std::any_of(links.begin(), links.end(), [&](const LinkRecord& other) {
+    return other.index != link.index && (other.name == link.alias || other.alias == link.alias);
+  });
+  return link.alias.empty() || aliasTaken ? link.name : link.alias;
+}
 
-std::vector<ListedAddress> prefixesOf(const LinkRecord& link, ListingFamily family,
-                                      const std::vector<RouteRecord>& routes) {
+// The bridge, bond or team (any master but a VRF) whose port the link is; empty when none.
+std::string masterPortOf(const LinkRecord& link, const std::vector<LinkRecord>& links) {
+  if (link.master == 0) {
+    return {};
+  }
+  const auto master = std::find_if(links.begin(), links.end(), [&](const LinkRecord& other) { return other.index == link.master; });
+  if (master == links.end()) {
+    return "interface " + std::to_string(link.master);
+  }
+  return master->kind == "vrf" ? std::string() : master->name;
+}
+
+std::vector<ListedAddress> prefixesOf(const LinkRecord& link, ListingFamily family, const InterfaceSnapshot& snapshot) {
   std::vector<const RouteRecord*> through;
-  for (const RouteRecord& route : routes) {
-    if ((route.table == RT_TABLE_MAIN || route.table == RT_TABLE_LOCAL) && wants(family, route.destination.family) &&
-        leavesThrough(route, link.index)) {
+  for (const RouteRecord& route : snapshot.routes) {
+    if ((route.table == RT_TABLE_MAIN || route.table == RT_TABLE_LOCAL) && isOnLink(route) &&
+        wants(family, route.destination.family) && leavesThrough(hopsOf(route, snapshot.nexthops), link.index)) {
       through.push_back(&route);
     }
   }
@@ -95,25 +140,27 @@ std::vector<ListedAddress> prefixesOf(const LinkRecord& link, ListingFamily fami
   return prefixes;
 }
 
-std::string firstGatewayOf(const LinkRecord& link, const std::vector<RouteRecord>& routes) {
-  const RawAddress* best = nullptr;
+std::string firstGatewayOf(const LinkRecord& link, const InterfaceSnapshot& snapshot) {
+  std::optional<RawAddress> best;
   std::tuple<bool, bool, std::uint32_t> bestKey;
-  for (const RouteRecord& route : routes) {
+  for (const RouteRecord& route : snapshot.routes) {
     if (route.destination.family != AF_INET) {
       continue;
     }
-    for (const RouteHop& hop : route.hops) {
-      if (hop.index != link.index || !hop.gateway || hop.gateway->isZero()) {
+    for (const RouteHop& hop : hopsOf(route, snapshot.nexthops)) {
+      // A nexthop object may reach an IPv4 destination through an IPv6 gateway; only a dotted
+      // gateway is one.
+      if (hop.index != link.index || !hop.gateway || hop.gateway->family != AF_INET || hop.gateway->isZero()) {
         continue;
       }
       const auto key = std::tuple(route.destinationLength != 0, route.table != RT_TABLE_MAIN, route.priority);
-      if (best == nullptr || key < bestKey) {
-        best = &*hop.gateway;
+      if (!best || key < bestKey) {
+        best = hop.gateway;
         bestKey = key;
       }
     }
   }
-  return best == nullptr ? std::string(kNoAddress) : best->text();
+  return best ? best->text() : std::string(kNoAddress);
 }
 
 std::string maskText(std::uint8_t prefixLength) {
@@ -127,7 +174,7 @@ AdapterAddresses adapterOf(const LinkRecord& link, ListingFamily family, const I
   adapter.length = link.messageLength;
   adapter.ifIndex = link.index;
   adapter.adapterName = link.name;
-  adapter.friendlyName = friendlyNameOf(link);
+  adapter.friendlyName = friendlyNameOf(link, snapshot.links);
   adapter.description = descriptionOf(link, snapshot);
   for (const AddressRecord& address : snapshot.addresses) {
     if (address.index == link.index && wants(family, address.address.family)) {
@@ -156,7 +203,7 @@ AdapterAddresses adapterOf(const LinkRecord& link, ListingFamily family, const I
   adapter.ipv6IfIndex = link.ipv6Enabled ? link.index : 0;
   adapter.zoneIndices[kInterfaceLocalScope] = link.index;
   adapter.zoneIndices[kLinkLocalScope] = link.index;
-  adapter.prefixes = prefixesOf(link, family, snapshot.routes);
+  adapter.prefixes = prefixesOf(link, family, snapshot);
   return adapter;
 }
 
@@ -196,7 +243,10 @@ std::uint32_t assembleInfoListing(const InterfaceSnapshot& snapshot, std::vector
       adapter.ipAddress = first->address.text();
       adapter.ipMask = maskText(first->prefixLength);
     }
-    adapter.gateway = firstGatewayOf(*link, snapshot.routes);
+    adapter.gateway = firstGatewayOf(*link, snapshot);
+    adapter.up = (link->flags & IFF_UP) != 0;
+    adapter.broadcast = (link->flags & IFF_BROADCAST) != 0;
+    adapter.portOf = masterPortOf(*link, snapshot.links);
     adapters.push_back(std::move(adapter));
   }
   return adapters.empty() ? kListingNoData : 0;

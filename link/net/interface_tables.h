@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/net/socket_layer.h"
@@ -49,11 +50,25 @@ struct AdapterAddresses {
 
 // One adapter of the information listing: dotted texts, "0.0.0.0" where there is none.
 struct AdapterInfo {
+  AdapterInfo() = default;
+  // The listed texts; the link's facts below then say it carries the query.
+  AdapterInfo(std::string name, std::string describedAs, std::string address, std::string mask,
+              std::string firstGateway)
+      : adapterName(std::move(name)),
+        description(std::move(describedAs)),
+        ipAddress(std::move(address)),
+        ipMask(std::move(mask)),
+        gateway(std::move(firstGateway)) {}
+
   std::string adapterName;  // equals AdapterAddresses::adapterName of the same adapter
   std::string description;
   std::string ipAddress;    // first IPv4 address
   std::string ipMask;       // the mask of that address
   std::string gateway;      // first gateway
+  // Whether the link can carry a broadcast of its own: only then is it worth offering.
+  bool up = true;           // administratively up
+  bool broadcast = true;    // sends broadcasts; tunnels and point-to-point links do not
+  std::string portOf;       // the bridge, bond or team it is a port of; empty when none
 };
 
 // The platform's interface tables. Each call takes a fresh look at the system.
@@ -65,11 +80,9 @@ class InterfaceTables {
   // address of that family, otherwise the platform's error code (`adapters` then empty).
   virtual std::uint32_t listAddresses(ListingFamily family, std::vector<AdapterAddresses>& adapters) = 0;
 
-  // 0 with the adapters (loopback left out) in the system's order, otherwise an error code.
+  // 0 with the adapters (loopback left out) in the system's order, otherwise an error code;
+  // kListingNoData when there is no adapter besides loopback.
   virtual std::uint32_t listInfo(std::vector<AdapterInfo>& adapters) = 0;
-
-  // The number of network interfaces of the computer, loopback included; false on failure.
-  virtual bool countInterfaces(std::uint32_t& count) = 0;
 };
 
 }  // namespace netvell

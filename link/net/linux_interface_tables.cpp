@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -74,9 +75,17 @@ void readDeviceFacts(InterfaceSnapshot& snapshot) {
     DeviceFacts facts;
     facts.driver = linkTargetName(folder + "device/driver");
     facts.wireless = exists(folder + "wireless") || exists(folder + "phy80211");
-    readUdevProperties(readText(kUdevData + std::to_string(link.index)), facts);
+    takeUdevProperties(readText(kUdevData + std::to_string(link.index)), link.name, facts);
     snapshot.devices.emplace(link.index, std::move(facts));
   }
+}
+
+// Routes built on nexthop objects carry their hops only when the namespace's compatibility
+// mode is on; otherwise the objects are read, which only kernels that have them can have.
+int readNexthopsOfRoutes(InterfaceSnapshot& snapshot) {
+  const bool needed = std::any_of(snapshot.routes.begin(), snapshot.routes.end(),
+                                  [](const RouteRecord& route) { return route.nexthopId != 0 && route.hops.empty(); });
+  return needed ? readRecords(RTM_GETNEXTHOP, AF_UNSPEC, parseNexthopMessage, snapshot.nexthops) : 0;
 }
 
 // Links, their addresses and routes of one family, and the hardware behind the links.
@@ -87,6 +96,9 @@ int readTables(std::uint8_t family, InterfaceSnapshot& snapshot) {
   }
   if (error == 0) {
     error = readRecords(RTM_GETROUTE, family, parseRouteMessage, snapshot.routes);
+  }
+  if (error == 0) {
+    error = readNexthopsOfRoutes(snapshot);
   }
   if (error == 0) {
     readDeviceFacts(snapshot);
@@ -129,15 +141,6 @@ std::uint32_t LinuxInterfaceTables::listInfo(std::vector<AdapterInfo>& adapters)
     return static_cast<std::uint32_t>(error);
   }
   return assembleInfoListing(snapshot, adapters);
-}
-
-bool LinuxInterfaceTables::countInterfaces(std::uint32_t& count) {
-  std::vector<LinkRecord> links;
-  if (readLinks(links) != 0) {
-    return false;
-  }
-  count = static_cast<std::uint32_t>(links.size());
-  return true;
 }
 
 }  // namespace netvell

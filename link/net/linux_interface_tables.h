@@ -11,7 +11,6 @@ class LinuxInterfaceTables final : public InterfaceTables {
  public:
   std::uint32_t listAddresses(ListingFamily family, std::vector<AdapterAddresses>& adapters) override;
   std::uint32_t listInfo(std::vector<AdapterInfo>& adapters) override;
-  bool countInterfaces(std::uint32_t& count) override;
 };
 
 }  // namespace netvell

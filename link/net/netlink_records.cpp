@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 // After netinet/in.h, so that the kernel's headers leave the C library's definitions alone.
 #include <linux/ipv6.h>
+#include <linux/nexthop.h>
 #include <linux/rtnetlink.h>
 
 #include <algorithm>
@@ -200,6 +201,8 @@ std::vector<std::uint8_t> dumpRequest(std::uint16_t type, std::uint8_t family, s
     familyHeaderSize = sizeof(ifinfomsg);
   } else if (type == RTM_GETADDR) {
     familyHeaderSize = sizeof(ifaddrmsg);
+  } else if (type == RTM_GETNEXTHOP) {
+    familyHeaderSize = sizeof(nhmsg);  // the kernel refuses a dump request with trailing bytes
   }
   nlmsghdr header{};
   header.nlmsg_len = static_cast<std::uint32_t>(kHeaderSize + aligned(familyHeaderSize));
@@ -243,6 +246,9 @@ std::optional<LinkRecord> parseLinkMessage(std::span<const std::uint8_t> message
             break;
           case IFLA_LINKINFO:
             link.kind = kindIn(payload);
+            break;
+          case IFLA_MASTER:
+            link.master = u32Of(payload);
             break;
           case IFLA_AF_SPEC:
             link.ipv6Enabled = ipv6EnabledIn(payload);
@@ -291,6 +297,7 @@ std::optional<RouteRecord> parseRouteMessage(std::span<const std::uint8_t> messa
   route.table = header.rtm_table;
   route.destinationLength = header.rtm_dst_len;
   route.destination.family = header.rtm_family;
+  route.scope = header.rtm_scope;
   RouteHop single;
   bool hasSingle = false;
   bool hopsWellFormed = true;
@@ -315,6 +322,9 @@ std::optional<RouteRecord> parseRouteMessage(std::span<const std::uint8_t> messa
             break;
           case RTA_MULTIPATH:
             hopsWellFormed = readMultipath(header.rtm_family, payload, route.hops);
+            break;
+          case RTA_NH_ID:
+            route.nexthopId = u32Of(payload);
             break;
           default:
             break;
@@ -409,6 +419,43 @@ std::vector<std::uint8_t> neighbourLookupRequest(std::uint32_t destination, std:
   header.ndm_family = AF_INET;
   header.ndm_ifindex = static_cast<int>(index);
   return lookupRequest(RTM_GETNEIGH, header, NDA_DST, destination, sequence);
+}
+
+// A nexthop object's family is that of its gateway; groups and blackholes have none.
+std::optional<NexthopRecord> parseNexthopMessage(std::span<const std::uint8_t> message) {
+  const auto opened = openMessage<nhmsg>(message, RTM_NEWNEXTHOP);
+  if (!opened) {
+    return std::nullopt;
+  }
+  const std::uint8_t family = opened->first.nh_family;
+  NexthopRecord nexthop;
+  bool groupWellFormed = true;
+  const bool wellFormed =
+      forEachAttribute(opened->second, [&](std::uint16_t type, std::span<const std::uint8_t> payload) {
+        switch (type) {
+          case NHA_ID:
+            nexthop.id = u32Of(payload);
+            break;
+          case NHA_OIF:
+            nexthop.hop.index = u32Of(payload);
+            break;
+          case NHA_GATEWAY:
+            nexthop.hop.gateway = isIpFamily(family) ? addressOf(family, payload) : std::nullopt;
+            break;
+          case NHA_GROUP:
+            groupWellFormed = payload.size() % sizeof(nexthop_grp) == 0;
+            for (std::size_t at = 0; groupWellFormed && at < payload.size(); at += sizeof(nexthop_grp)) {
+              nexthop.group.push_back(readStruct<nexthop_grp>(payload.subspan(at))->id);
+            }
+            break;
+          default:
+            break;
+        }
+      });
+  if (!wellFormed || !groupWellFormed || nexthop.id == 0) {
+    return std::nullopt;
+  }
+  return nexthop;
 }
 
 }  // namespace netvell

@@ -32,6 +32,7 @@ struct LinkRecord {
   std::string name;
   std::string alias;  // IFLA_IFALIAS, empty when none was given
   std::string kind;   // IFLA_INFO_KIND (veth, bridge, ...), empty for plain devices
+  std::uint32_t master = 0;  // IFLA_MASTER: the bridge, bond, team or VRF it belongs to; 0 for none
   std::vector<std::uint8_t> hardwareAddress;
   std::uint32_t mtu = 0;
   std::uint8_t operState = 0;  // IF_OPER_*
@@ -58,6 +59,16 @@ struct RouteRecord {
   std::uint8_t destinationLength = 0;
   RawAddress destination;      // all zeros for a default route
   std::vector<RouteHop> hops;  // one, or the nexthops of a multipath route
+  std::uint8_t scope = 0;      // RT_SCOPE_*: link and host for on-link destinations
+  std::uint32_t nexthopId = 0;  // RTA_NH_ID: the hops are those of this nexthop object
+};
+
+// One RTM_NEWNEXTHOP message: a nexthop object that routes refer to by its id. Either a
+// single hop or a group of other objects' ids.
+struct NexthopRecord {
+  std::uint32_t id = 0;
+  RouteHop hop;                       // interface and gateway of a single nexthop
+  std::vector<std::uint32_t> group;   // member ids of a group, empty for a single nexthop
 };
 
 // The state of a dump after one datagram of its reply.
@@ -73,7 +84,8 @@ struct DumpProgress {
 DumpProgress takeDumpDatagram(std::span<const std::uint8_t> datagram, std::uint32_t sequence,
                               std::vector<std::vector<std::uint8_t>>& messages);
 
-// A dump request for `type` (RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE) of one address family.
+// A dump request for `type` (RTM_GETLINK, RTM_GETADDR, RTM_GETROUTE, RTM_GETNEXTHOP) of one
+// address family.
 std::vector<std::uint8_t> dumpRequest(std::uint16_t type, std::uint8_t family, std::uint32_t sequence);
 
 // Each reader returns none for a message that is not such a record (another type, a family
@@ -81,6 +93,7 @@ std::vector<std::uint8_t> dumpRequest(std::uint16_t type, std::uint8_t family, s
 std::optional<LinkRecord> parseLinkMessage(std::span<const std::uint8_t> message);
 std::optional<AddressRecord> parseAddressMessage(std::span<const std::uint8_t> message);
 std::optional<RouteRecord> parseRouteMessage(std::span<const std::uint8_t> message);
+std::optional<NexthopRecord> parseNexthopMessage(std::span<const std::uint8_t> message);
 
 // ---- Single lookups: the route to one address and the neighbour entry of one address ----
 

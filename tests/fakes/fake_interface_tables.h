@@ -17,7 +17,6 @@ class FakeInterfaceTables final : public InterfaceTables {
   std::uint32_t addressResult = 0;
   std::vector<AdapterInfo> info;
   std::uint32_t infoResult = 0;
-  std::optional<std::uint32_t> interfaceCount = 3;  // none: the count fails
   std::vector<ListingFamily> requestedFamilies;
 
   std::uint32_t listAddresses(ListingFamily family, std::vector<AdapterAddresses>& out) override {
@@ -28,11 +27,6 @@ class FakeInterfaceTables final : public InterfaceTables {
   std::uint32_t listInfo(std::vector<AdapterInfo>& out) override {
     out = infoResult == 0 ? info : std::vector<AdapterInfo>{};
     return infoResult;
-  }
-  bool countInterfaces(std::uint32_t& count) override {
-    if (!interfaceCount) return false;
-    count = *interfaceCount;
-    return true;
   }
 };
 

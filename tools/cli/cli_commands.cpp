@@ -47,31 +47,50 @@ bool reportErrorLog(XportManager& manager, std::ostream& err) {
   return true;
 }
 
+// The system's text for a listing's error code, or the code itself when there is none.
+std::string listingErrorText(std::uint32_t code, SystemErrorText& errorText) {
+  return errorText.describe(code).value_or("error " + std::to_string(code));
+}
+
+// Why the adapter choice passes the adapter over.
+std::string notOfferedReason(const AdapterInfo& info) {
+  if (!info.portOf.empty()) return "it is a port of " + info.portOf;
+  if (!info.up) return "it is down";
+  return "it cannot send broadcasts";
+}
+
 int runAdapters(const AdaptersRequest& request, CliPorts& ports) {
   std::vector<AdapterAddresses> addresses;
   const std::uint32_t addressResult = ports.tables.listAddresses(ListingFamily::Inet, addresses);
   std::vector<AdapterInfo> info;
   const std::uint32_t infoResult = ports.tables.listInfo(info);
   std::ostream& err = ports.terminal.err;
-  if (infoResult != 0) {
-    err << "netvell-cli: the adapters cannot be listed (error " << infoResult << ")\n";
+  if (infoResult == kListingNoData) {
+    err << "netvell-cli: there is no network adapter besides loopback\n";
     return kExitFailed;
   }
-  if (addressResult != 0 && addressResult != kListingNoData) {
-    err << "netvell-cli: the adapters' IPv4 addresses cannot be listed (error " << addressResult
-        << ")\n";
+  if (infoResult != 0) {
+    err << "netvell-cli: the adapters cannot be listed: "
+        << listingErrorText(infoResult, ports.errorText) << "\n";
+    return kExitFailed;
   }
+  if (addressResult == kListingNoData) {
+    err << "netvell-cli: no network adapter has an IPv4 address\n";
+  } else if (addressResult != 0) {
+    err << "netvell-cli: the adapters' IPv4 addresses cannot be listed: "
+        << listingErrorText(addressResult, ports.errorText) << "\n";
+  }
+  std::erase_if(info, [&](const AdapterInfo& adapter) {
+    if (carriesQuery(adapter)) return false;
+    err << "netvell-cli: " << adapter.adapterName << " is not offered: " << notOfferedReason(adapter)
+        << "\n";
+    return true;
+  });
   const std::vector<AdapterRow> rows = adapterRows(addresses, info);
   ports.terminal.out << (request.json ? adaptersJson(rows) : adaptersText(rows)) << std::flush;
-
-  std::uint32_t count = 0;
-  if (!ports.tables.countInterfaces(count)) {
-    err << "netvell-cli: the network interfaces cannot be counted; the adapter choice will "
-           "confirm none\n";
-  } else if (count <= 2) {
-    err << "netvell-cli: the system lists " << count
-        << " network interfaces (loopback included); the adapter choice needs more than 2 and "
-           "will confirm none\n";
+  if (rows.empty()) {
+    err << "netvell-cli: no adapter can carry the discovery query; the adapter choice will "
+           "find none\n";
   }
   return kExitDone;
 }

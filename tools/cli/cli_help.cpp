@@ -29,8 +29,9 @@ constexpr const char* kProgramHelp =
 
 constexpr const char* kAdaptersHelp =
     "Lists the adapters that the adapter choice offers, each with its friendly name (the NAME\n"
-    "that --adapter takes), system name, description, IPv4 address, mask and gateway. The\n"
-    "choice needs more than two network interfaces (loopback included) and refuses otherwise.\n"
+    "that --adapter takes), system name, description, IPv4 address, mask and gateway.\n"
+    "Adapters that are down, ports of a bridge, bond or team, or without broadcast (tunnels)\n"
+    "are not offered; the reason for each goes to stderr.\n"
     "\n"
     "  --json      Print the list as JSON.\n"
     "\n"

@@ -6,6 +6,7 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,7 +111,7 @@ TEST_F(LinuxInterfaceTablesTest, AddressListingShowsWhatWasSetUp) {
   ASSERT_TRUE(two.unicast[0].isIpv4);
   EXPECT_EQ(two.unicast[0].ipv4, htonl(0x0A4D0501));
   EXPECT_EQ(two.mtu, 1400u);
-  EXPECT_EQ(two.prefixes.front().text, "0.0.0.0");
+  EXPECT_FALSE(contains(textsOf(two.prefixes), "0.0.0.0")) << "the default route is no on-link prefix";
   EXPECT_TRUE(contains(textsOf(two.prefixes), "10.77.5.0"));
   EXPECT_TRUE(contains(textsOf(two.prefixes), "10.77.6.1"));
 }
@@ -181,16 +182,6 @@ TEST_F(LinuxInterfaceTablesTest, InfoListingLeavesOutLoopbackAndFindsTheGateway)
   }
 }
 
-TEST_F(LinuxInterfaceTablesTest, CountIncludesLoopback) {
-  NamespaceScope inHost(host_);
-  ASSERT_TRUE(inHost.entered());
-  std::uint32_t count = 0;
-
-  ASSERT_TRUE(tables_.countInterfaces(count));
-
-  EXPECT_EQ(count, 4u);
-}
-
 TEST_F(LinuxInterfaceTablesTest, NamespaceWithoutAddressesHasNoData) {
   const std::string bare = lab().addNamespace("bare");
   ASSERT_FALSE(bare.empty());
@@ -199,13 +190,81 @@ TEST_F(LinuxInterfaceTablesTest, NamespaceWithoutAddressesHasNoData) {
   ASSERT_TRUE(inBare.entered());
   std::vector<AdapterAddresses> adapters;
   std::vector<AdapterInfo> info;
-  std::uint32_t count = 0;
 
   EXPECT_EQ(tables_.listAddresses(ListingFamily::Unspecified, adapters), kListingNoData);
   EXPECT_TRUE(adapters.empty());
   EXPECT_EQ(tables_.listInfo(info), kListingNoData);
-  ASSERT_TRUE(tables_.countInterfaces(count));
-  EXPECT_EQ(count, 1u);
+}
+
+const AdapterInfo* infoOf(const std::vector<AdapterInfo>& adapters, const std::string& name) {
+  const auto found = std::find_if(adapters.begin(), adapters.end(),
+                                  [&](const AdapterInfo& adapter) { return adapter.adapterName == name; });
+  return found == adapters.end() ? nullptr : &*found;
+}
+
+// A host as a container host or a router has it: a bridge with veth ports, a link that is
+// down, a tun without broadcast, two ports aliased alike and one aliased like another's name, and a default route built on a nexthop object (compatibility mode off,
+// so the route carries no hops of its own).
+TEST_F(LinuxInterfaceTablesTest, ListingsGiveTheFactsThatDecideWhatTheChoiceOffers) {
+  const std::string peers = lab().addNamespace("ports");
+  ASSERT_FALSE(peers.empty());
+  ASSERT_TRUE(lab().ip(host_, "link add br-lab type bridge"));
+  ASSERT_TRUE(lab().ip(host_, "link set br-lab up"));
+  ASSERT_TRUE(lab().addVeth(host_, "port-a", peers, "far-a"));
+  ASSERT_TRUE(lab().addVeth(host_, "port-b", peers, "far-b"));
+  ASSERT_TRUE(lab().ip(host_, "link set port-a master br-lab"));
+  ASSERT_TRUE(lab().ip(host_, "link set port-b master br-lab"));
+  ASSERT_TRUE(lab().addAddress(host_, "br-lab", "10.77.8.1/24"));
+  ASSERT_TRUE(lab().addVeth(host_, "down-a", peers, "far-down"));
+  ASSERT_TRUE(lab().ip(host_, "link set down-a down"));
+  ASSERT_TRUE(lab().ip(host_, "tuntap add dev tun-a mode tun"));
+  ASSERT_TRUE(lab().ip(host_, "link set tun-a up"));
+  ASSERT_TRUE(lab().ip(host_, "link set port-a alias uplink"));
+  ASSERT_TRUE(lab().ip(host_, "link set port-b alias uplink"));
+  ASSERT_TRUE(lab().ip(host_, "link set tab-noip alias tab-two"));
+  ASSERT_TRUE(lab().ip(host_, "route del default"));
+  ASSERT_TRUE(lab().ip(host_, "nexthop add id 5 via 10.77.4.254 dev tab-alias"));
+  ASSERT_TRUE(lab().ip(host_, "route add default nhid 5"));
+  ProcessSpec compatibilityOff(host_, {"sysctl", "-q", "-w", "net.ipv4.nexthop_compat_mode=0"});
+  compatibilityOff.readyLine.clear();
+  LabProcess* sysctl = lab().start(compatibilityOff);
+  ASSERT_NE(sysctl, nullptr);
+  ASSERT_EQ(sysctl->waitExit(std::chrono::seconds(5)), 0) << sysctl->errorOutput();
+  NamespaceScope inHost(host_);
+  ASSERT_TRUE(inHost.entered());
+  std::vector<AdapterInfo> info;
+  std::vector<AdapterAddresses> addresses;
+
+  ASSERT_EQ(tables_.listInfo(info), 0u);
+  ASSERT_EQ(tables_.listAddresses(ListingFamily::Inet, addresses), 0u);
+
+  struct Row {
+    const char* name;
+    bool up;
+    bool broadcast;
+    const char* portOf;
+  };
+  const Row rows[] = {{"br-lab", true, true, ""},   {"port-a", true, true, "br-lab"}, {"port-b", true, true, "br-lab"},
+                      {"down-a", false, true, ""},  {"tun-a", true, false, ""},       {"tab-alias", true, true, ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const AdapterInfo* adapter = infoOf(info, row.name);
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->up, row.up);
+    EXPECT_EQ(adapter->broadcast, row.broadcast);
+    EXPECT_EQ(adapter->portOf, row.portOf);
+  }
+  EXPECT_EQ(infoOf(info, "tab-alias")->gateway, "10.77.4.254") << "the gateway of the nexthop object";
+  EXPECT_EQ(infoOf(info, "tab-two")->gateway, "0.0.0.0");
+
+  std::vector<std::string> friendlyNames;
+  for (const AdapterAddresses& adapter : addresses) {
+    friendlyNames.push_back(adapter.friendlyName);
+  }
+  for (const char* name : {"port-a", "port-b", "tab-noip", "tab-two"}) {
+    EXPECT_EQ(std::count(friendlyNames.begin(), friendlyNames.end(), name), 1) << name;
+  }
+  EXPECT_FALSE(contains(friendlyNames, "uplink"));
 }
 
 }  // namespace

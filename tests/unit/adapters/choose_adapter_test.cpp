@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,7 +74,6 @@ class ChooseAdapterTest : public ::testing::Test {
                         listed("eth0", "LAN A", "Wired adapter A"),
                         listed("wlan0", "Wireless", "Radio adapter")};
     tables.info = {eth0Info(), eth1Info()};
-    tables.interfaceCount = 4;
   }
 
   int choose() { return ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, boxes}); }
@@ -166,32 +164,63 @@ TEST_F(ChooseAdapterTest, AdapterNamesAreComparedByteForByte) {
   EXPECT_EQ(boxes.shown().at(0).text, questionWithoutName(eth0Info()));
 }
 
-TEST_F(ChooseAdapterTest, TooFewInterfacesOrNoAdapterEndSilently) {
+// A computer with loopback and one adapter (most virtual machines, a laptop on one cable)
+// gets its question; none at all, or only adapters that cannot carry the query, is said.
+TEST_F(ChooseAdapterTest, OneAdapterIsAskedAboutAndNoneIsSaid) {
+  const Shown kNotFound{"Network-adapter not found!", BoxType::Warning};
+  AdapterInfo down = eth1Info();
+  down.up = false;
   struct Row {
     const char* name;
-    std::optional<std::uint32_t> count;
+    std::uint32_t infoResult;
     std::vector<AdapterInfo> info;
-    bool asks;
+    std::vector<Shown> shown;
   };
   const std::vector<Row> rows = {
-      {"count fails", std::nullopt, {eth0Info()}, false},
-      {"no interface", 0, {eth0Info()}, false},
-      {"two interfaces", 2, {eth0Info()}, false},
-      {"three interfaces", 3, {eth0Info()}, true},
-      {"empty information listing", 5, {}, false},
+      {"one adapter", 0, {eth0Info()}, {{kEth0Question, BoxType::Question}}},
+      {"only loopback", kListingNoData, {}, {kNotFound}},
+      {"an empty listing", 0, {}, {kNotFound}},
+      {"no adapter that carries the query", 0, {down}, {kNotFound}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     FakeMessageBoxes rowBoxes;
     rowBoxes.answer({kIdYes});
-    tables.interfaceCount = row.count;
+    tables.infoResult = row.infoResult;
     tables.info = row.info;
 
     const int chosen = ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, rowBoxes});
 
-    EXPECT_EQ(chosen, row.asks ? 1 : -1);
-    EXPECT_EQ(rowBoxes.shown().size(), row.asks ? 1u : 0u);
+    EXPECT_EQ(chosen, row.shown.front().type == BoxType::Question ? 1 : -1);
+    EXPECT_EQ(rowBoxes.shown(), row.shown);
     EXPECT_EQ(m_adapters.size(), 3u);
+  }
+}
+
+// Links that are down, ports of a bridge, bond or team, and links without broadcast (tunnels)
+// are passed over: a query sent there reaches no segment of their own.
+TEST_F(ChooseAdapterTest, AdaptersThatCannotCarryTheQueryAreNotOffered) {
+  struct Row {
+    const char* name;
+    bool up;
+    bool broadcast;
+    const char* portOf;
+  };
+  const Row rows[] = {{"down", false, true, ""}, {"no broadcast", true, false, ""}, {"bridge port", true, true, "br0"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeMessageBoxes rowBoxes;
+    rowBoxes.answer({kIdYes});
+    AdapterInfo passedOver = eth0Info();
+    passedOver.up = row.up;
+    passedOver.broadcast = row.broadcast;
+    passedOver.portOf = row.portOf;
+    tables.info = {passedOver, eth1Info()};
+
+    EXPECT_EQ(ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, rowBoxes}), 0);
+
+    EXPECT_EQ(rowBoxes.shown(), (std::vector<Shown>{{kEth1Question, BoxType::Question}}));
+    EXPECT_EQ(m_adapters[1].ipAddress, "") << "an adapter passed over is not offered";
   }
 }
 

@@ -243,11 +243,45 @@ TEST_F(CliCommandsTest, DiscoverOnAnUnknownAdapterSendsNothing) {
 }
 
 TEST_F(CliCommandsTest, AdaptersAreListedAsTheChoiceOffersThem) {
-  tables_.interfaceCount = 2;
+  tables_.info[0].portOf = "br0";
   EXPECT_EQ(run({"adapters"}), 0);
+  EXPECT_EQ(out_.str().find("eth0"), std::string::npos) << out_.str();
   EXPECT_NE(out_.str().find("LAN 1\n  System name:  eth1\n"), std::string::npos) << out_.str();
-  EXPECT_NE(err_.str().find("the adapter choice needs more than 2"), std::string::npos);
+  EXPECT_EQ(err_.str(), "netvell-cli: eth0 is not offered: it is a port of br0\n");
   EXPECT_EQ(fake_.createdCount(), 0u);
+
+  err_.str("");
+  tables_.info[1].up = false;
+  EXPECT_EQ(run({"adapters"}), 0);
+  EXPECT_NE(err_.str().find("eth1 is not offered: it is down\n"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("no adapter can carry the discovery query"), std::string::npos) << err_.str();
+}
+
+// Listing failures are told in words of this system, not by the codes of another.
+TEST_F(CliCommandsTest, AdapterListingFailuresAreSaidInWords) {
+  errorText_.texts = {{13, "Permission denied"}};
+  struct Row {
+    const char* name;
+    std::uint32_t addressResult;
+    std::uint32_t infoResult;
+    int status;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"only loopback", kListingNoData, kListingNoData, 1, "netvell-cli: there is no network adapter besides loopback\n"},
+      {"information listing refused", 0, 13, 1, "netvell-cli: the adapters cannot be listed: Permission denied\n"},
+      {"no IPv4 address", kListingNoData, 0, 0, "netvell-cli: no network adapter has an IPv4 address\n"},
+      {"address listing without a text", 9999, 0, 0,
+       "netvell-cli: the adapters' IPv4 addresses cannot be listed: error 9999\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    err_.str("");
+    tables_.addressResult = row.addressResult;
+    tables_.infoResult = row.infoResult;
+    EXPECT_EQ(run({"adapters"}), row.status);
+    EXPECT_EQ(err_.str(), row.said);
+  }
 }
 
 }  // namespace

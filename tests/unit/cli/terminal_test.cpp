@@ -120,7 +120,6 @@ struct ChoiceTables {
                    {"wlan0", "LAN 1", "10.0.9.1", "255.255.255.0", "0.0.0.0"},
                    {"eth1", "Adapter eth1", "10.0.1.1", "255.255.0.0", "0.0.0.0"},
                    {"eth0", "Adapter eth0", "10.0.0.1", "255.0.0.0", "0.0.0.0"}};
-    tables.interfaceCount = 5;
   }
 };
 

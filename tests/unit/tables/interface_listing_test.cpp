@@ -51,6 +51,23 @@ RouteRecord route(const char* destination, std::uint8_t length, std::uint32_t ta
 RouteHop via(std::uint32_t index, const char* gateway) { return RouteHop{index, raw(AF_INET, gateway)}; }
 RouteHop on(std::uint32_t index) { return RouteHop{index, std::nullopt}; }
 
+RouteRecord scoped(RouteRecord record, std::uint8_t scope) {
+  record.scope = scope;
+  return record;
+}
+
+// A route that names a nexthop object and carries no hops of its own, as the kernel dumps it
+// when the namespace's nexthop compatibility mode is off.
+RouteRecord byObject(const char* destination, std::uint8_t length, std::uint32_t id) {
+  RouteRecord record = route(destination, length, RT_TABLE_MAIN, {});
+  record.nexthopId = id;
+  return record;
+}
+
+NexthopRecord object(std::uint32_t id, RouteHop hop, std::vector<std::uint32_t> group = {}) {
+  return NexthopRecord{id, std::move(hop), std::move(group)};
+}
+
 std::vector<std::string> textsOf(const std::vector<ListedAddress>& addresses) {
   std::vector<std::string> texts;
   for (const ListedAddress& entry : addresses) {
@@ -188,28 +205,32 @@ TEST(AddressListing, CountsPerFamilyAndResolverDataForAllButLoopback) {
   }
 }
 
-TEST(AddressListing, PrefixesAreMainThenLocalRoutesThroughTheLinkInAddressOrder) {
+// Only on-link destinations are prefixes: the default route and routes through a gateway are
+// not, whatever link they leave by.
+TEST(AddressListing, PrefixesAreOnLinkRoutesThroughTheLinkMainThenLocalInAddressOrder) {
   InterfaceSnapshot snapshot = twoAdapters();
   snapshot.routes = {
-      route("192.0.2.255", 32, RT_TABLE_LOCAL, {on(5)}),
-      route("192.0.2.10", 32, RT_TABLE_LOCAL, {on(5)}),
-      route("192.0.2.0", 24, RT_TABLE_MAIN, {on(5)}),
+      scoped(route("192.0.2.255", 32, RT_TABLE_LOCAL, {on(5)}), RT_SCOPE_LINK),
+      scoped(route("192.0.2.10", 32, RT_TABLE_LOCAL, {on(5)}), RT_SCOPE_HOST),
+      scoped(route("192.0.2.0", 24, RT_TABLE_MAIN, {on(5)}), RT_SCOPE_LINK),
       route("0.0.0.0", 0, RT_TABLE_MAIN, {via(5, "192.0.2.1")}),
-      route("198.51.100.0", 24, 100, {via(5, "192.0.2.2")}),           // a table of its own
-      route("203.0.113.0", 24, RT_TABLE_MAIN, {via(3, "192.0.2.3")}),  // another link
-      route("fe80::", 64, RT_TABLE_MAIN, {on(5)}),
+      scoped(route("198.51.100.0", 24, 100, {on(5)}), RT_SCOPE_LINK),  // a table of its own
+      scoped(route("203.0.113.0", 24, RT_TABLE_MAIN, {on(3)}), RT_SCOPE_LINK),  // another link
+      scoped(route("fe80::", 64, RT_TABLE_MAIN, {on(5)}), RT_SCOPE_LINK),
       route("10.0.0.0", 8, RT_TABLE_MAIN, {via(3, "192.0.2.4"), via(5, "192.0.2.5")}),
+      scoped(byObject("198.18.0.0", 15, 40), RT_SCOPE_LINK),
   };
+  snapshot.nexthops = {object(40, on(5))};
   struct Row {
     const char* name;
     ListingFamily family;
     std::vector<std::string> prefixes;
   };
   const Row rows[] = {
-      {"inet", ListingFamily::Inet, {"0.0.0.0", "10.0.0.0", "192.0.2.0", "192.0.2.10", "192.0.2.255"}},
+      {"inet", ListingFamily::Inet, {"192.0.2.0", "198.18.0.0", "192.0.2.10", "192.0.2.255"}},
       {"unspecified",
        ListingFamily::Unspecified,
-       {"0.0.0.0", "10.0.0.0", "192.0.2.0", "192.0.2.10", "192.0.2.255", "fe80::"}},
+       {"192.0.2.0", "198.18.0.0", "192.0.2.10", "192.0.2.255", "fe80::"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -217,6 +238,34 @@ TEST(AddressListing, PrefixesAreMainThenLocalRoutesThroughTheLinkInAddressOrder)
     ASSERT_EQ(assembleAddressListing(row.family, snapshot, adapters), 0u);
     EXPECT_EQ(textsOf(adapters[2].prefixes), row.prefixes);
     EXPECT_TRUE(adapters[2].prefixes[0].isIpv4);
+  }
+}
+
+// The confirmed friendly name must lead resolveAdapter back to the same adapter, so an alias
+// that another link bears as its name or alias gives way to the interface name.
+TEST(AddressListing, FriendlyNamesAreUnique) {
+  struct Named {
+    const char* name;
+    const char* alias;
+    const char* friendly;
+  };
+  const Named links[] = {{"eth0", "uplink", "eth0"},     {"eth1", "uplink", "eth1"},
+                         {"eth2", "eth0", "eth2"},       {"eth3", "Werkstatt", "Werkstatt"},
+                         {"eth4", "eth4", "eth4"},       {"eth5", "", "eth5"}};
+  InterfaceSnapshot snapshot;
+  for (std::uint32_t i = 0; i < std::size(links); ++i) {
+    snapshot.links.push_back(link(i + 2, links[i].name));
+    snapshot.links.back().alias = links[i].alias;
+    snapshot.addresses.push_back(address(i + 2, AF_INET, "192.0.2.1", 24));
+  }
+  std::vector<AdapterAddresses> adapters;
+
+  ASSERT_EQ(assembleAddressListing(ListingFamily::Inet, snapshot, adapters), 0u);
+
+  ASSERT_EQ(adapters.size(), std::size(links));
+  for (std::size_t i = 0; i < adapters.size(); ++i) {
+    SCOPED_TRACE(links[i].name);
+    EXPECT_EQ(adapters[i].friendlyName, links[i].friendly);
   }
 }
 
@@ -286,15 +335,62 @@ TEST(InfoListing, GatewayPrefersTheDefaultRouteThroughTheAdapter) {
       {"multipath_hop_through_it",
        {route("0.0.0.0", 0, RT_TABLE_MAIN, {via(7, "203.0.113.1"), via(2, "192.0.2.5")})},
        "192.0.2.5"},
+      {"nexthop_object", {byObject("0.0.0.0", 0, 20)}, "192.0.2.20"},
+      {"member_of_a_nexthop_group", {byObject("0.0.0.0", 0, 30)}, "192.0.2.22"},
+      {"nexthop_object_through_another_link", {byObject("0.0.0.0", 0, 21)}, "0.0.0.0"},
+      {"ipv6_gateway_of_a_nexthop_object", {byObject("0.0.0.0", 0, 23)}, "0.0.0.0"},
+      {"unknown_nexthop_object", {byObject("0.0.0.0", 0, 99)}, "0.0.0.0"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     InterfaceSnapshot snapshot;
     snapshot.links = {link(2, "eth0"), link(7, "eth1")};
     snapshot.routes = row.routes;
+    snapshot.nexthops = {object(20, via(2, "192.0.2.20")), object(21, via(7, "203.0.113.21")),
+                         object(22, via(2, "192.0.2.22")), object(23, RouteHop{2, raw(AF_INET6, "fe80::23")}),
+                         object(30, RouteHop{}, {21, 22})};
     std::vector<AdapterInfo> adapters;
     ASSERT_EQ(assembleInfoListing(snapshot, adapters), 0u);
     EXPECT_EQ(adapters[0].gateway, std::string(row.gateway));
+  }
+}
+
+// What the choice needs to pass over links that cannot carry the query.
+TEST(InfoListing, SaysWhetherEachAdapterIsUpSendsBroadcastsOrIsAPort) {
+  InterfaceSnapshot snapshot;
+  snapshot.links = {link(2, "eth0"),
+                    link(3, "eth1", IFF_BROADCAST | IFF_MULTICAST),
+                    link(4, "tun0", IFF_UP | IFF_POINTOPOINT | IFF_NOARP),
+                    link(5, "br0"),
+                    link(6, "veth-br"),
+                    link(7, "vrf-blue"),
+                    link(8, "eth-vrf"),
+                    link(9, "bond-port")};
+  snapshot.links[3].kind = "bridge";
+  snapshot.links[4].master = 5;
+  snapshot.links[5].kind = "vrf";
+  snapshot.links[6].master = 7;
+  snapshot.links[7].master = 42;  // a master this listing does not show
+  struct Row {
+    const char* name;
+    bool up;
+    bool broadcast;
+    const char* portOf;
+  };
+  const Row rows[] = {{"eth0", true, true, ""},         {"eth1", false, true, ""},  {"tun0", true, false, ""},
+                      {"br0", true, true, ""},          {"veth-br", true, true, "br0"}, {"vrf-blue", true, true, ""},
+                      {"eth-vrf", true, true, ""},      {"bond-port", true, true, "interface 42"}};
+  std::vector<AdapterInfo> adapters;
+
+  ASSERT_EQ(assembleInfoListing(snapshot, adapters), 0u);
+
+  ASSERT_EQ(adapters.size(), std::size(rows));
+  for (std::size_t i = 0; i < adapters.size(); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(adapters[i].adapterName, rows[i].name);
+    EXPECT_EQ(adapters[i].up, rows[i].up);
+    EXPECT_EQ(adapters[i].broadcast, rows[i].broadcast);
+    EXPECT_EQ(adapters[i].portOf, rows[i].portOf);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <linux/netlink.h>
+#include <linux/nexthop.h>
 #include <linux/rtnetlink.h>
 
 #include <cstdint>
@@ -109,6 +110,12 @@ inline nda_cacheinfo cacheTimes(std::uint32_t confirmed, std::uint32_t used, std
   times.ndm_used = used;
   times.ndm_updated = updated;
   return times;
+}
+
+inline nhmsg nexthopHeader(int family) {
+  nhmsg header{};
+  header.nh_family = static_cast<unsigned char>(family);
+  return header;
 }
 
 // One nexthop of RTA_MULTIPATH, with its own attributes.

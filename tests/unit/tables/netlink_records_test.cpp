@@ -7,6 +7,7 @@
 // After the C library's headers, which the kernel's then leave alone.
 #include <linux/if.h>
 #include <linux/ipv6.h>
+#include <linux/nexthop.h>
 
 #include <cerrno>
 
@@ -26,6 +27,7 @@ using testing::joined;
 using testing::linkHeader;
 using testing::message;
 using testing::nexthop;
+using testing::nexthopHeader;
 using testing::routeHeader;
 using testing::text;
 using testing::cacheTimes;
@@ -47,7 +49,8 @@ TEST(LinkMessage, ReadsEveryPropertyTheListingsUse) {
               joined({attribute(IFLA_IFNAME, text("veth-a")), attribute(IFLA_IFALIAS, text("Werkstatt \xC3\xBC")),
                       attribute(IFLA_ADDRESS, {0x02, 0x11, 0x22, 0x33, 0x44, 0x55}),
                       attribute(IFLA_MTU, bytesOf(1400u)), attribute(IFLA_OPERSTATE, {IF_OPER_UP}),
-                      attribute(IFLA_LINKINFO, attribute(IFLA_INFO_KIND, text("veth"))), ipv6State(0)}));
+                      attribute(IFLA_LINKINFO, attribute(IFLA_INFO_KIND, text("veth"))),
+                      attribute(IFLA_MASTER, bytesOf(4u)), ipv6State(0)}));
 
   const auto link = parseLinkMessage(bytes);
 
@@ -63,6 +66,7 @@ TEST(LinkMessage, ReadsEveryPropertyTheListingsUse) {
   EXPECT_EQ(link->mtu, 1400u);
   EXPECT_EQ(link->operState, IF_OPER_UP);
   EXPECT_TRUE(link->ipv6Enabled);
+  EXPECT_EQ(link->master, 4u);
 }
 
 TEST(LinkMessage, Ipv6IsEnabledOnlyWithIpv6StateAndDisableOff) {
@@ -162,6 +166,56 @@ TEST(RouteMessage, TakesTheTableAttributeOverTheHeaderAndReadsMultipathHops) {
   EXPECT_FALSE(route->hops[1].gateway);
 }
 
+TEST(RouteMessage, ReadsTheScopeAndTheNexthopObjectItIsBuiltOn) {
+  rtmsg header = routeHeader(AF_INET, 24, RT_TABLE_MAIN);
+  header.rtm_scope = RT_SCOPE_LINK;
+  const auto route = parseRouteMessage(message(RTM_NEWROUTE, header,
+                                               joined({attribute(RTA_DST, ipBytes(AF_INET, "192.0.2.0")),
+                                                       attribute(RTA_NH_ID, bytesOf(17u))})));
+
+  ASSERT_TRUE(route);
+  EXPECT_EQ(route->scope, RT_SCOPE_LINK);
+  EXPECT_EQ(route->nexthopId, 17u);
+  EXPECT_TRUE(route->hops.empty());
+}
+
+TEST(NexthopMessage, ReadsSingleNexthopsAndGroups) {
+  const auto single = parseNexthopMessage(
+      message(RTM_NEWNEXTHOP, nexthopHeader(AF_INET),
+              joined({attribute(NHA_ID, bytesOf(5u)), attribute(NHA_OIF, bytesOf(3u)),
+                      attribute(NHA_GATEWAY, ipBytes(AF_INET, "192.0.2.1"))})));
+  const auto group = parseNexthopMessage(
+      message(RTM_NEWNEXTHOP, nexthopHeader(AF_UNSPEC),
+              joined({attribute(NHA_ID, bytesOf(9u)),
+                      attribute(NHA_GROUP, joined({bytesOf(nexthop_grp{5, 1, 0, 0}), bytesOf(nexthop_grp{6, 2, 0, 0})})),
+                      attribute(NHA_GROUP_TYPE, bytesOf(std::uint16_t{NEXTHOP_GRP_TYPE_MPATH}))})));
+
+  ASSERT_TRUE(single);
+  EXPECT_EQ(single->id, 5u);
+  EXPECT_EQ(single->hop.index, 3u);
+  ASSERT_TRUE(single->hop.gateway);
+  EXPECT_EQ(single->hop.gateway->text(), "192.0.2.1");
+  EXPECT_TRUE(single->group.empty());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->id, 9u);
+  EXPECT_EQ(group->group, (std::vector<std::uint32_t>{5, 6}));
+  EXPECT_FALSE(group->hop.gateway);
+}
+
+TEST(NexthopMessage, RejectsWhatIsNoWholeNexthopObject) {
+  const Bytes cutGroup(sizeof(nexthop_grp) + 2, 0);
+  const std::pair<const char*, Bytes> rows[] = {
+      {"no id", message(RTM_NEWNEXTHOP, nexthopHeader(AF_INET), attribute(NHA_OIF, bytesOf(3u)))},
+      {"group cut short",
+       message(RTM_NEWNEXTHOP, nexthopHeader(AF_UNSPEC), joined({attribute(NHA_ID, bytesOf(9u)), attribute(NHA_GROUP, cutGroup)}))},
+      {"another type", message(RTM_NEWROUTE, nexthopHeader(AF_INET), attribute(NHA_ID, bytesOf(9u)))},
+  };
+  for (const auto& [name, bytes] : rows) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(parseNexthopMessage(bytes));
+  }
+}
+
 TEST(RouteMessage, SkipsMulticastRoutingFamilies) {
   EXPECT_FALSE(parseRouteMessage(message(RTM_NEWROUTE, routeHeader(RTNL_FAMILY_IPMR, 32, RT_TABLE_DEFAULT), {})));
 }
@@ -212,7 +266,8 @@ TEST(DumpRequest, AsksForADumpWithTheTypesFamilyHeader) {
   };
   const Row rows[] = {{"link", RTM_GETLINK, sizeof(ifinfomsg)},
                       {"address", RTM_GETADDR, sizeof(ifaddrmsg)},
-                      {"route", RTM_GETROUTE, sizeof(rtmsg)}};
+                      {"route", RTM_GETROUTE, sizeof(rtmsg)},
+                      {"nexthop", RTM_GETNEXTHOP, sizeof(nhmsg)}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const Bytes request = dumpRequest(row.type, AF_INET6, 42);

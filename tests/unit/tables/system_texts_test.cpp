@@ -70,20 +70,45 @@ TEST(ResolverConfig, ReadsServersAndSuffixByTheResolversRules) {
   }
 }
 
-TEST(DeviceFacts, TakesVendorAndModelFromTheUdevDatabase) {
+// The udev database is the host's even inside another namespace, where the same index may be
+// a veth: its vendor and model count only for the device sysfs shows behind the link.
+TEST(DeviceFacts, TakesVendorAndModelFromTheUdevDatabaseOnlyForTheSysfsDevice) {
   const char* data =
       "I:5281123\n"
       "E:ID_NET_NAMING_SCHEME=v252\n"
       "E:ID_VENDOR_FROM_DATABASE=Example Networks GmbH\n"
       "E:ID_MODEL_FROM_DATABASE=EN-1000 Gigabit Ethernet Controller (Copper)\n"
       "E:ID_NET_DRIVER=e1000e\n"
+      "E:ID_NET_NAME=enp0s31f6\n"
       "G:systemd\n";
-  DeviceFacts facts;
+  const char* unnamed = "E:ID_VENDOR_FROM_DATABASE=Example Networks GmbH\nE:ID_NET_DRIVER=e1000e\n";
+  struct Row {
+    const char* name;
+    const char* udev;
+    const char* sysfsDriver;
+    const char* linkName;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"the same device", data, "e1000e", "enp0s31f6", true},
+      {"udev names no link", unnamed, "e1000e", "eth0", true},
+      {"a veth: no sysfs device", data, "", "enp0s31f6", false},
+      {"another driver", data, "igb", "enp0s31f6", false},
+      {"another link's name", data, "e1000e", "enp3s0", false},
+      {"udev names no driver", "E:ID_VENDOR_FROM_DATABASE=Example Networks GmbH\n", "e1000e", "eth0", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DeviceFacts facts;
+    facts.driver = row.sysfsDriver;
+    takeUdevProperties(row.udev, row.linkName, facts);
 
-  readUdevProperties(data, facts);
-
-  EXPECT_EQ(facts.vendor, "Example Networks GmbH");
-  EXPECT_EQ(facts.model, "EN-1000 Gigabit Ethernet Controller (Copper)");
+    EXPECT_EQ(facts.vendor, row.taken ? "Example Networks GmbH" : "");
+  }
+  DeviceFacts same;
+  same.driver = "e1000e";
+  takeUdevProperties(data, "enp0s31f6", same);
+  EXPECT_EQ(same.model, "EN-1000 Gigabit Ethernet Controller (Copper)");
 }
 
 TEST(DeviceFacts, SysfsCountsOnlyWhenIndexAndAddressAreThisLinks) {
