@@ -15,6 +15,7 @@
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
+#include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -177,7 +178,7 @@ class AssignThreadsTest : public ::testing::Test {
       std::snprintf(octet, sizeof octet, "%02X", device.mac[index]);
       dialog.form.m_strMacOctet[index] = octet;
     }
-    return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared});
+    return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared, adapterLocks});
   }
 
   // Dispatches on the dialog thread until `done` holds; false when it never does.
@@ -219,6 +220,7 @@ class AssignThreadsTest : public ::testing::Test {
   cli::JoiningWorkerLauncher launcher{WorkerPorts{shared, boxes, workerClock}};
   LabDialog dialog{bar};
   SilentProbe probe;
+  FakeAdapterLocks adapterLocks;
   Segment segment{sockets};
 };
 

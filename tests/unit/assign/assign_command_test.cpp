@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assign/setup_records.h"
+#include "tests/fakes/fake_adapter_locks.h"
 #include "tests/unit/assign/link_fixture.h"
 
 namespace netvell::testing {
@@ -55,18 +56,25 @@ class FakeProbe final : public ReachabilityProbe {
   std::vector<std::pair<NetAddress, int>> calls;
 };
 
-// Keeps the jobs it is given, with how many datagrams had gone out at each start.
+// Keeps the jobs it is given, with how many datagrams had gone out at each start, and the
+// holds of their runs, as a worker that has not ended yet would. With `noThread` it refuses,
+// as a system without a thread to give does.
 class RecordingLauncher final : public WorkerLauncher {
  public:
   RecordingLauncher(Journal& journal, FakeSocketLayer& sockets)
       : journal_(journal), sockets_(sockets) {}
-  void start(const SetupJob& job) override {
+  bool start(const SetupJob& job, RunHolds runHolds) override {
+    if (noThread) return false;
     journal_.note("worker started");
     jobs.push_back(job);
     sentAtStart.push_back(sockets_.sent().size());
+    holds.push_back(std::move(runHolds));
+    return true;
   }
   std::vector<SetupJob> jobs;
   std::vector<std::size_t> sentAtStart;
+  std::vector<RunHolds> holds;  // cleared: those workers have ended
+  bool noThread = false;
 
  private:
   Journal& journal_;
@@ -77,6 +85,7 @@ struct AssignFixture : LinkFixture {
   FakeAssignDialog dialog{bar};
   FakeProbe probe;
   RecordingLauncher launcher{journal, sockets};
+  FakeAdapterLocks adapterLocks;
 
   AssignFixture() {
     dialog.form.m_strDeviceModel = "Velmar R-2210-11";
@@ -88,7 +97,9 @@ struct AssignFixture : LinkFixture {
     dialog.offered = {AdapterCandidate{"eth-test", kAdapterName, "Test adapter", kAdapterIp,
                                        "255.255.255.0", "192.168.72.254"}};
   }
-  AssignEnd run() { return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared}); }
+  AssignEnd run() {
+    return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared, adapterLocks});
+  }
   void advanced(bool answerYes) {
     shared.g_bAdvancedMode = true;
     if (answerYes) boxes.boxes.answer({kIdYes});

@@ -8,6 +8,7 @@
 
 #include "keyword/advanced_keyword.h"
 #include "link/net/address_text.h"
+#include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -92,7 +93,8 @@ class CliCommandsTest : public ::testing::Test {
     const int fd = pipeHolding(input);
     const int status = runRequest(parsed.request, {manager_, tables_, errorText_, probe_,
                                                    workerClock_, {out_, err_, fd, false}, -1,
-                                                   {folder_.path("user.conf"), folder_.path("etc.conf")}});
+                                                   {folder_.path("user.conf"), folder_.path("etc.conf")},
+                                                   adapterLocks_});
     ::close(fd);
     return status;
   }
@@ -108,6 +110,7 @@ class CliCommandsTest : public ::testing::Test {
   FakeErrorText errorText_;
   XportManager manager_{LinkPorts{sockets_, linkClock_, tables_, errorText_}};
   FakeProbe probe_;
+  netvell::testing::FakeAdapterLocks adapterLocks_;
   std::ostringstream out_;
   std::ostringstream err_;
 };
