@@ -110,7 +110,8 @@ AdapterLockResult LinuxAdapterLocks::tryLock(const std::string& adapterId) {
     result.detail = failure("/proc/thread-self/ns/net", errno);
     return result;
   }
-  const std::optional<std::string> folder = lockFolder(result.detail);
+  const std::optional<std::string> folder =
+      folder_.empty() ? lockFolder(result.detail) : std::optional(folder_);
   if (!folder) return result;
   const int fd = openLockFile(*folder + "/" + adapterLockFileName(space.st_ino, adapterId),
                               result.detail);

@@ -18,7 +18,13 @@ std::string adapterLockFileName(std::uint64_t namespaceInode, const std::string&
 // Holds no state: any thread may call it.
 class LinuxAdapterLocks final : public AdapterLocks {
  public:
+  LinuxAdapterLocks() = default;
+  // Lock files in `folder` only (tests keep theirs apart from the machine's).
+  explicit LinuxAdapterLocks(std::string folder) : folder_(std::move(folder)) {}
   AdapterLockResult tryLock(const std::string& adapterId) override;
+
+ private:
+  std::string folder_;
 };
 
 }  // namespace netvell

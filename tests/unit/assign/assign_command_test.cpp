@@ -86,6 +86,7 @@ struct AssignFixture : LinkFixture {
   FakeProbe probe;
   RecordingLauncher launcher{journal, sockets};
   FakeAdapterLocks adapterLocks;
+  RunGuard::Hold earlierRun;  // taken: a run of an earlier command has not ended
 
   AssignFixture() {
     dialog.form.m_strDeviceModel = "Velmar R-2210-11";
@@ -136,9 +137,24 @@ struct AssignRow {
   std::vector<std::size_t> sent;
 };
 
+const std::string kBusy =
+    "warning: The network adapter LAN 1 (eth-test) is in use by another program. Please try "
+    "again when it has finished.";
+
 const AssignRow kAssignRows[] = {
     {"no_model", [](AssignFixture& f) { f.dialog.form.m_strDeviceModel = ""; },
      AssignEnd::NoModel, {"warning: Select a device, please!"}, {}},
+    {"still_running",
+     [](AssignFixture& f) { f.earlierRun = f.shared.assignRuns.tryBegin(); },
+     AssignEnd::StillRunning,
+     {"warning: An assignment is still running. Please wait until it has finished."}, {}},
+    {"still_running_in_advanced_mode",
+     [](AssignFixture& f) {
+       f.advanced(true);
+       f.earlierRun = f.shared.assignRuns.tryBegin();
+     },
+     AssignEnd::StillRunning,
+     {"warning: An assignment is still running. Please wait until it has finished."}, {}},
     {"address_in_use", [](AssignFixture& f) { f.probe.outcome = ProbeOutcome::Answered; },
      AssignEnd::AddressInUse,
      {"20", "warning: Device with this IP address is already available!", "0"}, {}},
@@ -175,6 +191,24 @@ const AssignRow kAssignRows[] = {
       "for the requested parameters\n",
       "0", "0"},
      {}},
+    {"adapter_busy", [](AssignFixture& f) { f.adapterLocks.holdElsewhere("eth-test"); },
+     AssignEnd::AdapterBusy, {"20", "30", "40", kBusy, "0", "0"}, {}},
+    {"adapter_busy_in_advanced_mode_asks_nothing",
+     [](AssignFixture& f) {
+       f.advanced(true);
+       f.adapterLocks.holdElsewhere("eth-test");
+     },
+     AssignEnd::AdapterBusy, {"20", "30", "40", kBusy, "0", "0"}, {}},
+    {"adapter_lock_failed", [](AssignFixture& f) { f.adapterLocks.failure = "no lock folder"; },
+     AssignEnd::AdapterLockFailed,
+     {"20", "30", "40",
+      "warning: The network adapter LAN 1 (eth-test) cannot be reserved for this assignment: "
+      "no lock folder",
+      "0", "0"},
+     {}},
+    {"worker_not_started_sends_no_query", [](AssignFixture& f) { f.launcher.noThread = true; },
+     AssignEnd::WorkerNotStarted,
+     upTo50({"warning: Unable to start the setup worker!", "0", "0"}), {}},
     {"handed_over", [](AssignFixture&) {}, AssignEnd::HandedOver,
      upTo50({"worker started", "sleep 500"}), {4}},
     {"advanced_declined", [](AssignFixture& f) { f.advanced(false); },
@@ -225,10 +259,17 @@ const AssignRow kAssignRows[] = {
 };
 
 TEST(AssignCommand, EndsAsEachSituationRequires) {
-  const std::set<AssignEnd> endsBeforeTheProbe = {AssignEnd::NoModel};
-  const std::set<AssignEnd> endsBeforeTheChoice = {AssignEnd::NoModel, AssignEnd::AddressInUse,
+  const std::set<AssignEnd> endsBeforeTheProbe = {AssignEnd::NoModel, AssignEnd::StillRunning};
+  const std::set<AssignEnd> endsBeforeTheChoice = {AssignEnd::NoModel, AssignEnd::StillRunning,
+                                                   AssignEnd::AddressInUse,
                                                    AssignEnd::AddressCheckFailed,
                                                    AssignEnd::NoManager};
+  // The adapter is locked once it is known, before anything is sent on it.
+  const std::set<AssignEnd> locksTheAdapter = {
+      AssignEnd::AdapterBusy,          AssignEnd::AdapterLockFailed,
+      AssignEnd::WorkerNotStarted,     AssignEnd::HandedOver,
+      AssignEnd::AdvancedDeclined,     AssignEnd::AdvancedRecord0Failed,
+      AssignEnd::AdvancedRecord7Failed, AssignEnd::AdvancedSent};
   for (const AssignRow& row : kAssignRows) {
     SCOPED_TRACE(row.name);
     AssignFixture f;
@@ -239,6 +280,19 @@ TEST(AssignCommand, EndsAsEachSituationRequires) {
     EXPECT_EQ(f.probe.calls.size(), endsBeforeTheProbe.count(row.end) ? 0u : 1u);
     EXPECT_EQ(f.dialog.chooseCalls, endsBeforeTheChoice.count(row.end) ? 0 : 1);
     EXPECT_EQ(f.launcher.jobs.size(), row.end == AssignEnd::HandedOver ? 1u : 0u);
+    EXPECT_EQ(f.adapterLocks.attempts(),
+              locksTheAdapter.count(row.end) ? std::vector<std::string>{"eth-test"}
+                                             : std::vector<std::string>{});
+
+    // A handed-over run stays held by its worker; every other run is over when it returns.
+    const bool handedOver = row.end == AssignEnd::HandedOver;
+    EXPECT_EQ(f.shared.assignRuns.running(), handedOver || f.earlierRun.held());
+    EXPECT_EQ(f.adapterLocks.held("eth-test"), handedOver || row.end == AssignEnd::AdapterBusy);
+    if (handedOver) {
+      f.launcher.holds.clear();  // the worker ends
+      EXPECT_FALSE(f.shared.assignRuns.running());
+      EXPECT_FALSE(f.adapterLocks.held("eth-test"));
+    }
   }
 }
 
