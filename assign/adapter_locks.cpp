@@ -19,7 +19,7 @@ std::string AdapterBusyText(const std::string& friendlyName, const std::string& 
 std::string AdapterLockFailedText(const std::string& friendlyName, const std::string& adapterId,
                                   const std::string& detail) {
   return "The network adapter " + adapterName(friendlyName, adapterId) +
-         " cannot be reserved for this assignment: " + detail;
+         " cannot be reserved: " + detail;
 }
 
 }  // namespace netvell

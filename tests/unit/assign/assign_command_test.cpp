@@ -202,7 +202,7 @@ const AssignRow kAssignRows[] = {
     {"adapter_lock_failed", [](AssignFixture& f) { f.adapterLocks.failure = "no lock folder"; },
      AssignEnd::AdapterLockFailed,
      {"20", "30", "40",
-      "warning: The network adapter LAN 1 (eth-test) cannot be reserved for this assignment: "
+      "warning: The network adapter LAN 1 (eth-test) cannot be reserved: "
       "no lock folder",
       "0", "0"},
      {}},

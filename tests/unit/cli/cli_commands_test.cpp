@@ -244,6 +244,19 @@ TEST_F(CliCommandsTest, DiscoverOnAnUnknownAdapterSendsNothing) {
   EXPECT_TRUE(sent().empty());
 }
 
+TEST_F(CliCommandsTest, DiscoverLocksItsAdapterBeforeTheQueryAndReleasesIt) {
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0"}), 0) << err_.str();
+  EXPECT_EQ(adapterLocks_.attempts(), std::vector<std::string>{"eth1"});
+  EXPECT_FALSE(adapterLocks_.held("eth1"));
+
+  err_.str("");
+  adapterLocks_.failure = "no lock folder";
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0"}), 1);
+  EXPECT_EQ(err_.str(),
+            "netvell-cli: The network adapter LAN 1 (eth1) cannot be reserved: no lock folder\n");
+  EXPECT_EQ(sent().size(), 1u) << "no query after the first run's";
+}
+
 TEST_F(CliCommandsTest, AdaptersAreListedAsTheChoiceOffersThem) {
   tables_.interfaceCount = 2;
   EXPECT_EQ(run({"adapters"}), 0);
