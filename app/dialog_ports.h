@@ -6,6 +6,7 @@
 #include "adapters/message_boxes.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
+#include "assign/adapter_locks.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
 #include "keyword/advanced_keyword.h"
@@ -24,6 +25,7 @@ struct DialogPorts {
   MessageBoxes& boxes;
   ReachabilityProbe& probe;
   WorkerLauncher& launcher;
+  AdapterLocks& adapterLocks;
   InterfaceTables& tables;
   SystemErrorText& errorText;
   SocketLayer& sockets;                     // for the sockets check at the dialog's start

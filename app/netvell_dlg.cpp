@@ -371,8 +371,8 @@ void CNETVELLDlg::setProgress(int position) {
 }
 
 void CNETVELLDlg::OnAssignIpAddress() {
-  RunAssignCommand(
-      AssignPorts{*this, m_ports.boxes, m_ports.probe, m_ports.launcher, m_ports.shared});
+  RunAssignCommand(AssignPorts{*this, m_ports.boxes, m_ports.probe, m_ports.launcher,
+                               m_ports.shared, m_ports.adapterLocks});
 }
 
 void CNETVELLDlg::OnDeviceSelChange() {

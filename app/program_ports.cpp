@@ -33,6 +33,7 @@ DialogPorts ProgramPorts::dialogPorts() {
                      boxes_,
                      linuxReachabilityProbe(),
                      launcher_,
+                     adapterLocks_,
                      link.tables,
                      link.errorText,
                      link.sockets,

@@ -8,6 +8,7 @@
 #include "app/qt_message_boxes.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
+#include "assign/linux_adapter_locks.h"
 #include "link/net/clock.h"
 
 namespace netvell {
@@ -32,6 +33,7 @@ class ProgramPorts {
   SharedValues shared_;
   SteadyClock clock_;
   DetachedWorkerLauncher launcher_;
+  LinuxAdapterLocks adapterLocks_;
   AdvancedKeyword keyword_;
 };
 

@@ -61,6 +61,14 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
     warn("Select a device, please!");
     return AssignEnd::NoModel;
   }
+  // A run under way owns the manager's adapter, sockets, table and progress bar: refused
+  // before any of them, the bar included, is touched. Released when this command ends,
+  // unless a worker takes it over.
+  RunHolds holds{ports.shared.assignRuns.tryBegin(), AdapterLock()};
+  if (!holds.run.held()) {
+    warn("An assignment is still running. Please wait until it has finished.");
+    return AssignEnd::StillRunning;
+  }
   dialog.setProgress(20);
 
   switch (ports.probe.probe(inetAddr(form.newIpText), kProbeMaxHops).outcome) {
@@ -114,6 +122,22 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
     fail(std::move(errors));
     return AssignEnd::AdapterError;
   }
+  // Held until the last record has gone out, so that another program on this adapter cannot
+  // take the replies of our query.
+  const NetworkAdapter adapter = manager->getAdapter();
+  AdapterLockResult locked = ports.adapterLocks.tryLock(adapter.getAdapterId());
+  switch (locked.outcome) {
+    case AdapterLockOutcome::Taken:
+      holds.adapter = std::move(locked.lock);
+      break;
+    case AdapterLockOutcome::Busy:
+      fail(AdapterBusyText(adapter.getFriendlyName(), adapter.getAdapterId()));
+      return AssignEnd::AdapterBusy;
+    case AdapterLockOutcome::Failed:
+      fail(AdapterLockFailedText(adapter.getFriendlyName(), adapter.getAdapterId(),
+                                 locked.detail));
+      return AssignEnd::AdapterLockFailed;
+  }
   dialog.setProgress(50);
 
   const SetupRecords records =
@@ -127,7 +151,10 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   next = std::copy(records.record0.begin(), records.record0.end(), next);
   std::copy(records.record7.begin(), records.record7.end(), next);
   // The worker's wait runs from its own start, so it starts before the query goes out.
-  ports.launcher.start(job);
+  if (!ports.launcher.start(job, std::move(holds))) {
+    fail("Unable to start the setup worker!");
+    return AssignEnd::WorkerNotStarted;
+  }
   manager->discoverDevices();
   return AssignEnd::HandedOver;
 }

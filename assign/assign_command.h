@@ -7,6 +7,7 @@
 
 #include "adapters/adapter_candidate.h"
 #include "adapters/message_boxes.h"
+#include "assign/adapter_locks.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
 #include "link/net/reachability_probe.h"
@@ -42,11 +43,13 @@ struct AssignPorts {
   ReachabilityProbe& probe;
   WorkerLauncher& launcher;
   SharedValues& shared;
+  AdapterLocks& adapterLocks;
 };
 
 // How a run of the Assign command ended.
 enum class AssignEnd {
   NoModel,
+  StillRunning,  // an earlier run has not ended; nothing of it was touched
   AddressInUse,
   AddressCheckFailed,
   NoManager,
@@ -54,6 +57,9 @@ enum class AssignEnd {
   NoAdapters,
   NetworkError,
   AdapterError,
+  AdapterBusy,        // another program holds the adapter
+  AdapterLockFailed,  // the adapter could not be locked
+  WorkerNotStarted,
   HandedOver,
   AdvancedDeclined,
   AdvancedRecord0Failed,

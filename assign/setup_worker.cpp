@@ -66,12 +66,19 @@ void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes) 
   setSharedProgress(shared, 0);
 }
 
-void DetachedWorkerLauncher::start(const SetupJob& job) {
-  // The thread owns its copy: a later Assign command cannot change the job it works on.
+void WorkerRun::operator()() {
+  SetupWorker(&job_, ports_);
+  // The last record has gone out or the run has failed: the adapter is free for the next run.
+  holds_.adapter.release();
+  holds_.run.release();
+}
+
+bool DetachedWorkerLauncher::start(const SetupJob& job, RunHolds holds) {
   try {
-    std::thread([job, ports = ports_] { SetupWorker(&job, ports); }).detach();
+    std::thread(WorkerRun(job, ports_, std::move(holds))).detach();
+    return true;
   } catch (const std::system_error&) {
-    ReportFailure("Unable to start the setup worker!", ports_.shared, ports_.boxes);
+    return false;
   }
 }
 

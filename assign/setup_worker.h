@@ -5,6 +5,8 @@
 #include <string>
 
 #include "adapters/message_boxes.h"
+#include "assign/adapter_locks.h"
+#include "assign/run_guard.h"
 #include "assign/shared_values.h"
 #include "link/datagrams.h"
 #include "link/net/clock.h"
@@ -33,20 +35,41 @@ int SetupWorker(const SetupJob* job, WorkerPorts ports);
 // the progress bar back to 0.
 void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes);
 
-// Starts a setup worker on a thread of its own with its own copy of the job.
+// What a run hands its worker besides the job: both are released once the worker has ended,
+// on every path, and not before.
+struct RunHolds {
+  RunGuard::Hold run;
+  AdapterLock adapter;
+};
+
+// The body of one worker thread: it owns its copy of the job, so a later Assign command
+// cannot change the job it works on, and the holds of its run, released when it ends.
+class WorkerRun {
+ public:
+  WorkerRun(const SetupJob& job, WorkerPorts ports, RunHolds holds)
+      : job_(job), ports_(ports), holds_(std::move(holds)) {}
+  void operator()();
+
+ private:
+  SetupJob job_;
+  WorkerPorts ports_;
+  RunHolds holds_;
+};
+
+// Starts a setup worker on a thread of its own. False when no thread could be had; the holds
+// are released then, and nothing has been shown.
 class WorkerLauncher {
  public:
   virtual ~WorkerLauncher() = default;
-  virtual void start(const SetupJob& job) = 0;
+  virtual bool start(const SetupJob& job, RunHolds holds) = 0;
 };
 
 // The program's launcher: a detached thread per job; nobody waits for it. The ports must
-// outlive every worker (the program's are process-wide). Should no thread be had, the
-// failure is reported through ReportFailure.
+// outlive every worker (the program's are process-wide).
 class DetachedWorkerLauncher final : public WorkerLauncher {
  public:
   explicit DetachedWorkerLauncher(WorkerPorts ports) : ports_(ports) {}
-  void start(const SetupJob& job) override;
+  bool start(const SetupJob& job, RunHolds holds) override;
 
  private:
   WorkerPorts ports_;

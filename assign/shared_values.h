@@ -3,16 +3,19 @@
 #include <atomic>
 
 #include "assign/progress_bar.h"
+#include "assign/run_guard.h"
 #include "link/xport_manager.h"
 
 namespace netvell {
 
 // The values the main window publishes for the Assign command, the setup worker and
-// ReportFailure. The program holds one for the whole process; tests hold their own.
+// ReportFailure, and the guard that lets one Assign run at a time use the manager. The program
+// holds one for the whole process; tests hold their own.
 struct SharedValues {
   std::atomic<XportManager*> g_pXportManager{nullptr};
   std::atomic<ProgressBar*> g_pProgressCtrl{nullptr};
   std::atomic<bool> g_bAdvancedMode{false};
+  RunGuard assignRuns;
 };
 
 }  // namespace netvell

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "assign/linux_adapter_locks.h"
 #include "bench/bench_support.h"
 #include "link/net/errno_text.h"
 #include "link/net/linux_interface_tables.h"
@@ -119,13 +120,15 @@ Outcome runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::Standar
     XportManager manager(LinkPorts{sockets, clock, tables, errorText});
     TableWatchingClock workerClock(manager);
     LinuxReachabilityProbe probe;
+    LinuxAdapterLocks adapterLocks;
     std::ostringstream out;
     std::ostringstream err;
     const std::uint64_t errorsBefore = receiveBufferErrors();
     const int status =
         cli::runRequest(requestFor(a, devices),
                         cli::CliPorts{manager, tables, errorText, probe, workerClock,
-                                      cli::Terminal{out, err, -1, false}, -1, SettingFiles{}});
+                                      cli::Terminal{out, err, -1, false}, -1, SettingFiles{},
+                                      adapterLocks});
     outcome = Outcome{inHost.entered(), workerClock.atLookup.load(), status == cli::kExitDone,
                       manager.getDevices().size(), receiveBufferErrors() - errorsBefore,
                       sockets.droppedDatagrams()};

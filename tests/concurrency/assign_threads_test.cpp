@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
+#include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -177,7 +179,7 @@ class AssignThreadsTest : public ::testing::Test {
       std::snprintf(octet, sizeof octet, "%02X", device.mac[index]);
       dialog.form.m_strMacOctet[index] = octet;
     }
-    return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared});
+    return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared, adapterLocks});
   }
 
   // Dispatches on the dialog thread until `done` holds; false when it never does.
@@ -219,56 +221,81 @@ class AssignThreadsTest : public ::testing::Test {
   cli::JoiningWorkerLauncher launcher{WorkerPorts{shared, boxes, workerClock}};
   LabDialog dialog{bar};
   SilentProbe probe;
+  FakeAdapterLocks adapterLocks;
   Segment segment{sockets};
 };
 
 const FakeMessageBoxes::Shown kWellDone{"Settings well done!", BoxType::Information};
 
-TEST_F(AssignThreadsTest, TwoCommandsInQuickSuccessionEachReachTheirDeviceWhileRepliesStreamIn) {
-  ASSERT_EQ(assign(kDeviceA), AssignEnd::HandedOver);
-  ASSERT_EQ(assign(kDeviceB), AssignEnd::HandedOver);
-  ASSERT_TRUE(workerClock.waitForSleepers(2));
-  ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceA) && listed(kDeviceB); }));
+const FakeMessageBoxes::Shown kStillRunning{
+    "An assignment is still running. Please wait until it has finished.", BoxType::Warning};
 
-  // Both workers search the table and send while the table grows and the dialog dispatches.
-  segment.chatter = true;
-  workerClock.letGo(1);
-  workerClock.letGo(2);
-  ASSERT_TRUE(dispatchUntil([&] { return !launcher.running(); }));
-  launcher.join();
-
-  EXPECT_EQ(boxes.shown(), (std::vector<FakeMessageBoxes::Shown>{kWellDone, kWellDone}));
-  EXPECT_EQ(sentTo(kDeviceA), (std::vector<std::size_t>{124, 130}));
-  EXPECT_EQ(sentTo(kDeviceB), (std::vector<std::size_t>{124, 130}));
-}
-
-TEST_F(AssignThreadsTest, SecondCommandNeitherBlocksNorCorruptsAWorkerThatIsUnderWay) {
+TEST_F(AssignThreadsTest, SecondCommandWhileAWorkerRunsIsRefusedAndTouchesNothingOfIt) {
   ASSERT_EQ(assign(kDeviceA), AssignEnd::HandedOver);
   ASSERT_TRUE(workerClock.waitForSleepers(1));
   ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceA); }));
+  const auto openBefore = sockets.openSockets();
+  const auto positionsBefore = bar.positions();
 
-  // The first worker looks up and sends while the second command closes the sockets,
-  // empties the table with its query and starts its own worker.
+  // Refused before it closes the worker's sockets, empties its table or moves its bar.
+  EXPECT_EQ(assign(kDeviceB), AssignEnd::StillRunning);
+  EXPECT_EQ(boxes.shown(), std::vector<FakeMessageBoxes::Shown>{kStillRunning});
+  EXPECT_EQ(sockets.openSockets(), openBefore);
+  EXPECT_TRUE(listed(kDeviceA));
+  EXPECT_EQ(bar.positions(), positionsBefore);
+
+  // The first run still reaches its device while replies keep streaming in.
+  segment.chatter = true;
   workerClock.letGo(1);
+  ASSERT_TRUE(dispatchUntil([&] { return !launcher.running(); }));
+  launcher.join();
+  segment.chatter = false;
+  EXPECT_EQ(boxes.shown(), (std::vector<FakeMessageBoxes::Shown>{kStillRunning, kWellDone}));
+  EXPECT_EQ(sentTo(kDeviceA), (std::vector<std::size_t>{124, 130}));
+  EXPECT_TRUE(sentTo(kDeviceB).empty());
+
+  // Once it has ended, the next command runs.
   ASSERT_EQ(assign(kDeviceB), AssignEnd::HandedOver);
   ASSERT_TRUE(workerClock.waitForSleepers(2));
   ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceB); }));
   workerClock.letGo(2);
   ASSERT_TRUE(dispatchUntil([&] { return !launcher.running(); }));
   launcher.join();
-
-  // The second worker delivers; the first ends in one of its own ways, with one box.
   EXPECT_EQ(sentTo(kDeviceB), (std::vector<std::size_t>{124, 130}));
-  const auto shown = boxes.shown();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_GE(std::count(shown.begin(), shown.end(), kWellDone), 1);
-  const std::set<std::string> endings = {"Settings well done!", "Device Not Found!",
-                                         "Setup-Record0 send failed!", "Setup-Record7 send failed!"};
-  for (const auto& box : shown) {
-    EXPECT_EQ(endings.count(box.text), 1u) << box.text;
+}
+
+// However the worker ends, its run and its adapter are free for the next command.
+TEST_F(AssignThreadsTest, WorkerReleasesItsRunAndItsAdapterOnEveryPath) {
+  struct Row {
+    const char* name;
+    Device target;
+    std::optional<long> sendResult;  // from the lookup on
+    const char* box;
+  };
+  const Device unknown{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x0F}, "192.168.72.59"};
+  const Row rows[] = {
+      {"delivered", kDeviceA, std::nullopt, "Settings well done!"},
+      {"device_not_found", unknown, std::nullopt, "Device Not Found!"},
+      {"record0_rejected", kDeviceA, -1, "Setup-Record0 send failed!"},
+  };
+  int sleeper = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sockets.sendResult.reset();
+    ASSERT_EQ(assign(row.target), AssignEnd::HandedOver);
+    ASSERT_TRUE(workerClock.waitForSleepers(++sleeper));
+    ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceA); }));
+    EXPECT_TRUE(shared.assignRuns.running());
+    EXPECT_TRUE(adapterLocks.held("eth-test"));
+    sockets.sendResult = row.sendResult;
+    workerClock.letGo(sleeper);
+    ASSERT_TRUE(dispatchUntil([&] { return !launcher.running(); }));
+    launcher.join();
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back().text, row.box);
+    EXPECT_FALSE(shared.assignRuns.running());
+    EXPECT_FALSE(adapterLocks.held("eth-test"));
   }
-  const std::vector<std::size_t> toA = sentTo(kDeviceA);
-  EXPECT_TRUE(toA.empty() || toA == std::vector<std::size_t>{124} || toA == (std::vector<std::size_t>{124, 130}));
 }
 
 }  // namespace

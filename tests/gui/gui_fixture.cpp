@@ -52,6 +52,7 @@ CNETVELLDlg& DialogTest::start() {
                     boxes_,
                     probe_,
                     *workerLauncher_,
+                    adapterLocks_,
                     tables_,
                     errorText_,
                     sockets_,

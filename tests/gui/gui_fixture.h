@@ -21,6 +21,7 @@
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "link/net/address_text.h"
+#include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -73,7 +74,10 @@ class ScriptedProbe final : public ReachabilityProbe {
 class RecordingLauncher final : public WorkerLauncher {
  public:
   std::vector<SetupJob> jobs;
-  void start(const SetupJob& job) override { jobs.push_back(job); }
+  bool start(const SetupJob& job, RunHolds) override {
+    jobs.push_back(job);
+    return true;
+  }
 };
 
 // The keyword "pelican", hashed once for all tests.
@@ -114,6 +118,7 @@ class DialogTest : public ::testing::Test {
   ScriptedProbe probe_;
   RecordingLauncher launcher_;
   WorkerLauncher* workerLauncher_ = &launcher_;  // what the dialog starts workers with
+  FakeAdapterLocks adapterLocks_;
   std::shared_ptr<GuiGate> gate_;
   std::unique_ptr<QtNotificationWindow> notifications_;
   std::unique_ptr<QtProgressBar> progress_;

@@ -71,8 +71,9 @@ class JoinableLauncher final : public WorkerLauncher {
  public:
   explicit JoinableLauncher(WorkerPorts ports) : ports_(ports) {}
   ~JoinableLauncher() override { join(); }
-  void start(const SetupJob& job) override {
-    thread_ = std::thread([job, ports = ports_] { SetupWorker(&job, ports); });
+  bool start(const SetupJob& job, RunHolds holds) override {
+    thread_ = std::thread(WorkerRun(job, ports_, std::move(holds)));
+    return true;
   }
   void join() {
     if (thread_.joinable()) {

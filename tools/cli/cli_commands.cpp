@@ -11,6 +11,7 @@
 #include "tools/cli/cli_output.h"
 #include "tools/cli/joining_worker_launcher.h"
 #include "tools/cli/terminal_assign_dialog.h"
+#include "tools/cli/waiting_adapter_locks.h"
 
 namespace netvell::cli {
 
@@ -121,6 +122,19 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
         << "' has an IPv4 address (see: netvell-cli adapters)\n";
     return kExitFailed;
   }
+  // Another run on this adapter would lose its replies to our socket, and we ours to it.
+  const NetworkAdapter chosen = ports.manager.getAdapter();
+  WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
+  const AdapterLockResult locked = locks.tryLock(chosen.getAdapterId());
+  if (locked.outcome != AdapterLockOutcome::Taken) {
+    err << "netvell-cli: "
+        << (locked.outcome == AdapterLockOutcome::Busy
+                ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId())
+                : AdapterLockFailedText(chosen.getFriendlyName(), chosen.getAdapterId(),
+                                        locked.detail))
+        << "\n";
+    return kExitFailed;
+  }
   const int sent = ports.manager.discoverDevices();
   if (reportErrorLog(ports.manager, err) || sent != 1) {
     err << "netvell-cli: the discovery query could not be sent on " << adapter << "\n";
@@ -175,7 +189,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   QueueWindow window(ports.manager);
   TerminalAssignDialog dialog(request, {ports.tables, ports.errorText, boxes}, progress, err);
   JoiningWorkerLauncher launcher({shared, boxes, ports.clock});
-  const AssignEnd end = RunAssignCommand({dialog, boxes, ports.probe, launcher, shared});
+  WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
+  const AssignEnd end = RunAssignCommand({dialog, boxes, ports.probe, launcher, shared, locks});
   // The replies enter the device table here, on the thread that owns it, while the worker
   // waits for them.
   while (launcher.running()) window.dispatchFor(kDispatchSlice);

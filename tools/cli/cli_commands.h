@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "assign/adapter_locks.h"
 #include "keyword/setting_file.h"
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
@@ -26,6 +27,7 @@ struct CliPorts {
   Terminal terminal;
   int promptFd;               // where the keyword prompt goes when the input is a terminal
   SettingFiles keywordFiles;  // where AdvModeKeyword is read from
+  AdapterLocks& adapterLocks;  // held by a command from its query to its end
 };
 
 // Help, version and bad arguments, answered without the network: the exit status, or none

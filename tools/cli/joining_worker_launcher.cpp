@@ -4,17 +4,17 @@
 
 namespace netvell::cli {
 
-void JoiningWorkerLauncher::start(const SetupJob& job) {
+bool JoiningWorkerLauncher::start(const SetupJob& job, RunHolds holds) {
   ++running_;
-  // The thread owns its copy of the job, as the program's workers do.
   try {
-    threads_.emplace_back([this, job] {
-      SetupWorker(&job, ports_);
+    threads_.emplace_back([this, run = WorkerRun(job, ports_, std::move(holds))]() mutable {
+      run();
       --running_;
     });
+    return true;
   } catch (const std::system_error&) {
     --running_;
-    ReportFailure("Unable to start the setup worker!", ports_.shared, ports_.boxes);
+    return false;
   }
 }
 

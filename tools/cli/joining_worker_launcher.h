@@ -19,7 +19,7 @@ class JoiningWorkerLauncher final : public WorkerLauncher {
   JoiningWorkerLauncher& operator=(const JoiningWorkerLauncher&) = delete;
 
   // Called on the main thread only, as are running() and join().
-  void start(const SetupJob& job) override;
+  bool start(const SetupJob& job, RunHolds holds) override;
   bool running() const { return running_.load() > 0; }
   void join();
 

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "assign/linux_adapter_locks.h"
 #include "link/linux_ports.h"
 #include "link/xport_manager.h"
 #include "tools/cli/cli_commands.h"
@@ -16,9 +17,10 @@ int main(int argc, char** argv) {
     return *status;
   }
   const LinkPorts link = linuxLinkPorts();
+  LinuxAdapterLocks adapterLocks;
   const cli::Terminal terminal{std::cout, std::cerr, STDIN_FILENO, ::isatty(STDIN_FILENO) == 1};
   return cli::runRequest(parsed.request,
                          {XportManager::instance(), link.tables, link.errorText,
                           linuxReachabilityProbe(), link.clock, terminal, STDERR_FILENO,
-                          defaultSettingFiles()});
+                          defaultSettingFiles(), adapterLocks});
 }

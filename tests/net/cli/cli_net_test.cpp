@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "assign/linux_adapter_locks.h"
 #include "assign/setup_records.h"
 #include "keyword/advanced_keyword.h"
 #include "link/datagrams.h"
@@ -51,15 +52,23 @@ class CliNetTest : public testing::NetnsTopologyTest {
     return lab().start({segment.ns, argv});
   }
 
-  // Runs netvell-cli in the host namespace with `input` as its stdin, to its end.
-  CliRun runCli(std::vector<std::string> arguments, const std::string& input = "") {
+  // Starts netvell-cli in the host namespace with `input` as its stdin.
+  LabProcess* startCli(std::vector<std::string> arguments, const std::string& input = "") {
     arguments.insert(arguments.begin(), cliPath_);
     testing::ProcessSpec spec(topology().host, arguments);
     spec.workingDirectory = lab().path("work");
     spec.environment = {"XDG_CONFIG_HOME=" + lab().path("config"), "HOME=" + lab().path("work")};
     spec.stdinText = input;
     spec.readyLine = "";
-    LabProcess* cli = lab().start(spec);
+    return lab().start(spec);
+  }
+
+  // Runs netvell-cli in the host namespace with `input` as its stdin, to its end.
+  CliRun runCli(std::vector<std::string> arguments, const std::string& input = "") {
+    return finish(startCli(std::move(arguments), input));
+  }
+
+  static CliRun finish(LabProcess* cli) {
     if (cli == nullptr) return {};
     CliRun run;
     run.status = cli->waitExit(20s);
@@ -86,6 +95,12 @@ class CliNetTest : public testing::NetnsTopologyTest {
   std::vector<SimulatorRecord> heard(const std::string& logName) {
     return testing::waitForSimulatorLog(
         lab().path(logName), [](const std::vector<SimulatorRecord>&) { return false; }, 300ms);
+  }
+
+  static std::vector<std::size_t> lengths(const std::vector<SimulatorRecord>& records) {
+    std::vector<std::size_t> result;
+    for (const SimulatorRecord& record : records) result.push_back(record.length);
+    return result;
   }
 
   static std::vector<SimulatorRecord> ofLength(const std::vector<SimulatorRecord>& records,
@@ -221,6 +236,58 @@ TEST_F(CliNetTest, AdvancedModeWithAWrongKeywordSendsNothing) {
     EXPECT_EQ(run.err, "password not correct!\n");
     EXPECT_EQ(run.out, "");
   }
+  EXPECT_TRUE(heard("a.log").empty());
+}
+
+// Linux hands unicast replies to the socket bound last, so a second program on the same
+// adapter would take the replies of a running assignment. It waits instead, saying so, and
+// queries only once the assignment has sent its last record.
+TEST_F(CliNetTest, DiscoverDuringAnAssignmentWaitsForItAndTheAssignmentStillSucceeds) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+
+  LabProcess* assign = startCli(assignLine(a.prefix + ".50", {"--mac", "00-20-4A-12-34-56"}));
+  ASSERT_NE(assign, nullptr);
+  // The lock is taken before the query: once the query is heard, the assignment holds it.
+  ASSERT_EQ(testing::waitForSimulatorRecords(lab().path("a.log"), 1, 5s).size(), 1u);
+  const CliRun discover = runCli({"discover", "--adapter", a.hostInterface, "--wait", "500"});
+  const CliRun assigned = finish(assign);
+
+  EXPECT_EQ(assigned.status, 0) << assigned.err;
+  EXPECT_EQ(assigned.out, "Settings well done!\n");
+  EXPECT_EQ(discover.status, 0) << discover.err;
+  EXPECT_EQ(discover.err, "netvell-cli: network adapter " + a.hostInterface +
+                              " is in use by another program; waiting up to 5 s\n");
+  EXPECT_EQ(discover.out, "00-20-4A-12-34-56  " + a.segmentAddress + "\n");
+  EXPECT_EQ(lengths(heard("a.log")),
+            (std::vector<std::size_t>{kDiscoveryQuery.size(), kSetupRecord0Length,
+                                      kSetupRecord7Length, kDiscoveryQuery.size()}))
+      << "the second query only after the last record";
+}
+
+TEST_F(CliNetTest, AdapterHeldLongerThanTheWaitIsGivenUpOnWithItsNameAndNothingSent) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+  // Another program holds the adapter, in the host namespace where the adapter lives.
+  AdapterLockResult held;
+  {
+    testing::NamespaceScope inHost(topology().host);
+    ASSERT_TRUE(inHost.entered());
+    held = LinuxAdapterLocks().tryLock(a.hostInterface);
+  }
+  ASSERT_EQ(held.outcome, AdapterLockOutcome::Taken) << held.detail;
+
+  const std::string waiting = "netvell-cli: network adapter " + a.hostInterface +
+                              " is in use by another program; waiting up to 5 s\n";
+  const std::string busy = "The network adapter " + a.hostInterface +
+                           " is in use by another program. Please try again when it has "
+                           "finished.\n";
+  const CliRun discover = runCli({"discover", "--adapter", a.hostInterface, "--wait", "0"});
+  EXPECT_EQ(discover.status, 1);
+  EXPECT_EQ(discover.err, waiting + "netvell-cli: " + busy);
+  const CliRun assign = runCli(assignLine(a.prefix + ".50", {"--mac", "00-20-4A-12-34-56"}));
+  EXPECT_EQ(assign.status, 1);
+  EXPECT_EQ(assign.err, waiting + busy);
   EXPECT_TRUE(heard("a.log").empty());
 }
 

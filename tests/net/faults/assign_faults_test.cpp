@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "assign/assign_command.h"
+#include "assign/linux_adapter_locks.h"
 #include "link/datagrams.h"
 #include "link/net/errno_text.h"
 #include "link/net/linux_interface_tables.h"
@@ -120,12 +121,18 @@ class AssignFaultTest : public testing::NetnsTopologyTest {
   }
 
   // Runs the command, then dispatches notifications on this thread while the worker runs.
-  AssignEnd run() {
+  // `whileRunning` runs on this thread once the command has handed over, as a second press.
+  AssignEnd run(const std::function<void(WorkerLauncher&)>& whileRunning = {}) {
     cli::JoiningWorkerLauncher launcher({shared_, boxes_, workerClock_});
-    const AssignEnd end = RunAssignCommand({dialog_, boxes_, *probe_, launcher, shared_});
+    const AssignEnd end = assign(launcher);
+    if (whileRunning) whileRunning(launcher);
     while (launcher.running()) dispatched_ += queue_.dispatchFor(*manager_, 20ms);
     launcher.join();
     return end;
+  }
+
+  AssignEnd assign(WorkerLauncher& launcher) {
+    return RunAssignCommand({dialog_, boxes_, *probe_, launcher, shared_, adapterLocks_});
   }
 
   // Runs notifications until the table holds `count` entries or `limit` passes.
@@ -168,6 +175,7 @@ class AssignFaultTest : public testing::NetnsTopologyTest {
   FakeProgressBar bar_;
   SharedValues shared_;
   LookupHookClock workerClock_;
+  LinuxAdapterLocks adapterLocks_;
   LinuxReachabilityProbe defaultProbe_{{ProbeMethod::IcmpRaw}, 300ms};
   ReachabilityProbe* probe_ = &defaultProbe_;
   LabDialog dialog_{ChoicePorts{tables_, errorText_, boxes_}, bar_};
@@ -226,6 +234,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "Setup-Record0 send failed!"},
         LinkFault{"LinkDownBeforeTheLookup", true, "link set %s down", "Setup-Record0 send failed!"}),
     [](const ::testing::TestParamInfo<LinkFault>& row) { return std::string(row.param.name); });
+
+// A second press for a device behind the other adapter, while the first run's worker waits:
+// the same MAC-ID answers on both segments, so a run that mixed adapters would show.
+TEST_F(AssignFaultTest, SecondCommandOnAnotherAdapterWhileAWorkerRunsNeverSendsThroughIt) {
+  const Segment& a = topology().a;
+  const Segment& b = topology().b;
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}), nullptr);
+  ASSERT_NE(simulate(b, {std::string(kMac) + "@" + b.segmentAddress}), nullptr);
+
+  AssignEnd second = AssignEnd::HandedOver;
+  EXPECT_EQ(run([&](WorkerLauncher& launcher) {
+              dialog_.adapterName = b.hostInterface;
+              dialog_.form.newIpText = b.prefix + ".50";
+              second = assign(launcher);
+            }),
+            AssignEnd::HandedOver);
+
+  EXPECT_EQ(second, AssignEnd::StillRunning);
+  EXPECT_EQ(boxes_.shown(),
+            (std::vector<Shown>{
+                {"An assignment is still running. Please wait until it has finished.",
+                 BoxType::Warning},
+                {kDone, BoxType::Information}}));
+  const std::vector<SimulatorRecord> onA = heard(a);
+  EXPECT_EQ(lengths(onA), (std::vector<std::size_t>{kDiscoveryQuery.size(), kSetupRecord0Length,
+                                                    kSetupRecord7Length}));
+  for (const SimulatorRecord& record : onA) EXPECT_EQ(record.from, a.hostAddress);
+  EXPECT_TRUE(heard(b).empty()) << "nothing, not even a query, went out through b";
+}
 
 TEST_F(AssignFaultTest, SilentDeviceIsNotFoundAndGetsNothingButTheQuery) {
   const Segment& a = topology().a;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assign/setup_records.h"
+#include "tests/fakes/fake_adapter_locks.h"
 #include "tests/unit/assign/link_fixture.h"
 
 namespace netvell::testing {
@@ -55,18 +56,25 @@ class FakeProbe final : public ReachabilityProbe {
   std::vector<std::pair<NetAddress, int>> calls;
 };
 
-// Keeps the jobs it is given, with how many datagrams had gone out at each start.
+// Keeps the jobs it is given, with how many datagrams had gone out at each start, and the
+// holds of their runs, as a worker that has not ended yet would. With `noThread` it refuses,
+// as a system without a thread to give does.
 class RecordingLauncher final : public WorkerLauncher {
  public:
   RecordingLauncher(Journal& journal, FakeSocketLayer& sockets)
       : journal_(journal), sockets_(sockets) {}
-  void start(const SetupJob& job) override {
+  bool start(const SetupJob& job, RunHolds runHolds) override {
+    if (noThread) return false;
     journal_.note("worker started");
     jobs.push_back(job);
     sentAtStart.push_back(sockets_.sent().size());
+    holds.push_back(std::move(runHolds));
+    return true;
   }
   std::vector<SetupJob> jobs;
   std::vector<std::size_t> sentAtStart;
+  std::vector<RunHolds> holds;  // cleared: those workers have ended
+  bool noThread = false;
 
  private:
   Journal& journal_;
@@ -77,6 +85,8 @@ struct AssignFixture : LinkFixture {
   FakeAssignDialog dialog{bar};
   FakeProbe probe;
   RecordingLauncher launcher{journal, sockets};
+  FakeAdapterLocks adapterLocks;
+  RunGuard::Hold earlierRun;  // taken: a run of an earlier command has not ended
 
   AssignFixture() {
     dialog.form.m_strDeviceModel = "Velmar R-2210-11";
@@ -88,7 +98,9 @@ struct AssignFixture : LinkFixture {
     dialog.offered = {AdapterCandidate{"eth-test", kAdapterName, "Test adapter", kAdapterIp,
                                        "255.255.255.0", "192.168.72.254"}};
   }
-  AssignEnd run() { return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared}); }
+  AssignEnd run() {
+    return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared, adapterLocks});
+  }
   void advanced(bool answerYes) {
     shared.g_bAdvancedMode = true;
     if (answerYes) boxes.boxes.answer({kIdYes});
@@ -125,9 +137,24 @@ struct AssignRow {
   std::vector<std::size_t> sent;
 };
 
+const std::string kBusy =
+    "warning: The network adapter LAN 1 (eth-test) is in use by another program. Please try "
+    "again when it has finished.";
+
 const AssignRow kAssignRows[] = {
     {"no_model", [](AssignFixture& f) { f.dialog.form.m_strDeviceModel = ""; },
      AssignEnd::NoModel, {"warning: Select a device, please!"}, {}},
+    {"still_running",
+     [](AssignFixture& f) { f.earlierRun = f.shared.assignRuns.tryBegin(); },
+     AssignEnd::StillRunning,
+     {"warning: An assignment is still running. Please wait until it has finished."}, {}},
+    {"still_running_in_advanced_mode",
+     [](AssignFixture& f) {
+       f.advanced(true);
+       f.earlierRun = f.shared.assignRuns.tryBegin();
+     },
+     AssignEnd::StillRunning,
+     {"warning: An assignment is still running. Please wait until it has finished."}, {}},
     {"address_in_use", [](AssignFixture& f) { f.probe.outcome = ProbeOutcome::Answered; },
      AssignEnd::AddressInUse,
      {"20", "warning: Device with this IP address is already available!", "0"}, {}},
@@ -164,6 +191,24 @@ const AssignRow kAssignRows[] = {
       "for the requested parameters\n",
       "0", "0"},
      {}},
+    {"adapter_busy", [](AssignFixture& f) { f.adapterLocks.holdElsewhere("eth-test"); },
+     AssignEnd::AdapterBusy, {"20", "30", "40", kBusy, "0", "0"}, {}},
+    {"adapter_busy_in_advanced_mode_asks_nothing",
+     [](AssignFixture& f) {
+       f.advanced(true);
+       f.adapterLocks.holdElsewhere("eth-test");
+     },
+     AssignEnd::AdapterBusy, {"20", "30", "40", kBusy, "0", "0"}, {}},
+    {"adapter_lock_failed", [](AssignFixture& f) { f.adapterLocks.failure = "no lock folder"; },
+     AssignEnd::AdapterLockFailed,
+     {"20", "30", "40",
+      "warning: The network adapter LAN 1 (eth-test) cannot be reserved: "
+      "no lock folder",
+      "0", "0"},
+     {}},
+    {"worker_not_started_sends_no_query", [](AssignFixture& f) { f.launcher.noThread = true; },
+     AssignEnd::WorkerNotStarted,
+     upTo50({"warning: Unable to start the setup worker!", "0", "0"}), {}},
     {"handed_over", [](AssignFixture&) {}, AssignEnd::HandedOver,
      upTo50({"worker started", "sleep 500"}), {4}},
     {"advanced_declined", [](AssignFixture& f) { f.advanced(false); },
@@ -214,10 +259,17 @@ const AssignRow kAssignRows[] = {
 };
 
 TEST(AssignCommand, EndsAsEachSituationRequires) {
-  const std::set<AssignEnd> endsBeforeTheProbe = {AssignEnd::NoModel};
-  const std::set<AssignEnd> endsBeforeTheChoice = {AssignEnd::NoModel, AssignEnd::AddressInUse,
+  const std::set<AssignEnd> endsBeforeTheProbe = {AssignEnd::NoModel, AssignEnd::StillRunning};
+  const std::set<AssignEnd> endsBeforeTheChoice = {AssignEnd::NoModel, AssignEnd::StillRunning,
+                                                   AssignEnd::AddressInUse,
                                                    AssignEnd::AddressCheckFailed,
                                                    AssignEnd::NoManager};
+  // The adapter is locked once it is known, before anything is sent on it.
+  const std::set<AssignEnd> locksTheAdapter = {
+      AssignEnd::AdapterBusy,          AssignEnd::AdapterLockFailed,
+      AssignEnd::WorkerNotStarted,     AssignEnd::HandedOver,
+      AssignEnd::AdvancedDeclined,     AssignEnd::AdvancedRecord0Failed,
+      AssignEnd::AdvancedRecord7Failed, AssignEnd::AdvancedSent};
   for (const AssignRow& row : kAssignRows) {
     SCOPED_TRACE(row.name);
     AssignFixture f;
@@ -228,6 +280,19 @@ TEST(AssignCommand, EndsAsEachSituationRequires) {
     EXPECT_EQ(f.probe.calls.size(), endsBeforeTheProbe.count(row.end) ? 0u : 1u);
     EXPECT_EQ(f.dialog.chooseCalls, endsBeforeTheChoice.count(row.end) ? 0 : 1);
     EXPECT_EQ(f.launcher.jobs.size(), row.end == AssignEnd::HandedOver ? 1u : 0u);
+    EXPECT_EQ(f.adapterLocks.attempts(),
+              locksTheAdapter.count(row.end) ? std::vector<std::string>{"eth-test"}
+                                             : std::vector<std::string>{});
+
+    // A handed-over run stays held by its worker; every other run is over when it returns.
+    const bool handedOver = row.end == AssignEnd::HandedOver;
+    EXPECT_EQ(f.shared.assignRuns.running(), handedOver || f.earlierRun.held());
+    EXPECT_EQ(f.adapterLocks.held("eth-test"), handedOver || row.end == AssignEnd::AdapterBusy);
+    if (handedOver) {
+      f.launcher.holds.clear();  // the worker ends
+      EXPECT_FALSE(f.shared.assignRuns.running());
+      EXPECT_FALSE(f.adapterLocks.held("eth-test"));
+    }
   }
 }
 

@@ -222,7 +222,7 @@ TEST(DetachedWorkerLauncher, WorkerKeepsItsOwnCopyOfTheJob) {
   };
 
   DetachedWorkerLauncher launcher(WorkerPorts{f.shared, f.boxes, gated});
-  launcher.start(f.job);
+  launcher.start(f.job, RunHolds{});
   f.job = makeJob(kOtherMac);  // the next command's job, while the worker waits
   open.set_value();
 

@@ -8,6 +8,7 @@
 
 #include "keyword/advanced_keyword.h"
 #include "link/net/address_text.h"
+#include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -93,7 +94,8 @@ class CliCommandsTest : public ::testing::Test {
     const int fd = pipeHolding(input);
     const int status = runRequest(parsed.request, {manager_, tables_, errorText_, probe_,
                                                    workerClock_, {out_, err_, fd, false}, -1,
-                                                   {folder_.path("user.conf"), folder_.path("etc.conf")}});
+                                                   {folder_.path("user.conf"), folder_.path("etc.conf")},
+                                                   adapterLocks_});
     ::close(fd);
     return status;
   }
@@ -109,6 +111,7 @@ class CliCommandsTest : public ::testing::Test {
   FakeErrorText errorText_;
   XportManager manager_{LinkPorts{sockets_, linkClock_, tables_, errorText_}};
   FakeProbe probe_;
+  netvell::testing::FakeAdapterLocks adapterLocks_;
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -240,6 +243,19 @@ TEST_F(CliCommandsTest, DiscoverOnAnUnknownAdapterSendsNothing) {
   EXPECT_EQ(run({"discover", "--adapter", "LAN 7"}), 1);
   EXPECT_NE(err_.str().find("no adapter named 'LAN 7'"), std::string::npos) << err_.str();
   EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(CliCommandsTest, DiscoverLocksItsAdapterBeforeTheQueryAndReleasesIt) {
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0"}), 0) << err_.str();
+  EXPECT_EQ(adapterLocks_.attempts(), std::vector<std::string>{"eth1"});
+  EXPECT_FALSE(adapterLocks_.held("eth1"));
+
+  err_.str("");
+  adapterLocks_.failure = "no lock folder";
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0"}), 1);
+  EXPECT_EQ(err_.str(),
+            "netvell-cli: The network adapter LAN 1 (eth1) cannot be reserved: no lock folder\n");
+  EXPECT_EQ(sent().size(), 1u) << "no query after the first run's";
 }
 
 TEST_F(CliCommandsTest, AdaptersAreListedAsTheChoiceOffersThem) {

@@ -1,0 +1,20 @@
+#include "tools/cli/waiting_adapter_locks.h"
+
+namespace netvell::cli {
+
+AdapterLockResult WaitingAdapterLocks::tryLock(const std::string& adapterId) {
+  AdapterLockResult result = locks_.tryLock(adapterId);
+  if (result.outcome != AdapterLockOutcome::Busy) return result;
+
+  err_ << "netvell-cli: network adapter " << adapterId
+       << " is in use by another program; waiting up to " << kPatience.count() / 1000
+       << " s\n" << std::flush;
+  const Clock::TimePoint deadline = clock_.now() + kPatience;
+  while (result.outcome == AdapterLockOutcome::Busy && clock_.now() < deadline) {
+    clock_.sleepFor(kRetryEvery);
+    result = locks_.tryLock(adapterId);
+  }
+  return result;
+}
+
+}  // namespace netvell::cli
