@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "keyword/keyword_input.h"
+#include "keyword/system_setting.h"
 
 namespace netvell {
 
@@ -110,14 +111,14 @@ std::string refusalText(const std::string& origin, const std::string& reason) {
 AdvancedKeyword::AdvancedKeyword(std::string settingText)
     : AdvancedKeyword(std::move(settingText), "the given text") {}
 
-AdvancedKeyword::AdvancedKeyword(std::string settingText, std::string origin)
+AdvancedKeyword::AdvancedKeyword(std::string settingText, std::string origin, int line)
     : origin_(std::move(origin)) {
   Hash hash;
   const std::string reason = parseSetting(settingText, hash.iterations, hash.salt, hash.digest);
   if (reason.empty()) {
     hash_ = std::move(hash);
   } else {
-    problem_ = refusalText(origin_, reason);
+    problem_ = refusalText(origin_, line == 0 ? reason : "line " + std::to_string(line) + ": " + reason);
   }
 }
 
@@ -130,19 +131,23 @@ AdvancedKeyword AdvancedKeyword::refusing(std::string origin, const std::string&
 AdvancedKeyword AdvancedKeyword::load() { return loadFrom(defaultSettingFiles()); }
 
 AdvancedKeyword AdvancedKeyword::loadFrom(const SettingFiles& files) {
-  for (const std::string& path : {files.system, files.user}) {
-    if (path.empty()) continue;
-    const FileText file = readSettingFile(path);
-    if (file.state == FileState::Absent) continue;
+  const SystemFile system = readSystemFile(files.system);
+  if (system.state == SystemFileState::Refused) return refusing(files.system, system.reason);
+  if (system.state == SystemFileState::Absent) return AdvancedKeyword(kShippedSetting, kShippedOrigin);
+
+  if (system.setting.allowUserKeyword && !files.user.empty()) {
+    const FileText file = readSettingFile(files.user);
     if (file.state == FileState::Unreadable) {
-      return refusing(path, "the file cannot be read: " + file.error);
+      return refusing(files.user, "the file cannot be read: " + file.error);
     }
     const KeySearch search = findSetting(file.text, kKeywordKey);
-    if (search.lines == KeyLines::Absent) continue;
     if (search.lines == KeyLines::Repeated) {
-      return refusing(path, "the file sets it more than once");
+      return refusing(files.user, "the file sets it more than once");
     }
-    return AdvancedKeyword(search.value, path);
+    if (search.lines == KeyLines::Once) return AdvancedKeyword(search.value, files.user);
+  }
+  if (system.setting.keywordLine != 0) {
+    return AdvancedKeyword(system.setting.keyword, files.system, system.setting.keywordLine);
   }
   return AdvancedKeyword(kShippedSetting, kShippedOrigin);
 }
