@@ -32,7 +32,6 @@ class ProgramPorts {
   SharedValues shared_;
   SteadyClock clock_;
   DetachedWorkerLauncher launcher_;
-  AdvancedKeyword keyword_;
 };
 
 }  // namespace netvell
