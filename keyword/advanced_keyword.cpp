@@ -1,12 +1,13 @@
 #include "keyword/advanced_keyword.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <utility>
 
+#include "keyword/hash_library.h"
 #include "keyword/keyword_input.h"
 #include "keyword/system_setting.h"
 
@@ -25,10 +26,31 @@ constexpr std::size_t kLongestSalt = 64;
 
 bool derive(const std::string& keyword, const std::vector<std::uint8_t>& salt,
             std::uint32_t iterations, std::array<std::uint8_t, 32>& digest) {
-  if (keyword.size() > INT_MAX) return false;
-  return PKCS5_PBKDF2_HMAC(keyword.data(), static_cast<int>(keyword.size()), salt.data(),
-                           static_cast<int>(salt.size()), static_cast<int>(iterations),
-                           EVP_sha256(), static_cast<int>(digest.size()), digest.data()) == 1;
+  const HashLibrary* crypto = hashLibrary();
+  if (crypto == nullptr || keyword.size() > INT_MAX) return false;
+  return crypto->pbkdf2(keyword.data(), static_cast<int>(keyword.size()), salt.data(),
+                        static_cast<int>(salt.size()), static_cast<int>(iterations),
+                        crypto->sha256(), static_cast<int>(digest.size()), digest.data()) == 1;
+}
+
+// Whether the two digests are equal, in a time that does not depend on where they differ.
+bool sameDigest(const std::array<std::uint8_t, 32>& a, const std::array<std::uint8_t, 32>& b) {
+  volatile std::uint8_t difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    difference = static_cast<std::uint8_t>(difference | (a[i] ^ b[i]));
+  }
+  return difference == 0;
+}
+
+bool randomSalt(std::vector<std::uint8_t>& salt) {
+  std::size_t filled = 0;
+  while (filled < salt.size()) {
+    const ssize_t got = ::getrandom(salt.data() + filled, salt.size() - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    filled += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 int hexDigit(char c) {
@@ -115,11 +137,16 @@ AdvancedKeyword::AdvancedKeyword(std::string settingText, std::string origin, in
     : origin_(std::move(origin)) {
   Hash hash;
   const std::string reason = parseSetting(settingText, hash.iterations, hash.salt, hash.digest);
-  if (reason.empty()) {
-    hash_ = std::move(hash);
-  } else {
+  if (!reason.empty()) {
     problem_ = refusalText(origin_, line == 0 ? reason : "line " + std::to_string(line) + ": " + reason);
+    return;
   }
+  // Loaded here, when the setting is first needed, so that nothing typed meets a missing library.
+  if (std::string missing; hashLibrary(&missing) == nullptr) {
+    problem_ = refusalText(origin_, "the hash cannot be computed: " + missing);
+    return;
+  }
+  hash_ = std::move(hash);
 }
 
 AdvancedKeyword AdvancedKeyword::refusing(std::string origin, const std::string& reason) {
@@ -157,9 +184,9 @@ bool AdvancedKeyword::matches(std::string& typed) const {
   if (hash_) {
     std::array<std::uint8_t, 32> derived{};
     if (derive(typed, hash_->salt, hash_->iterations, derived)) {
-      same = CRYPTO_memcmp(derived.data(), hash_->digest.data(), derived.size()) == 0;
+      same = sameDigest(derived, hash_->digest);
     }
-    OPENSSL_cleanse(derived.data(), derived.size());
+    ::explicit_bzero(derived.data(), derived.size());
   }
   wipeKeyword(typed);
   return same;
@@ -169,12 +196,12 @@ std::string AdvancedKeyword::hashFor(std::string& keyword) {
   std::vector<std::uint8_t> salt(kSaltBytes);
   std::array<std::uint8_t, 32> digest{};
   std::string setting;
-  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1 &&
+  if (randomSalt(salt) &&
       derive(keyword, salt, kIterations, digest)) {
     setting = std::string(kScheme) + "$" + std::to_string(kIterations) + "$" +
               toHex(salt.data(), salt.size()) + "$" + toHex(digest.data(), digest.size());
   }
-  OPENSSL_cleanse(digest.data(), digest.size());
+  ::explicit_bzero(digest.data(), digest.size());
   wipeKeyword(keyword);
   return setting;
 }

@@ -35,7 +35,7 @@ class AdvancedKeyword {
   bool matches(std::string& typed) const;
 
   // The setting text for a new keyword (fresh salt), or the empty text when no random salt
-  // could be had; wipes `keyword`.
+  // or no hash could be had; wipes `keyword`.
   static std::string hashFor(std::string& keyword);
 
   explicit AdvancedKeyword(std::string settingText);

@@ -1,12 +1,12 @@
 #include "keyword/keyword_input.h"
 
-#include <openssl/crypto.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace netvell {
 
@@ -135,7 +135,7 @@ KeywordInput readLine(int fd, std::string& keyword) {
 }  // namespace
 
 void wipeKeyword(std::string& keyword) {
-  OPENSSL_cleanse(keyword.data(), keyword.size());
+  ::explicit_bzero(keyword.data(), keyword.size());
   keyword.clear();
 }
 

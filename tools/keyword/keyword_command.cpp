@@ -149,7 +149,7 @@ int setKeyword(const KeywordCommandIo& io, bool systemWide) {
 
   const std::string setting = AdvancedKeyword::hashFor(keyword);
   if (setting.empty()) {
-    io.err << "netvell-keyword: no random salt could be had; nothing was changed\n";
+    io.err << "netvell-keyword: the hash could not be computed; nothing was changed\n";
     return kFailed;
   }
   const std::string text = withSetting(file.text, kKeywordKey, setting);
