@@ -32,7 +32,7 @@ struct DialogPorts {
   std::function<XportManager&()> manager;   // the first data exchange's instance()
   QtNotificationWindow& notifications;
   QtProgressBar& progress;
-  const AdvancedKeyword& keyword;
+  std::function<AdvancedKeyword()> keyword;  // the setting in force, read at each use
   QStringList helpFiles;                    // where the help file may be, in order
 };
 

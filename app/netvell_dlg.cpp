@@ -16,6 +16,7 @@
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
 #include "app/ip_address_edit.h"
+#include "app/keyword_check.h"
 #include "app/mac_octet_validator.h"
 #include "app/resource_ids.h"
 #include "app/secure_wipe.h"
@@ -428,11 +429,18 @@ void CNETVELLDlg::OnAdvancedMode() {
     showAdvancedMode(false);
     return;
   }
+  // Read afresh each time, so that an administrator's change applies without a restart. A
+  // setting that refuses every keyword says so before anyone types.
+  const AdvancedKeyword setting = m_ports.keyword();
+  if (!setting.problem().empty()) {
+    m_ports.boxes.show(setting.problem(), BoxType::Warning);
+    return;
+  }
   CAdvModeDlg keywordDialog(this);
   if (keywordDialog.DoModal() != ids::kOk) {
     return;
   }
-  if (!keywordAccepted(keywordDialog.m_strKeyword)) {
+  if (!keywordAccepted(setting, keywordDialog.m_strKeyword)) {
     m_ports.boxes.show("password not correct!", BoxType::Warning);
     return;
   }
@@ -441,12 +449,12 @@ void CNETVELLDlg::OnAdvancedMode() {
   showAdvancedMode(true);
 }
 
-bool CNETVELLDlg::keywordAccepted(QString& typed) {
+bool CNETVELLDlg::keywordAccepted(const AdvancedKeyword& setting, QString& typed) {
   QByteArray bytes = typed.toLocal8Bit();
   wipe(typed);
   std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   wipe(bytes);
-  return m_ports.keyword.matches(text);  // wipes `text`
+  return checkKeywordWhileWaiting(setting, text);  // wipes `text`
 }
 
 void CNETVELLDlg::showAdvancedMode(bool on) {

@@ -78,7 +78,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void exchangeDeviceList(bool saveAndValidate);
   void OnDestroy();
   void openHelp(std::uint32_t context);
-  bool keywordAccepted(QString& typed);
+  bool keywordAccepted(const AdvancedKeyword& setting, QString& typed);
   void showAdvancedMode(bool on);
   QMenu* popupAt(int position) const;
 

@@ -24,8 +24,7 @@ ProgramPorts::ProgramPorts(const QString& applicationName)
       boxes_(gate_, applicationName),
       progress_(gate_),
       notifications_(gate_),
-      launcher_(WorkerPorts{shared_, boxes_, clock_}),
-      keyword_(AdvancedKeyword::load()) {}
+      launcher_(WorkerPorts{shared_, boxes_, clock_}) {}
 
 DialogPorts ProgramPorts::dialogPorts() {
   const LinkPorts link = linuxLinkPorts();
@@ -40,7 +39,7 @@ DialogPorts ProgramPorts::dialogPorts() {
                      [] () -> XportManager& { return XportManager::instance(); },
                      notifications_,
                      progress_,
-                     keyword_,
+                     [] { return AdvancedKeyword::load(); },
                      helpFileCandidates()};
 }
 

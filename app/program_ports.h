@@ -34,7 +34,6 @@ class ProgramPorts {
   SteadyClock clock_;
   DetachedWorkerLauncher launcher_;
   LinuxAdapterLocks adapterLocks_;
-  AdvancedKeyword keyword_;
 };
 
 }  // namespace netvell

@@ -70,18 +70,24 @@ measure() {
 
 summary() { sort -n | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2;
   printf "min %s / median %s / max %s", v[1], m, v[NR]}'; }
+median() { sort -n | awk '{v[NR]=$1} END {print NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-echo "start-up: $runs starts each under Xvfb, in namespace $ns; first visible window polled every 5 ms"
-for which in "netvell:$program" "netvell_bench_bare_dialog:$bare"; do
-  class=${which%%:*}
-  binary=${which#*:}
-  : >"$work/times"
-  : >"$work/rsses"
-  for run in $(seq "$runs"); do
-    read -r ms kib < <(measure "$binary" "$class")
+echo "start-up: $runs starts each under Xvfb, in namespace $ns, the two programs taking turns (so"
+echo "that load from elsewhere falls on both alike); first visible window polled every 5 ms"
+classes=(netvell netvell_bench_bare_dialog)
+declare -A binaries=([netvell]=$program [netvell_bench_bare_dialog]=$bare)
+for class in "${classes[@]}"; do : >"$work/$class.times"; : >"$work/$class.rsses"; done
+for run in $(seq "$runs"); do
+  for class in "${classes[@]}"; do
+    read -r ms kib < <(measure "${binaries[$class]}" "$class")
     echo "$class run $run: first window after $ms ms, peak RSS $kib KiB"
-    echo "$ms" >>"$work/times"
-    echo "$kib" >>"$work/rsses"
+    echo "$ms" >>"$work/$class.times"
+    echo "$kib" >>"$work/$class.rsses"
   done
-  echo "$class: first window $(summary <"$work/times") ms; peak RSS $(summary <"$work/rsses") KiB"
 done
+for class in "${classes[@]}"; do
+  echo "$class: first window $(summary <"$work/$class.times") ms; peak RSS $(summary <"$work/$class.rsses") KiB"
+done
+awk -v t1="$(median <"$work/netvell.times")" -v t0="$(median <"$work/netvell_bench_bare_dialog.times")" \
+    -v r1="$(median <"$work/netvell.rsses")" -v r0="$(median <"$work/netvell_bench_bare_dialog.rsses")" \
+  'BEGIN {printf "netvell / bare dialog, medians of this run: first window %.2fx, peak RSS %.2fx\n", t1 / t0, r1 / r0}'

@@ -1,13 +1,15 @@
 #include "keyword/advanced_keyword.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <utility>
 
+#include "keyword/hash_library.h"
 #include "keyword/keyword_input.h"
+#include "keyword/system_setting.h"
 
 namespace netvell {
 
@@ -24,10 +26,31 @@ constexpr std::size_t kLongestSalt = 64;
 
 bool derive(const std::string& keyword, const std::vector<std::uint8_t>& salt,
             std::uint32_t iterations, std::array<std::uint8_t, 32>& digest) {
-  if (keyword.size() > INT_MAX) return false;
-  return PKCS5_PBKDF2_HMAC(keyword.data(), static_cast<int>(keyword.size()), salt.data(),
-                           static_cast<int>(salt.size()), static_cast<int>(iterations),
-                           EVP_sha256(), static_cast<int>(digest.size()), digest.data()) == 1;
+  const HashLibrary* crypto = hashLibrary();
+  if (crypto == nullptr || keyword.size() > INT_MAX) return false;
+  return crypto->pbkdf2(keyword.data(), static_cast<int>(keyword.size()), salt.data(),
+                        static_cast<int>(salt.size()), static_cast<int>(iterations),
+                        crypto->sha256(), static_cast<int>(digest.size()), digest.data()) == 1;
+}
+
+// Whether the two digests are equal, in a time that does not depend on where they differ.
+bool sameDigest(const std::array<std::uint8_t, 32>& a, const std::array<std::uint8_t, 32>& b) {
+  volatile std::uint8_t difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    difference = static_cast<std::uint8_t>(difference | (a[i] ^ b[i]));
+  }
+  return difference == 0;
+}
+
+bool randomSalt(std::vector<std::uint8_t>& salt) {
+  std::size_t filled = 0;
+  while (filled < salt.size()) {
+    const ssize_t got = ::getrandom(salt.data() + filled, salt.size() - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    filled += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 int hexDigit(char c) {
@@ -110,15 +133,20 @@ std::string refusalText(const std::string& origin, const std::string& reason) {
 AdvancedKeyword::AdvancedKeyword(std::string settingText)
     : AdvancedKeyword(std::move(settingText), "the given text") {}
 
-AdvancedKeyword::AdvancedKeyword(std::string settingText, std::string origin)
+AdvancedKeyword::AdvancedKeyword(std::string settingText, std::string origin, int line)
     : origin_(std::move(origin)) {
   Hash hash;
   const std::string reason = parseSetting(settingText, hash.iterations, hash.salt, hash.digest);
-  if (reason.empty()) {
-    hash_ = std::move(hash);
-  } else {
-    problem_ = refusalText(origin_, reason);
+  if (!reason.empty()) {
+    problem_ = refusalText(origin_, line == 0 ? reason : "line " + std::to_string(line) + ": " + reason);
+    return;
   }
+  // Loaded here, when the setting is first needed, so that nothing typed meets a missing library.
+  if (std::string missing; hashLibrary(&missing) == nullptr) {
+    problem_ = refusalText(origin_, "the hash cannot be computed: " + missing);
+    return;
+  }
+  hash_ = std::move(hash);
 }
 
 AdvancedKeyword AdvancedKeyword::refusing(std::string origin, const std::string& reason) {
@@ -130,19 +158,23 @@ AdvancedKeyword AdvancedKeyword::refusing(std::string origin, const std::string&
 AdvancedKeyword AdvancedKeyword::load() { return loadFrom(defaultSettingFiles()); }
 
 AdvancedKeyword AdvancedKeyword::loadFrom(const SettingFiles& files) {
-  for (const std::string& path : {files.system, files.user}) {
-    if (path.empty()) continue;
-    const FileText file = readSettingFile(path);
-    if (file.state == FileState::Absent) continue;
+  const SystemFile system = readSystemFile(files.system);
+  if (system.state == SystemFileState::Refused) return refusing(files.system, system.reason);
+  if (system.state == SystemFileState::Absent) return AdvancedKeyword(kShippedSetting, kShippedOrigin);
+
+  if (system.setting.allowUserKeyword && !files.user.empty()) {
+    const FileText file = readSettingFile(files.user);
     if (file.state == FileState::Unreadable) {
-      return refusing(path, "the file cannot be read: " + file.error);
+      return refusing(files.user, "the file cannot be read: " + file.error);
     }
     const KeySearch search = findSetting(file.text, kKeywordKey);
-    if (search.lines == KeyLines::Absent) continue;
     if (search.lines == KeyLines::Repeated) {
-      return refusing(path, "the file sets it more than once");
+      return refusing(files.user, "the file sets it more than once");
     }
-    return AdvancedKeyword(search.value, path);
+    if (search.lines == KeyLines::Once) return AdvancedKeyword(search.value, files.user);
+  }
+  if (system.setting.keywordLine != 0) {
+    return AdvancedKeyword(system.setting.keyword, files.system, system.setting.keywordLine);
   }
   return AdvancedKeyword(kShippedSetting, kShippedOrigin);
 }
@@ -152,9 +184,9 @@ bool AdvancedKeyword::matches(std::string& typed) const {
   if (hash_) {
     std::array<std::uint8_t, 32> derived{};
     if (derive(typed, hash_->salt, hash_->iterations, derived)) {
-      same = CRYPTO_memcmp(derived.data(), hash_->digest.data(), derived.size()) == 0;
+      same = sameDigest(derived, hash_->digest);
     }
-    OPENSSL_cleanse(derived.data(), derived.size());
+    ::explicit_bzero(derived.data(), derived.size());
   }
   wipeKeyword(typed);
   return same;
@@ -164,12 +196,12 @@ std::string AdvancedKeyword::hashFor(std::string& keyword) {
   std::vector<std::uint8_t> salt(kSaltBytes);
   std::array<std::uint8_t, 32> digest{};
   std::string setting;
-  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1 &&
+  if (randomSalt(salt) &&
       derive(keyword, salt, kIterations, digest)) {
     setting = std::string(kScheme) + "$" + std::to_string(kIterations) + "$" +
               toHex(salt.data(), salt.size()) + "$" + toHex(digest.data(), digest.size());
   }
-  OPENSSL_cleanse(digest.data(), digest.size());
+  ::explicit_bzero(digest.data(), digest.size());
   wipeKeyword(keyword);
   return setting;
 }

@@ -23,9 +23,11 @@ class AdvancedKeyword {
   static constexpr std::uint32_t kMinIterations = 100000;
   static constexpr std::uint32_t kMaxIterations = 2000000;  // keeps a check under a second
 
-  // The setting in force: the system-wide setting file (the administrator's, which no user can
-  // override), else the user's, else the shipped value. The first file that holds an AdvModeKeyword line decides; a file that
-  // exists but cannot be read, or holds the line twice, decides too: it refuses every keyword.
+  // The setting in force. Only what an ordinary user cannot write decides: the system file
+  // (which must belong to root and be writable by nobody else), else the shipped value. A
+  // user's own file counts only where the system file says AllowUserKeyword=true, and then
+  // comes first. A file that exists but cannot be used (unreadable, not root's, a line it does
+  // not know, a key set twice, a malformed hash) refuses every keyword; nothing falls back.
   static AdvancedKeyword load();
   static AdvancedKeyword loadFrom(const SettingFiles& files);
 
@@ -33,7 +35,7 @@ class AdvancedKeyword {
   bool matches(std::string& typed) const;
 
   // The setting text for a new keyword (fresh salt), or the empty text when no random salt
-  // could be had; wipes `keyword`.
+  // or no hash could be had; wipes `keyword`.
   static std::string hashFor(std::string& keyword);
 
   explicit AdvancedKeyword(std::string settingText);
@@ -50,7 +52,8 @@ class AdvancedKeyword {
     std::array<std::uint8_t, 32> digest{};
   };
 
-  AdvancedKeyword(std::string settingText, std::string origin);
+  // `line`, when not 0, is where the setting stands in its file.
+  AdvancedKeyword(std::string settingText, std::string origin, int line = 0);
   static AdvancedKeyword refusing(std::string origin, const std::string& reason);
 
   std::string origin_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace netvell {
@@ -34,13 +35,19 @@ struct ParsedLine {
   std::string value;
 };
 
-std::optional<ParsedLine> parseLine(std::string line) {
+SettingLine classify(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::string content = trimmed(line);
-  if (content.empty() || content.front() == '#' || content.front() == ';') return std::nullopt;
+  if (content.empty() || content.front() == '#' || content.front() == ';') return {};
   const std::size_t equals = content.find('=');
-  if (equals == std::string::npos) return std::nullopt;
-  return ParsedLine{trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))};
+  if (equals == std::string::npos) return {LineKind::Malformed, {}, {}};
+  return {LineKind::Setting, trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))};
+}
+
+std::optional<ParsedLine> parseLine(const std::string& line) {
+  SettingLine parsed = classify(line);
+  if (parsed.kind != LineKind::Setting) return std::nullopt;
+  return ParsedLine{std::move(parsed.key), std::move(parsed.value)};
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -66,6 +73,13 @@ std::string makeFolders(const std::string& folder, mode_t mode) {
     }
     if (slash == std::string::npos) return {};
   }
+}
+
+FileText unreadable(std::string why) {
+  FileText file;
+  file.state = FileState::Unreadable;
+  file.error = std::move(why);
+  return file;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -109,6 +123,12 @@ SettingFiles defaultSettingFiles() {
   return settingFilesFor(std::getenv("XDG_CONFIG_HOME"), home);
 }
 
+std::vector<SettingLine> settingLinesOf(const std::string& fileText) {
+  std::vector<SettingLine> lines;
+  for (const std::string& line : linesOf(fileText)) lines.push_back(classify(line));
+  return lines;
+}
+
 KeySearch findSetting(const std::string& fileText, const std::string& key) {
   KeySearch search;
   for (const std::string& line : linesOf(fileText)) {
@@ -144,25 +164,41 @@ FileText readSettingFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return FileText{};
-    return FileText{FileState::Unreadable, {}, errnoText(errno)};
+    return unreadable(errnoText(errno));
   }
-  FileText file{FileState::Read, {}, {}};
+  FileText file;
+  file.state = FileState::Read;
   char buffer[4096];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      file = FileText{FileState::Unreadable, {}, errnoText(errno)};
+      file = unreadable(errnoText(errno));
       break;
     }
     if (got == 0) break;
     file.text.append(buffer, static_cast<std::size_t>(got));
     if (file.text.size() > kLargestFile) {
-      file = FileText{FileState::Unreadable, {}, "larger than 1 MiB"};
+      file = unreadable("larger than 1 MiB");
       break;
     }
   }
+  struct stat status {};
+  if (file.state == FileState::Read && ::fstat(fd, &status) == 0) {
+    file.file = Ownership{status.st_uid, status.st_mode};
+  } else if (file.state == FileState::Read) {
+    file = unreadable(errnoText(errno));
+  }
   ::close(fd);
+  if (file.state == FileState::Read) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::stat(folder.c_str(), &status) == 0) {
+      file.folder = Ownership{status.st_uid, status.st_mode};
+    } else {
+      file = unreadable("its folder: " + errnoText(errno));
+    }
+  }
   return file;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace netvell {
 
@@ -21,6 +24,16 @@ SettingFiles settingFilesFor(const char* xdgConfigHome, const char* home);
 // The same from this process's environment (and the password database when HOME is unset).
 SettingFiles defaultSettingFiles();
 
+// One line of a setting file, in file order: nothing (blank or a comment), a setting, or text
+// that is neither.
+enum class LineKind { Nothing, Setting, Malformed };
+struct SettingLine {
+  LineKind kind = LineKind::Nothing;
+  std::string key;
+  std::string value;
+};
+std::vector<SettingLine> settingLinesOf(const std::string& fileText);
+
 enum class KeyLines { Absent, Once, Repeated };
 struct KeySearch {
   KeyLines lines = KeyLines::Absent;
@@ -33,11 +46,19 @@ KeySearch findSetting(const std::string& fileText, const std::string& key);
 std::string withSetting(const std::string& fileText, const std::string& key,
                         const std::string& value);
 
+// Who owns a file or folder and its permission bits, as the file system reports them.
+struct Ownership {
+  uid_t owner = 0;
+  mode_t mode = 0;
+};
+
 enum class FileState { Absent, Read, Unreadable };
 struct FileText {
   FileState state = FileState::Absent;
   std::string text;
   std::string error;  // why it could not be read
+  Ownership file;     // of what was read (a link's target), when Read
+  Ownership folder;   // of the folder that holds the path, when Read
 };
 FileText readSettingFile(const std::string& path);
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ (or $NETVELL_BUILD_DIR).
+# Configures the project into build/ (or $NETVELL_BUILD_DIR) and builds the given targets, or
+# every target (the program, the tools, the tests, the benchmarks) when none is given.
+# Usage: scripts/build.sh [TARGET...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${NETVELL_BUILD_DIR:-$top/build}
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNETVELL_WERROR=$werror "$@"
-cmake --build "$build" -j "$(nproc)"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNETVELL_WERROR=$werror
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/adv_mode_dlg.h"
 #include "app/resource_ids.h"
@@ -111,6 +112,44 @@ TEST_F(AdvancedMode, KeywordDialogStartsEmptyWithTheFocusOnOk) {
     expectMode(false);
   }
   EXPECT_EQ(boxTexts(), (std::vector<std::string>{"password not correct!", "password not correct!"}));
+}
+
+TEST_F(AdvancedMode, KeywordIsCheckedWhileTheWindowKeepsGoingUnderAWaitCursor) {
+  int waitingTicks = 0;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&waitingTicks] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (cursor != nullptr && cursor->shape() == Qt::WaitCursor) ++waitingTicks;
+  });
+  chooseAdvancedMode([&watch](CAdvModeDlg* keywordDialog) {
+    watch.start();
+    typeAndPress(QStringLiteral("pelican"), ids::kOk)(keywordDialog);
+  });
+  expectMode(true);
+  EXPECT_GT(waitingTicks, 0) << "the event loop did not run during the check";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(AdvancedMode, UnusableSettingSaysSoInABoxOfItsOwnWithoutAskingForTheKeyword) {
+  const AdvancedKeyword broken("pbkdf2-sha256$1$00$00");
+  ASSERT_FALSE(broken.problem().empty());
+  keyword_ = [broken] { return broken; };
+  // Should the keyword dialog show after all, this answers it, so that the test ends.
+  auto asked = std::make_shared<bool>(false);
+  QTimer::singleShot(1000, &dialog(), [asked] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* keywordDialog = dynamic_cast<CAdvModeDlg*>(window); keywordDialog != nullptr && keywordDialog->isVisible()) {
+        *asked = true;
+        keywordDialog->reject();
+      }
+    }
+  });
+  dialog().findChild<QAction*>(QString::number(ids::kAdvancedMode))->trigger();
+  EXPECT_FALSE(*asked);
+  expectMode(false);
+  EXPECT_EQ(boxes_.shown(), (std::vector<FakeMessageBoxes::Shown>{
+                                {broken.problem(), BoxType::Warning}}));
 }
 
 }  // namespace

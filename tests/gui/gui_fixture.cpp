@@ -65,7 +65,7 @@ CNETVELLDlg& DialogTest::start() {
                     },
                     *notifications_,
                     *progress_,
-                    testKeyword(),
+                    [this] { return keyword_(); },
                     helpFiles_};
   dialog_ = std::make_unique<CNETVELLDlg>(std::move(ports));
   gate_->setMainWindow(dialog_.get());

@@ -123,6 +123,8 @@ class DialogTest : public ::testing::Test {
   std::unique_ptr<QtNotificationWindow> notifications_;
   std::unique_ptr<QtProgressBar> progress_;
   QStringList helpFiles_;
+  // The setting in force, read at each Advanced Mode command; a test may replace it.
+  std::function<AdvancedKeyword()> keyword_ = [] { return testKeyword(); };
   std::unique_ptr<CNETVELLDlg> dialog_;
 };
 

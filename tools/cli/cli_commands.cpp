@@ -153,7 +153,11 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
 bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
   std::ostream& err = ports.terminal.err;
   const AdvancedKeyword setting = AdvancedKeyword::loadFrom(ports.keywordFiles);
-  if (!setting.problem().empty()) err << "netvell-cli: " << setting.problem() << "\n";
+  if (!setting.problem().empty()) {
+    // Not a wrong keyword: nothing typed could open it, so nothing is asked.
+    err << "netvell-cli: " << setting.problem() << "\n";
+    return false;
+  }
   std::string keyword;
   switch (readKeyword(ports.terminal.inputFd, "Advanced Mode keyword: ", keyword,
                       ports.promptFd)) {

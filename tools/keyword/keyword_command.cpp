@@ -6,6 +6,7 @@
 
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
+#include "keyword/system_setting.h"
 
 namespace netvell {
 
@@ -24,10 +25,13 @@ constexpr const char* kHelp =
     "Sets or checks the keyword that switches Netvell's Advanced Mode on.\n"
     "\n"
     "Commands:\n"
-    "  set         Read a new keyword twice and store its hash in your own setting file.\n"
+    "  set         Read the keyword in force, then a new keyword twice, and store the new\n"
+    "              one's hash in your own setting file. Only where the system file allows\n"
+    "              per-user keywords.\n"
     "  set --system\n"
-    "              Store it in the system-wide file instead (needs root).\n"
-    "  check       Read a keyword and say whether it opens Advanced Mode for you.\n"
+    "              Store it in the system file instead, for everyone (needs root).\n"
+    "  check       Read a keyword and say whether it opens Advanced Mode for you; when the\n"
+    "              setting cannot be used, say which file and line are at fault.\n"
     "  --help      Show this text.\n"
     "\n"
     "The keyword is typed without echo on a terminal; when the input is no terminal, one line\n"
@@ -35,15 +39,20 @@ constexpr const char* kHelp =
     "are compared exactly: capitals, blanks and length all count. An empty keyword cannot be\n"
     "set.\n"
     "\n"
-    "Files (the first that holds the setting decides, else the shipped keyword applies):\n"
-    "  /etc/netvell/netvell.conf               (the administrator's, set with --system)\n"
-    "  $XDG_CONFIG_HOME/netvell/netvell.conf   (default ~/.config/netvell/netvell.conf)\n"
-    "Each holds a line\n"
+    "Files:\n"
+    "  /etc/netvell/netvell.conf               the system file (set --system)\n"
+    "  $XDG_CONFIG_HOME/netvell/netvell.conf   your own (default ~/.config/netvell/netvell.conf)\n"
+    "Only what an ordinary user cannot change decides: the system file, else the shipped\n"
+    "keyword. The system file must belong to root and be writable by nobody else, and so must\n"
+    "its folder. It may hold these lines, each at most once:\n"
     "  AdvModeKeyword=pbkdf2-sha256$<iterations>$<salt>$<hash>\n"
-    "with PBKDF2-HMAC-SHA256, the salt and the 32-byte hash in lower-case hexadecimal. No\n"
-    "keyword is stored in the clear. 'set' replaces that line and keeps every other line.\n"
-    "A setting that cannot be read or is malformed refuses every keyword until it is set\n"
-    "again; 'check' says what is wrong with it.\n"
+    "  AllowUserKeyword=true|false\n"
+    "(PBKDF2-HMAC-SHA256, the salt and the 32-byte hash in lower-case hexadecimal; no keyword is\n"
+    "stored in the clear). With AllowUserKeyword=true a user's own AdvModeKeyword line comes\n"
+    "first; otherwise users' files are not read. A system file that cannot be read, is not\n"
+    "root's alone, holds a line it does not know, sets a key twice, holds a malformed hash or\n"
+    "no setting at all refuses every keyword until it is corrected. 'set' replaces the\n"
+    "keyword's line and keeps every other line.\n"
     "\n"
     "Exit status: 0 done or the keyword matches, 1 failure or no match, 2 bad arguments.\n";
 
@@ -70,17 +79,54 @@ bool readFromInput(const KeywordCommandIo& io, const std::string& prompt, std::s
   return false;
 }
 
+// Whether this user may keep a keyword of their own; false after saying why not.
+bool userKeywordsAllowed(const KeywordCommandIo& io) {
+  const SystemFile system = readSystemFile(io.files.system);
+  if (system.state == SystemFileState::Usable && system.setting.allowUserKeyword) return true;
+  io.err << "netvell-keyword: per-user keywords are not allowed: ";
+  switch (system.state) {
+    case SystemFileState::Absent:
+      io.err << io.files.system << " does not exist";
+      break;
+    case SystemFileState::Refused:
+      io.err << io.files.system << " cannot be used (" << system.reason << ")";
+      break;
+    case SystemFileState::Usable:
+      io.err << io.files.system << " does not say " << kAllowUserKeywordKey << "=true";
+      break;
+  }
+  io.err << "; an administrator can set the keyword with 'netvell-keyword set --system'\n";
+  return false;
+}
+
+// Asks for the keyword in force; false after saying why it was not given.
+bool currentKeywordGiven(const KeywordCommandIo& io) {
+  const AdvancedKeyword setting = AdvancedKeyword::loadFrom(io.files);
+  if (!setting.problem().empty()) {
+    io.err << "netvell-keyword: " << setting.problem() << "\n";
+    return false;
+  }
+  std::string keyword;
+  if (!readFromInput(io, "Current Advanced Mode keyword: ", keyword)) return false;
+  if (setting.matches(keyword)) return true;
+  io.err << "netvell-keyword: that is not the keyword in force (" << setting.origin()
+         << "); nothing was changed\n";
+  return false;
+}
+
 int setKeyword(const KeywordCommandIo& io, bool systemWide) {
   const std::string& path = systemWide ? io.files.system : io.files.user;
   if (path.empty()) {
     io.err << "netvell-keyword: no home folder is known; set XDG_CONFIG_HOME or HOME\n";
     return kFailed;
   }
+  if (!systemWide && !userKeywordsAllowed(io)) return kFailed;
   const FileText file = readSettingFile(path);
   if (file.state == FileState::Unreadable) {
     io.err << "netvell-keyword: cannot read " << path << ": " << file.error << "\n";
     return kFailed;
   }
+  if (!systemWide && !currentKeywordGiven(io)) return kFailed;
 
   std::string keyword;
   if (!readFromInput(io, "New Advanced Mode keyword: ", keyword)) return kFailed;
@@ -103,21 +149,26 @@ int setKeyword(const KeywordCommandIo& io, bool systemWide) {
 
   const std::string setting = AdvancedKeyword::hashFor(keyword);
   if (setting.empty()) {
-    io.err << "netvell-keyword: no random salt could be had; nothing was changed\n";
+    io.err << "netvell-keyword: the hash could not be computed; nothing was changed\n";
     return kFailed;
   }
-  const std::string problem = writeSettingFile(
-      path, withSetting(file.text, kKeywordKey, setting),
-      systemWide ? FileScope::System : FileScope::User);
+  const std::string text = withSetting(file.text, kKeywordKey, setting);
+  if (systemWide) {
+    // The other lines stay as they are; if one of them keeps the file refused, say so now.
+    const SystemSettingRead check = parseSystemSetting(text);
+    if (!check.usable) {
+      io.err << "netvell-keyword: " << path << " line " << check.problem.line << ": "
+             << check.problem.reason << "; correct it first; nothing was changed\n";
+      return kFailed;
+    }
+  }
+  const std::string problem =
+      writeSettingFile(path, text, systemWide ? FileScope::System : FileScope::User);
   if (!problem.empty()) {
     io.err << "netvell-keyword: " << problem << "\n";
     return kFailed;
   }
   io.out << "The Advanced Mode keyword is set in " << path << ".\n";
-  if (!systemWide && !io.files.system.empty() &&
-      findSetting(readSettingFile(io.files.system).text, kKeywordKey).lines != KeyLines::Absent) {
-    io.out << "Note: " << io.files.system << " sets the keyword for everyone, which wins.\n";
-  }
   return kDone;
 }
 

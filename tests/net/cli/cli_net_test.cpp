@@ -205,10 +205,10 @@ TEST_F(CliNetTest, DiscoverListsEveryDeviceOnTheChosenAdaptersSegment) {
 TEST_F(CliNetTest, AdvancedModeWithTheRightKeywordBroadcastsBothRecords) {
   const Segment& a = topology().a;
   ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
-  setKeyword(kKeyword);
+  setKeyword(kKeyword);  // a user's own keyword, which the system file does not allow
 
   const std::string ip = a.prefix + ".60";
-  const CliRun run = runCli(assignLine(ip, {"--advanced", "--yes"}), std::string(kKeyword) + "\n");
+  const CliRun run = runCli(assignLine(ip, {"--advanced", "--yes"}), "pelican\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Settings well done!\n");
 
@@ -228,8 +228,8 @@ TEST_F(CliNetTest, AdvancedModeWithAWrongKeywordSendsNothing) {
   ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
   setKeyword(kKeyword);
 
-  // The shipped keyword no longer opens it once another is set.
-  for (const char* typed : {"pelican\n", "Harbour light\n", "harbour light \n"}) {
+  // A user's own keyword does not open it: without a system file the shipped one decides.
+  for (const char* typed : {"harbour light\n", "Pelican\n", "pelican \n"}) {
     SCOPED_TRACE(typed);
     const CliRun run = runCli(assignLine(a.prefix + ".60", {"--advanced", "--yes"}), typed);
     EXPECT_EQ(run.status, 1);

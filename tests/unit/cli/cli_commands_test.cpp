@@ -25,6 +25,8 @@ using netvell::testing::FakeSocketLayer;
 using netvell::testing::pipeHolding;
 using netvell::testing::TempFolder;
 
+std::string keywordSetting(std::string keyword) { return AdvancedKeyword::hashFor(keyword); }
+
 constexpr MacId kDeviceMac{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56};
 constexpr const char* kDeviceIp = "10.0.1.77";
 
@@ -169,9 +171,10 @@ TEST_F(CliCommandsTest, AdapterQuestionsGetNoWithoutATerminal) {
 }
 
 TEST_F(CliCommandsTest, AdvancedModeWithTheRightKeywordBroadcastsBothRecords) {
+  // A user's own keyword counts for nothing unless the system file allows it.
   std::string keyword = "harbour light";
   folder_.write("user.conf", "AdvModeKeyword=" + AdvancedKeyword::hashFor(keyword) + "\n");
-  EXPECT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "harbour light\n"), 0)
+  EXPECT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 0)
       << err_.str();
   EXPECT_EQ(out_.str(), "Settings well done!\n");
   EXPECT_NE(err_.str().find("All Velmar devices will set to the same IP address with broadcast "
@@ -198,10 +201,12 @@ TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
   };
   for (const Row& row : {
            Row{"wrong keyword", {"--yes"}, "Pelican\n", "password not correct!\n", false},
+           Row{"a user's own keyword", {"--yes"}, "harbour light\n", "password not correct!\n", false},
            Row{"no keyword", {"--yes"}, "", "none was given", false},
            Row{"not confirmed", {}, "pelican\n", "not confirmed; nothing was sent", true},
        }) {
     SCOPED_TRACE(row.name);
+    folder_.write("user.conf", "AdvModeKeyword=" + keywordSetting("harbour light") + "\n");
     std::vector<std::string> extra = {"--advanced", "--adapter", "LAN 1"};
     extra.insert(extra.end(), row.extra.begin(), row.extra.end());
     err_.str("");
@@ -213,11 +218,12 @@ TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
   }
 }
 
-TEST_F(CliCommandsTest, CorruptKeywordSettingIsReportedAndRefusesTheShippedKeyword) {
-  folder_.write("user.conf", "AdvModeKeyword=pelican\n");
+TEST_F(CliCommandsTest, UnusableKeywordSettingIsReportedAsSuchWithoutAskingForTheKeyword) {
+  folder_.write("etc.conf", "AdvModeKeyword=pelican\n");
   EXPECT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 1);
+  EXPECT_NE(err_.str().find(folder_.path("etc.conf")), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("every keyword is refused"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("password not correct!"), std::string::npos);
+  EXPECT_EQ(err_.str().find("password not correct!"), std::string::npos) << err_.str();
   EXPECT_EQ(fake_.createdCount(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <regex>
 
+#include "tests/unit/keyword/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell {
@@ -106,57 +107,86 @@ TEST(AdvancedKeywordTest, CorruptSettingsRefuseEveryKeyword) {
   }
 }
 
-TEST(AdvancedKeywordTest, SystemFileWinsThenUserFileThenShippedValue) {
+TEST(AdvancedKeywordTest, SystemFileDecidesAndUsersOnlyWhereItAllowsThem) {
+  NETVELL_REQUIRE_ROOT();
   TempFolder folder;
   const SettingFiles files{folder.path("user/netvell.conf"), folder.path("etc/netvell.conf")};
   folder.write("user/netvell.conf", "Other=1\nAdvModeKeyword=" + settingFor("user one") + "\n");
-  folder.write("etc/netvell.conf", "AdvModeKeyword = " + settingFor("system one") + "\n");
-
-  AdvancedKeyword keyword = AdvancedKeyword::loadFrom(files);
-  EXPECT_EQ(keyword.origin(), files.system);
-  EXPECT_TRUE(accepts(keyword, "system one"));
-  EXPECT_FALSE(accepts(keyword, "user one"));
-  EXPECT_FALSE(accepts(keyword, "pelican"));
-
-  folder.write("etc/netvell.conf", "Other=1\n# AdvModeKeyword=old\n");
-  keyword = AdvancedKeyword::loadFrom(files);
-  EXPECT_EQ(keyword.origin(), files.user);
-  EXPECT_TRUE(accepts(keyword, "user one"));
-  EXPECT_FALSE(accepts(keyword, "system one"));
-
-  folder.write("user/netvell.conf", "");
-  keyword = AdvancedKeyword::loadFrom(files);
-  EXPECT_EQ(keyword.origin(), "the shipped value");
-  EXPECT_TRUE(accepts(keyword, "pelican"));
+  const std::string system = "AdvModeKeyword = " + settingFor("system one") + "\n";
+  struct Row {
+    const char* name;
+    std::string systemText;
+    std::string userText;
+    std::string origin;
+    const char* accepted;
+  };
+  for (const Row& row : {
+           Row{"system keyword", system, "", files.system, "system one"},
+           Row{"users not allowed", system + "AllowUserKeyword=false\n", "", files.system,
+               "system one"},
+           Row{"users allowed", system + "AllowUserKeyword=true\n", "", files.user, "user one"},
+           Row{"allowed, user sets none", system + "AllowUserKeyword=true\n", "Other=1\n",
+               files.system, "system one"},
+           Row{"allowed, nobody sets one", "AllowUserKeyword=true\n", "Other=1\n",
+               "the shipped value", "pelican"},
+       }) {
+    SCOPED_TRACE(row.name);
+    folder.write("etc/netvell.conf", row.systemText);
+    if (!row.userText.empty()) folder.write("user/netvell.conf", row.userText);
+    const AdvancedKeyword keyword = AdvancedKeyword::loadFrom(files);
+    EXPECT_EQ(keyword.origin(), row.origin) << keyword.problem();
+    for (const char* typed : {"system one", "user one", "pelican"}) {
+      EXPECT_EQ(accepts(keyword, typed), std::string(typed) == row.accepted) << typed;
+    }
+  }
 }
 
-TEST(AdvancedKeywordTest, UnusableUserFileRefusesRatherThanFallingBack) {
+TEST(AdvancedKeywordTest, UnusableSettingRefusesRatherThanFallingBack) {
+  NETVELL_REQUIRE_ROOT();
   TempFolder folder;
   const SettingFiles files{folder.path("user.conf"), folder.path("system.conf")};
-  folder.write("system.conf", "Other=1\n");
   struct Row {
     const char* name;
     std::function<void()> damage;
+    std::string file;
+    const char* reason;
   };
   const std::string user = files.user;
   for (const Row& row : {
-           Row{"corrupt", [&] { folder.write("user.conf", "AdvModeKeyword=pbkdf2-sha256$1$2$3\n"); }},
-           Row{"set twice",
+           // Before, each of these let the user's file or the shipped keyword decide.
+           Row{"system file with a misspelt key",
+               [&] { folder.write("system.conf", "AdvModKeyword=" + settingFor("pelican") + "\n"); },
+               files.system, "line 1: unknown key"},
+           Row{"system file without a setting", [&] { folder.write("system.conf", "# none\n"); },
+               files.system, "holds no setting"},
+           Row{"corrupt system hash",
+               [&] { folder.write("system.conf", "AllowUserKeyword=false\nAdvModeKeyword=pbkdf2-sha256$1$2$3\n"); },
+               files.system, "line 2: its iteration count"},
+           Row{"corrupt user hash",
+               [&] {
+                 folder.write("system.conf", "AllowUserKeyword=true\n");
+                 folder.write("user.conf", "AdvModeKeyword=pbkdf2-sha256$1$2$3\n");
+               },
+               user, "iteration count"},
+           Row{"user sets it twice",
                [&] {
                  folder.write("user.conf", "AdvModeKeyword=" + settingFor("a") +
                                                "\nAdvModeKeyword=" + settingFor("b") + "\n");
-               }},
-           Row{"unreadable",
+               },
+               user, "more than once"},
+           Row{"unreadable user file",
                [&] {
                  std::filesystem::remove(user);
                  std::filesystem::create_directory(user);
-               }},
+               },
+               user, "cannot be read"},
        }) {
     SCOPED_TRACE(row.name);
     row.damage();
     const AdvancedKeyword keyword = AdvancedKeyword::loadFrom(files);
-    EXPECT_EQ(keyword.origin(), user);
-    EXPECT_NE(keyword.problem().find(user), std::string::npos) << keyword.problem();
+    EXPECT_EQ(keyword.origin(), row.file);
+    EXPECT_NE(keyword.problem().find(row.file), std::string::npos) << keyword.problem();
+    EXPECT_NE(keyword.problem().find(row.reason), std::string::npos) << keyword.problem();
     EXPECT_FALSE(accepts(keyword, "pelican"));
   }
 }

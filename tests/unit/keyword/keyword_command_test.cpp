@@ -8,6 +8,7 @@
 
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
+#include "tests/unit/keyword/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell {
@@ -38,11 +39,18 @@ class KeywordCommandTest : public ::testing::Test {
   std::ostringstream err_;
 };
 
-TEST_F(KeywordCommandTest, SetStoresTheHashAndKeepsTheOtherLines) {
+TEST_F(KeywordCommandTest, SetAsksForTheKeywordInForceThenStoresTheHashAndKeepsTheOtherLines) {
+  NETVELL_REQUIRE_ROOT();
+  folder_.write("etc/netvell.conf", "AllowUserKeyword=true\n");
   folder_.write("config/netvell/netvell.conf", "# mine\nColour=blue\nAdvModeKeyword=old\n");
-  EXPECT_EQ(run({"set"}, "Harbour 9\nignored\n"), 0) << err_.str();
-  EXPECT_NE(out_.str().find(files_.user), std::string::npos);
+  EXPECT_EQ(run({"set"}, "Harbour 9\n"), 1) << "the user's own broken setting is in force";
+  folder_.write("config/netvell/netvell.conf", "# mine\nColour=blue\n");
+  EXPECT_EQ(run({"set"}, "Pelican\nHarbour 9\n"), 1);
+  EXPECT_NE(err_.str().find("not the keyword in force"), std::string::npos) << err_.str();
+  EXPECT_EQ(folder_.read("config/netvell/netvell.conf"), "# mine\nColour=blue\n");
 
+  EXPECT_EQ(run({"set"}, "pelican\nHarbour 9\nignored\n"), 0) << err_.str();
+  EXPECT_NE(out_.str().find(files_.user), std::string::npos);
   const std::string text = folder_.read("config/netvell/netvell.conf");
   EXPECT_EQ(text.rfind("# mine\nColour=blue\nAdvModeKeyword=pbkdf2-sha256$600000$", 0), 0u) << text;
   EXPECT_EQ(text.find("Harbour"), std::string::npos);
@@ -55,7 +63,16 @@ TEST_F(KeywordCommandTest, SetStoresTheHashAndKeepsTheOtherLines) {
   EXPECT_NE(out_.str().find("does not match"), std::string::npos);
 }
 
-TEST_F(KeywordCommandTest, SystemSetWritesTheSystemFileReadableByAll) {
+TEST_F(KeywordCommandTest, SystemSetWritesTheSystemFileReadableByAllAndUsersMayNotOverrideIt) {
+  NETVELL_REQUIRE_ROOT();
+  folder_.write("etc/netvell.conf", "AdvModKeyword=typo\n");
+  EXPECT_EQ(run({"set", "--system"}, "fleet\n"), 1);
+  EXPECT_NE(err_.str().find("line 1: unknown key \"AdvModKeyword\""), std::string::npos) << err_.str();
+  EXPECT_EQ(folder_.read("etc/netvell.conf"), "AdvModKeyword=typo\n");
+  EXPECT_EQ(run({"check"}, "pelican\n"), 1);
+  EXPECT_NE(err_.str().find("line 1: unknown key"), std::string::npos) << err_.str();
+
+  std::filesystem::remove(files_.system);
   EXPECT_EQ(run({"set", "--system"}, "fleet\n"), 0) << err_.str();
   struct stat status {};
   ASSERT_EQ(::stat(files_.system.c_str(), &status), 0);
@@ -63,23 +80,26 @@ TEST_F(KeywordCommandTest, SystemSetWritesTheSystemFileReadableByAll) {
   EXPECT_FALSE(std::filesystem::exists(files_.user));
   EXPECT_TRUE(accepted("fleet"));
 
-  // The administrator's keyword still wins over a user's own, and the user's set says so.
-  EXPECT_EQ(run({"set"}, "mine\n"), 0);
-  EXPECT_NE(out_.str().find("sets the keyword for everyone, which wins"), std::string::npos) << out_.str();
+  EXPECT_EQ(run({"set"}, "fleet\nmine\n"), 1);
+  EXPECT_NE(err_.str().find("per-user keywords are not allowed"), std::string::npos) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(files_.user));
   EXPECT_TRUE(accepted("fleet"));
-  EXPECT_FALSE(accepted("mine"));
 }
 
 TEST_F(KeywordCommandTest, RefusalsChangeNothing) {
+  NETVELL_REQUIRE_ROOT();
+  folder_.write("etc/netvell.conf", "AllowUserKeyword=true\n");
   folder_.write("config/netvell/netvell.conf", "Colour=blue\n");
   struct Row {
     const char* name;
     std::string input;
     const char* error;
   };
-  for (const Row& row : {Row{"empty keyword", "\n", "must not be empty"},
+  for (const Row& row : {Row{"empty keyword", "pelican\n\n", "must not be empty"},
                          Row{"no input", "", "no keyword was given"},
-                         Row{"too long", std::string(kLongestKeyword + 1, 'x') + "\n", "longer"}}) {
+                         Row{"no new keyword", "pelican\n", "no keyword was given"},
+                         Row{"too long", "pelican\n" + std::string(kLongestKeyword + 1, 'x') + "\n",
+                             "longer"}}) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(run({"set"}, row.input), 1);
     EXPECT_NE(err_.str().find(row.error), std::string::npos) << err_.str();
@@ -88,8 +108,10 @@ TEST_F(KeywordCommandTest, RefusalsChangeNothing) {
 }
 
 TEST_F(KeywordCommandTest, UnusableFilesAreReportedNotOverwritten) {
+  NETVELL_REQUIRE_ROOT();
+  folder_.write("etc/netvell.conf", "AllowUserKeyword=true\n");
   std::filesystem::create_directories(files_.user);
-  EXPECT_EQ(run({"set"}, "fleet\n"), 1);
+  EXPECT_EQ(run({"set"}, "pelican\nfleet\n"), 1);
   EXPECT_NE(err_.str().find("cannot read"), std::string::npos) << err_.str();
   EXPECT_TRUE(std::filesystem::is_directory(files_.user));
 

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -99,6 +102,75 @@ TEST(KeywordInputTest, TerminalDoesNotEchoTheKeywordAndGetsItsSettingsBack) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   ::close(terminal);
   ::close(master);
+}
+
+// A small shell on a pseudo-terminal: it runs readKeyword in a foreground job of its own, as a
+// login shell would, and on the job's stop reports whether the terminal echoes, waits for "fg"
+// and continues the job. The job prints the keyword it read, in hexadecimal.
+[[noreturn]] void shellWithKeywordJob() {
+  std::signal(SIGTTOU, SIG_IGN);  // the shell hands the terminal around
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    std::signal(SIGTTOU, SIG_DFL);
+    std::string keyword;
+    const KeywordInput result = readKeyword(STDIN_FILENO, "Keyword: ", keyword, STDOUT_FILENO);
+    std::string hex;
+    for (const char c : keyword) {
+      static constexpr char kDigits[] = "0123456789abcdef";
+      hex += kDigits[static_cast<unsigned char>(c) >> 4];
+      hex += kDigits[static_cast<unsigned char>(c) & 0xF];
+    }
+    const std::string line = "\nresult " + std::to_string(static_cast<int>(result)) + " " + hex + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
+    ::_exit(0);
+  }
+  ::setpgid(job, job);
+  ::tcsetpgrp(STDIN_FILENO, job);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) ::_exit(0);
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    termios now{};
+    ::tcgetattr(STDIN_FILENO, &now);
+    const std::string report = (now.c_lflag & ECHO) != 0 ? "\nstopped, echo on\n$ " : "\nstopped, echo off\n$ ";
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, report.data(), report.size());
+    std::string command;
+    for (char c = 0; ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n';) command += c;
+    ::tcsetpgrp(STDIN_FILENO, job);
+    ::kill(-job, SIGCONT);
+  }
+}
+
+TEST(KeywordInputTest, CtrlZGivesTheShellItsEchoAndResumingNeverEchoesTheKeyword) {
+  int master = -1;
+  const pid_t shell = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(shell, 0);
+  if (shell == 0) shellWithKeywordJob();
+
+  EXPECT_NE(drain(master, "Keyword: ").find("Keyword: "), std::string::npos);
+  ASSERT_EQ(::write(master, "half", 4), 4);
+  ASSERT_EQ(::write(master, "\x1a", 1), 1);  // Ctrl+Z
+  const std::string stopped = drain(master, "$ ");
+  EXPECT_NE(stopped.find("stopped, echo on"), std::string::npos) << stopped;
+  EXPECT_EQ(stopped.find("half"), std::string::npos) << stopped;
+
+  // The shell echoes its own command; then the prompt comes back, and echo is off again.
+  ASSERT_EQ(::write(master, "fg\n", 3), 3);
+  const std::string resumed = drain(master, "Keyword: ");
+  EXPECT_NE(resumed.find("fg"), std::string::npos) << resumed;
+  EXPECT_NE(resumed.find("Keyword: "), std::string::npos) << resumed;
+  ASSERT_EQ(::write(master, "whole secret\n", 13), 13);
+  const std::string end = drain(master, "result");
+  ::close(master);
+  int status = 0;
+  ::waitpid(shell, &status, 0);
+
+  EXPECT_EQ(end.find("secret"), std::string::npos) << "echoed: " << end;
+  EXPECT_EQ(end.find("half"), std::string::npos) << end;
+  // The line typed after the prompt came back is the whole keyword: nothing typed before the
+  // stop is taken into it.
+  EXPECT_NE(end.find("result 0 77686f6c6520736563726574\r\n"), std::string::npos) << end;
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "keyword/setting_file.h"
+
+namespace netvell {
+
+// The administrator's setting file decides who may open Advanced Mode, so it is read strictly:
+// every line that is not blank or a comment must be one of its known settings, written
+// correctly, at most once. A file that breaks this refuses every keyword; it never falls back to
+// a source that an ordinary user can write.
+inline constexpr const char* kAllowUserKeywordKey = "AllowUserKeyword";
+
+struct SystemSetting {
+  std::string keyword;   // the AdvModeKeyword value (not yet checked as a hash)
+  int keywordLine = 0;   // its line, 0 when the file does not set it
+  bool allowUserKeyword = false;
+};
+
+// Where and why a system file cannot be used; `line` is 0 when the file as a whole is at fault.
+struct SettingProblem {
+  int line = 0;
+  std::string reason;
+};
+
+struct SystemSettingRead {
+  bool usable = false;
+  SystemSetting setting;   // when usable
+  SettingProblem problem;  // when not
+};
+
+// The system file's text, parsed. Pure: no file is touched here.
+SystemSettingRead parseSystemSetting(const std::string& text);
+
+// Empty when only root can change the file, else why not: the file and its folder must both
+// belong to root and be writable by nobody else.
+std::string writableByOthers(const Ownership& file, const Ownership& folder);
+
+// The system file as it stands: absent, usable (with its setting), or refused, with why (naming
+// the line where one is at fault).
+enum class SystemFileState { Absent, Usable, Refused };
+struct SystemFile {
+  SystemFileState state = SystemFileState::Absent;
+  SystemSetting setting;  // when usable
+  std::string reason;     // when refused
+};
+SystemFile readSystemFile(const std::string& path);
+
+}  // namespace netvell
