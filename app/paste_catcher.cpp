@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,22 @@
 #include <QMouseEvent>
 
 namespace netvell {
+
+namespace {
+
+// The line edit's Paste item: named so by newer Qt, known by its (translated) text before.
+QAction* pasteAction(const QMenu& menu) {
+  const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* action : menu.actions()) {
+    if (action->objectName() == QStringLiteral("edit-paste") ||
+        action->text().section(QLatin1Char('\t'), 0, 0) == pasteText) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 PasteCatcher::PasteCatcher(QLineEdit* edit, Taker take)
     : QObject(edit), edit_(edit), take_(std::move(take)) {
@@ -39,7 +56,7 @@ void PasteCatcher::showMenu(const QPoint& globalPosition) {
   // The line edit's own menu, with its Paste taking the same way as the paste keys.
   QMenu* menu = edit_->createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")); paste != nullptr) {
+  if (QAction* paste = pasteAction(*menu); paste != nullptr) {
     paste->disconnect();
     connect(paste, &QAction::triggered, edit_, [this] {
       if (!take_(QGuiApplication::clipboard()->text())) {

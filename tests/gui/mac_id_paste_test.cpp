@@ -77,7 +77,10 @@ TEST_F(MacIdRow, PasteFromTheContextMenuFillsAllSixToo) {
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return menu != nullptr;
   }));
-  auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().startsWith(QStringLiteral("&Paste"))) paste = action;
+  }
   ASSERT_NE(paste, nullptr);
   paste->trigger();
   menu->close();
