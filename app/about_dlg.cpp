@@ -24,7 +24,8 @@ CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* owner)
   setFixedSize(units.size(235, 55));
 
   auto* picture = new QLabel(this);
-  picture->setPixmap(icon.pixmap(kIconPixels, kIconPixels));
+  // Drawn for the screen's pixel ratio, so it is sharp on scaled screens.
+  picture->setPixmap(icon.pixmap(QSize(kIconPixels, kIconPixels), devicePixelRatioF()));
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture->move(units.toPixelsX(11), units.toPixelsY(17));
   picture->resize(kIconPixels, kIconPixels);

@@ -1,7 +1,7 @@
 #include "app/dialog_units.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QString>
 #include <QWidget>
 
@@ -26,11 +26,7 @@ DialogUnits::DialogUnits(const QFont& font)
 
 DialogUnits::DialogUnits(int baseX, int baseY) : baseX_(baseX), baseY_(baseY) {}
 
-QFont DialogUnits::dialogFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSize(8);
-  return font;
-}
+QFont DialogUnits::dialogFont() { return QGuiApplication::font(); }
 
 int DialogUnits::toPixelsX(int units) const { return mulDiv(units, baseX_, 4); }
 

@@ -16,7 +16,8 @@ class DialogUnits {
   explicit DialogUnits(const QFont& font);
   DialogUnits(int baseX, int baseY);
 
-  // The font of every dialog: the desktop's general sans font at 8 points.
+  // The font of every dialog: the desktop's general font at the desktop's own size, as the
+  // application took it from the desktop. The windows grow and shrink with it.
   static QFont dialogFont();
 
   int baseX() const { return baseX_; }

@@ -1,16 +1,33 @@
 #include "app/ip_address_edit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <utility>
+
+#include "app/paste_catcher.h"
 
 namespace netvell {
 
 namespace {
 
 constexpr int kMaxFieldValue = 255;
+constexpr int kMaxDigits = 3;
+
+QString capped(const QString& digits) {
+  return digits.toInt() > kMaxFieldValue ? QString::number(kMaxFieldValue) : digits;
+}
+
+bool isSeparator(const QKeyEvent& key) {
+  if ((key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+    return false;
+  }
+  // The keypad's decimal key gives "," on many layouts.
+  return key.key() == Qt::Key_Period || key.key() == Qt::Key_Comma || key.key() == Qt::Key_Space;
+}
 
 }  // namespace
 
@@ -25,12 +42,13 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
     edit->setValidator(digits);
-    edit->setMaxLength(3);
+    edit->setMaxLength(kMaxDigits);
     edit->setTextMargins(0, 0, 0, 0);
     // The whole control is one tab stop, its first field; the others take the focus by
     // click or by typing.
     edit->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
     edit->installEventFilter(this);
+    new PasteCatcher(edit, [this](const QString& text) { return pasteAddress(text); });
     connect(edit, &QLineEdit::textEdited, this, [this, i] { onEdited(i); });
     fields_[static_cast<std::size_t>(i)] = edit;
     if (i + 1 < kFields) {
@@ -66,6 +84,28 @@ QString IpAddressEdit::text() const {
   return parts.join(QLatin1Char('.'));
 }
 
+void IpAddressEdit::setAccessibleNames(const QString& name) {
+  setAccessibleName(name);
+  for (int i = 0; i < kFields; ++i) {
+    fields_[static_cast<std::size_t>(i)]->setAccessibleName(
+        QStringLiteral("%1, field %2 of %3").arg(name).arg(i + 1).arg(kFields));
+  }
+}
+
+std::optional<IpAddressEdit::Fields> IpAddressEdit::splitDotted(const QString& text) {
+  static const QRegularExpression dotted(
+      QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+  const QRegularExpressionMatch match = dotted.match(text.trimmed());
+  if (!match.hasMatch()) {
+    return std::nullopt;
+  }
+  Fields fields;
+  for (int i = 0; i < kFields; ++i) {
+    fields[static_cast<std::size_t>(i)] = capped(QString::number(match.captured(i + 1).toInt()));
+  }
+  return fields;
+}
+
 int IpAddressEdit::indexOf(const QObject* object) const {
   for (int i = 0; i < kFields; ++i) {
     if (fields_[static_cast<std::size_t>(i)] == object) {
@@ -75,61 +115,110 @@ int IpAddressEdit::indexOf(const QObject* object) const {
   return -1;
 }
 
-void IpAddressEdit::moveTo(int index, bool selectAll, bool atEnd) {
+void IpAddressEdit::moveTo(int index, Cursor cursor) {
   if (index < 0 || index >= kFields) {
     return;
   }
   QLineEdit* edit = fields_[static_cast<std::size_t>(index)];
   edit->setFocus(Qt::OtherFocusReason);
-  if (selectAll) {
-    edit->selectAll();
-  } else {
-    edit->setCursorPosition(atEnd ? static_cast<int>(edit->text().size()) : 0);
+  typed_[static_cast<std::size_t>(index)] = false;
+  switch (cursor) {
+    case Cursor::SelectAll:
+      edit->selectAll();
+      break;
+    case Cursor::Start:
+      edit->setCursorPosition(0);
+      break;
+    case Cursor::End:
+      edit->end(false);
+      break;
   }
 }
 
 void IpAddressEdit::onEdited(int index) {
   QLineEdit* edit = fields_[static_cast<std::size_t>(index)];
   const QString typed = edit->text();
-  if (typed.toInt() > kMaxFieldValue) {
-    edit->setText(QString::number(kMaxFieldValue));
+  const int cursor = edit->cursorPosition();
+  typed_[static_cast<std::size_t>(index)] = !typed.isEmpty();
+  if (capped(typed) != typed) {
+    edit->setText(capped(typed));
+    edit->setCursorPosition(cursor);
   }
-  // Three digits fill a field: typing goes on in the next one.
-  if (typed.size() == 3 && edit->cursorPosition() == 3) {
-    moveTo(index + 1, true, false);
+  // A third digit at the end fills the field: typing goes on in the next one.
+  if (typed.size() == kMaxDigits && cursor == kMaxDigits && index + 1 < kFields) {
+    moveTo(index + 1, Cursor::SelectAll);
+    movedOnByDigits_ = true;
+  }
+}
+
+bool IpAddressEdit::pasteAddress(const QString& text) {
+  const std::optional<Fields> address = splitDotted(text);
+  if (!address) {
+    return false;
+  }
+  for (int i = 0; i < kFields; ++i) {
+    fields_[static_cast<std::size_t>(i)]->setText((*address)[static_cast<std::size_t>(i)]);
+  }
+  moveTo(kFields - 1, Cursor::End);
+  return true;
+}
+
+bool IpAddressEdit::onKey(int index, const QKeyEvent& key) {
+  const bool movedOnByDigits = std::exchange(movedOnByDigits_, false);
+  const QLineEdit* edit = fields_[static_cast<std::size_t>(index)];
+  const bool atStart = edit->cursorPosition() == 0 && !edit->hasSelectedText();
+  const bool atEnd = edit->cursorPosition() == edit->text().size() && !edit->hasSelectedText();
+  const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (isSeparator(key)) {
+    if (!movedOnByDigits && typed_[static_cast<std::size_t>(index)]) {
+      moveTo(index + 1, Cursor::SelectAll);
+    }
+    return true;  // never part of a field's text
+  }
+  switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+      if (atStart && plain && index > 0) {
+        moveTo(index - 1, Cursor::End);
+        return true;
+      }
+      return false;
+    case Qt::Key_Right:
+      if (atEnd && plain && index + 1 < kFields) {
+        moveTo(index + 1, Cursor::Start);
+        return true;
+      }
+      return false;
+    case Qt::Key_Home:
+      if (plain) {
+        moveTo(0, Cursor::Start);
+        return true;
+      }
+      return false;
+    case Qt::Key_End:
+      if (plain) {
+        moveTo(kFields - 1, Cursor::End);
+        return true;
+      }
+      return false;
+    default:
+      return false;
   }
 }
 
 bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
   const int index = indexOf(watched);
-  if (index < 0 || event->type() != QEvent::KeyPress) {
-    return QFrame::eventFilter(watched, event);
+  if (index >= 0 && event->type() == QEvent::KeyPress) {
+    return onKey(index, *static_cast<QKeyEvent*>(event));
   }
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const QLineEdit* edit = fields_[static_cast<std::size_t>(index)];
-  const int cursor = edit->cursorPosition();
-  const bool noSelection = !edit->hasSelectedText();
-  switch (key->key()) {
-    case Qt::Key_Period:
-      if (!edit->text().isEmpty() && index + 1 < kFields) {
-        moveTo(index + 1, true, false);
-      }
-      return true;
-    case Qt::Key_Backspace:
-    case Qt::Key_Left:
-      if (cursor == 0 && noSelection && index > 0) {
-        moveTo(index - 1, false, true);
-        return true;
-      }
-      break;
-    case Qt::Key_Right:
-      if (cursor == edit->text().size() && noSelection && index + 1 < kFields) {
-        moveTo(index + 1, false, false);
-        return true;
-      }
-      break;
-    default:
-      break;
+  if (index >= 0 && event->type() == QEvent::FocusIn) {
+    // Entering a field by Tab or by click starts it afresh; coming back to the window or from
+    // a menu does not.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      typed_[static_cast<std::size_t>(index)] = false;
+      movedOnByDigits_ = false;
+    }
   }
   return QFrame::eventFilter(watched, event);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QValidator>
+#include <array>
+#include <optional>
 
 namespace netvell {
 
@@ -16,5 +19,12 @@ class MacOctetValidator final : public QValidator {
  private:
   int limit_ = -1;  // none
 };
+
+inline constexpr int kMacIdOctets = 6;
+using MacIdOctets = std::array<QString, kMacIdOctets>;
+
+// The six octets, in upper case, of a whole MAC-ID written as "00:20:4A:12:34:56",
+// "00-20-4A-12-34-56" or "00204A123456" (blanks around it allowed); nullopt for anything else.
+std::optional<MacIdOctets> splitMacId(const QString& text);
 
 }  // namespace netvell

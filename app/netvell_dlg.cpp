@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "adapters/choose_adapter.h"
@@ -18,6 +19,7 @@
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
 #include "app/mac_octet_validator.h"
+#include "app/paste_catcher.h"
 #include "app/resource_ids.h"
 #include "app/secure_wipe.h"
 #include "app/sockets_check.h"
@@ -28,7 +30,6 @@ namespace netvell {
 
 namespace {
 
-constexpr int kMacOctets = 6;
 constexpr int kMacOctetLimit = 2;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
@@ -59,13 +60,9 @@ void addSorted(QComboBox* list, const QString& item) {
   list->insertItem(index, item);
 }
 
-QIcon loadIcon() {
-  QIcon icon;
-  for (const int pixels : {16, 32, 48}) {
-    icon.addFile(QStringLiteral(":/netvell/netvell-%1.png").arg(pixels), QSize(pixels, pixels));
-  }
-  return icon;
-}
+// Drawn from the drawing at whatever size and pixel ratio it is shown, so it stays sharp on
+// scaled screens.
+QIcon loadIcon() { return QIcon(QStringLiteral(":/netvell/netvell.svg")); }
 
 }  // namespace
 
@@ -108,11 +105,13 @@ void CNETVELLDlg::buildForm() {
   for (int i = 0; i < 5; ++i) {
     addStatic(form, units, ids::kDash1 + i, QStringLiteral("-"), 95 + 24 * i, 50, 8, 9);
   }
-  for (int i = 0; i < kMacOctets; ++i) {
+  for (int i = 0; i < kMacIdOctets; ++i) {
     auto* octet = new QLineEdit(form);
     placeControl(octet, units, ids::kMacOctet1 + i, 75 + 24 * i, 48, 18, 13);
+    octet->setAccessibleName(QStringLiteral("Device MAC-ID, octet %1 of %2").arg(i + 1).arg(kMacIdOctets));
     m_macValidators[static_cast<std::size_t>(i)] = new MacOctetValidator(octet);
     octet->setValidator(m_macValidators[static_cast<std::size_t>(i)]);
+    new PasteCatcher(octet, [this](const QString& text) { return pasteMacId(text); });
   }
   const std::array<std::pair<int, int>, 3> addressFields = {
       {{ids::kIpAddress, 72}, {ids::kNetmask, 89}, {ids::kGateway, 105}}};
@@ -121,23 +120,25 @@ void CNETVELLDlg::buildForm() {
   }
   auto* assign = new QPushButton(QStringLiteral("   Assign\nIP Address"), form);
   placeControl(assign, units, ids::kAssign, 125, 148, 63, 27);
+  assign->setAccessibleName(QStringLiteral("Assign IP Address"));
   assign->setAutoDefault(false);  // the window has no default button
   connect(assign, &QPushButton::clicked, this, &CNETVELLDlg::OnAssignIpAddress);
-  addStatic(form, units, ids::kMacLabel, QStringLiteral("Device MAC-ID:"), 15, 50, 56, 13);
-  addStatic(form, units, 0, QStringLiteral("IP Address:"), 15, 74, 86, 14);
+  QLabel* macLabel = addStatic(form, units, ids::kMacLabel, QStringLiteral("Device MAC-ID:"), 15, 50, 56, 13);
+  QLabel* ipLabel = addStatic(form, units, 0, QStringLiteral("IP Address:"), 15, 74, 86, 14);
   auto* help = new QPushButton(QStringLiteral("&Help"), form);
   placeControl(help, units, ids::kHelpButton, 42, 148, 63, 27);
   help->setFocusPolicy(Qt::ClickFocus);  // no tab stop
   help->setAutoDefault(false);
   connect(help, &QPushButton::clicked, this, &CNETVELLDlg::OnHelp);
-  addStatic(form, units, 0, QStringLiteral("Subnet mask :"), 15, 91, 86, 14);
-  addStatic(form, units, 0, QStringLiteral("Standard Gateway:"), 15, 108, 86, 14);
+  QLabel* netmaskLabel = addStatic(form, units, 0, QStringLiteral("Subnet mask :"), 15, 91, 86, 14);
+  QLabel* gatewayLabel = addStatic(form, units, 0, QStringLiteral("Standard Gateway:"), 15, 108, 86, 14);
   auto* progress = new QProgressBar(form);
   placeControl(progress, units, ids::kProgress, 16, 127, 198, 11);
   progress->setRange(0, 100);
   progress->setValue(0);
   progress->setTextVisible(false);
-  addStatic(form, units, 0, QStringLiteral("Device selection:"), 15, 21, 83, 8);
+  progress->setAccessibleName(QStringLiteral("Progress"));
+  QLabel* devicesLabel = addStatic(form, units, 0, QStringLiteral("Device selection:"), 15, 21, 83, 8);
 
   auto* devices = new QComboBox(form);
   devices->setEditable(true);
@@ -164,6 +165,21 @@ void CNETVELLDlg::buildForm() {
   banner->setPalette(colours);
   banner->setAutoFillBackground(true);
   banner->hide();
+  banner->setAccessibleName(QStringLiteral("Advanced Mode"));
+
+  // Each field is announced with its label's words; the label points at its field.
+  const std::array<std::pair<QLabel*, int>, 5> buddies = {{{devicesLabel, ids::kDeviceList},
+                                                           {macLabel, ids::kMacOctet1},
+                                                           {ipLabel, ids::kIpAddress},
+                                                           {netmaskLabel, ids::kNetmask},
+                                                           {gatewayLabel, ids::kGateway}}};
+  for (const auto& [label, id] : buddies) {
+    label->setBuddy(GetDlgItem(id));
+  }
+  devices->setAccessibleName(QStringLiteral("Device selection"));
+  static_cast<IpAddressEdit*>(GetDlgItem(ids::kIpAddress))->setAccessibleNames(QStringLiteral("IP Address"));
+  static_cast<IpAddressEdit*>(GetDlgItem(ids::kNetmask))->setAccessibleNames(QStringLiteral("Subnet mask"));
+  static_cast<IpAddressEdit*>(GetDlgItem(ids::kGateway))->setAccessibleNames(QStringLiteral("Standard Gateway"));
 
   // The tab stops in template order.
   const std::array<int, 12> tabStops = {1002, 1003, 1004, 1005, 1006, 1007,
@@ -230,7 +246,24 @@ void CNETVELLDlg::OnInitDialog() {
   }
   setWindowIcon(m_hIcon);
   buildMenu();
-  GetDlgItem(ids::kMacOctet1)->setFocus(Qt::OtherFocusReason);
+  // F1 is the help key; it opens the topic the "&Help" button opens.
+  auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(helpKey, &QShortcut::activated, this, &CNETVELLDlg::OnHelp);
+  // The first field starts selected, as fields reached by Tab do: typing replaces its preset.
+  auto* first = static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1));
+  first->setFocus(Qt::OtherFocusReason);
+  first->selectAll();
+}
+
+bool CNETVELLDlg::pasteMacId(const QString& text) {
+  const std::optional<MacIdOctets> octets = splitMacId(text);
+  if (!octets) {
+    return false;
+  }
+  for (int i = 0; i < kMacIdOctets; ++i) {
+    static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1 + i))->setText((*octets)[static_cast<std::size_t>(i)]);
+  }
+  return true;
 }
 
 bool CNETVELLDlg::UpdateData(bool saveAndValidate) { return DoDataExchange(saveAndValidate); }
@@ -263,7 +296,7 @@ bool CNETVELLDlg::DoDataExchange(bool saveAndValidate) {
 }
 
 bool CNETVELLDlg::exchangeMacOctets(bool saveAndValidate) {
-  for (int i = 0; i < kMacOctets; ++i) {
+  for (int i = 0; i < kMacIdOctets; ++i) {
     const auto index = static_cast<std::size_t>(i);
     auto* octet = static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1 + i));
     if (!saveAndValidate) {
@@ -396,7 +429,7 @@ void CNETVELLDlg::OnHelp() {
 
 void CNETVELLDlg::openHelp(std::uint32_t context) {
   if (!m_help.showContext(context)) {
-    m_ports.boxes.show("Failed to launch help.", BoxType::Plain);
+    m_ports.boxes.show("Failed to launch help.", BoxType::Warning);
   }
 }
 

@@ -72,6 +72,8 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void buildForm();
   void buildMenu();
   void OnInitDialog();
+  // A whole MAC-ID pasted into any octet field fills the six; false for other text.
+  bool pasteMacId(const QString& text);
   bool DoDataExchange(bool saveAndValidate);
   bool exchangeMacOctets(bool saveAndValidate);
   void exchangePresets(bool saveAndValidate);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Takes the screenshots in this folder: the program on a virtual display with a small window
-# manager (for the title bars). Needs xvfb, twm, xdotool and imagemagick. Nothing is sent:
+# manager (for the title bars). Needs xvfb, twm, xfonts-base, xdotool and imagemagick. Nothing is sent:
 # Assign is never pressed.
 #   docs/screenshots/take-screenshots.sh [path/to/netvell]
 set -eu
@@ -15,7 +15,8 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 printf 'NEWIP;192.168.72.223\nNEWnetmask;255.255.255.0\nNEWgateway;192.168.72.254\n' > Netvell.config
 printf 'UsePPosition "on"\nRandomPlacement\nDecorateTransients\nNoGrabServer\nBorderWidth 1\n' > twmrc
-twm -f twmrc >/dev/null 2>&1 &
+# twm finds its X fonts only in the C locale's character set.
+LC_ALL=C twm -f twmrc >/dev/null 2>&1 &
 sleep 1
 XDG_CONFIG_HOME="$work" XDG_RUNTIME_DIR="$work" "$program" >/dev/null 2>&1 &
 

@@ -15,12 +15,34 @@ class Help : public DialogTest {
     DialogTest::SetUp();
     writeConfiguration("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
   }
-  // The two ways to help: the "&Help" button and the "Help" menu command.
-  void askForHelp(bool byButton) {
-    if (byButton) {
-      QTest::mouseClick(control<QPushButton>(ids::kHelpButton), Qt::LeftButton);
-    } else {
-      dialog().findChild<QAction*>(QString::number(ids::kMenuHelp))->trigger();
+  enum class Way { Button, Menu, F1 };
+  static constexpr std::array<Way, 3> kWays = {Way::Button, Way::Menu, Way::F1};
+  static const char* nameOf(Way way) {
+    switch (way) {
+      case Way::Button:
+        return "button";
+      case Way::Menu:
+        return "menu";
+      case Way::F1:
+        break;
+    }
+    return "F1";
+  }
+  // The ways to help: the "&Help" button, the "Help" menu command and F1 in a field.
+  void askForHelp(Way way) {
+    switch (way) {
+      case Way::Button:
+        QTest::mouseClick(control<QPushButton>(ids::kHelpButton), Qt::LeftButton);
+        return;
+      case Way::Menu:
+        dialog().findChild<QAction*>(QString::number(ids::kMenuHelp))->trigger();
+        return;
+      case Way::F1:
+        dialog().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+        control<QWidget>(ids::kGateway)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        return;
     }
   }
   static QTextBrowser* helpWindow() {
@@ -33,12 +55,15 @@ class Help : public DialogTest {
   }
 };
 
-TEST_F(Help, ButtonAndMenuOpenTopic131174AndTheWindowClosesWithTheDialog) {
+TEST_F(Help, ButtonMenuAndF1OpenTopic131174AndTheWindowClosesWithTheDialog) {
   helpFiles_ = {folder_.filePath(QStringLiteral("missing.html")), QStringLiteral(NETVELL_HELP_SOURCE)};
   start();
-  for (const bool byButton : {true, false}) {
-    SCOPED_TRACE(byButton ? "button" : "menu");
-    askForHelp(byButton);
+  for (const Way way : kWays) {
+    SCOPED_TRACE(nameOf(way));
+    if (QTextBrowser* open = helpWindow(); open != nullptr) {
+      open->close();
+    }
+    askForHelp(way);
     QTextBrowser* window = helpWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->source().fragment(), QStringLiteral("131174"));
@@ -50,13 +75,14 @@ TEST_F(Help, ButtonAndMenuOpenTopic131174AndTheWindowClosesWithTheDialog) {
   EXPECT_TRUE(window.isNull());
 }
 
-TEST_F(Help, MissingHelpFileFailsToLaunchFromButtonAndMenu) {
+TEST_F(Help, MissingHelpFileFailsToLaunchWithAWarningFromEveryWay) {
   helpFiles_ = {folder_.filePath(QStringLiteral("netvell.html"))};
   start();
-  askForHelp(true);
-  askForHelp(false);
+  for (const Way way : kWays) {
+    askForHelp(way);
+  }
   EXPECT_EQ(boxes_.shown(), (std::vector<FakeMessageBoxes::Shown>(
-                                2, FakeMessageBoxes::Shown{"Failed to launch help.", BoxType::Plain})));
+                                kWays.size(), FakeMessageBoxes::Shown{"Failed to launch help.", BoxType::Warning})));
   EXPECT_EQ(helpWindow(), nullptr);
 }
 

@@ -1,5 +1,7 @@
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <map>
 
 #include "app/ip_address_edit.h"
 #include "tests/gui/gui_fixture.h"
@@ -107,6 +109,96 @@ TEST_F(IpAddressEditTest, BackspaceAndArrowsCrossTheDots) {
   press(Qt::Key_Right);
   EXPECT_EQ(focusedField(), 1);
 }
+
+// A key sequence as a technician types it: characters as typed, and in angle brackets
+// <BS>, <Del>, <Home>, <End>, <S-Home> (Shift+Home), <Left>, <Right>, <KP,> (the keypad's decimal
+// key on a layout where it gives a comma) and <Paste:text> (Ctrl+V with text on the clipboard).
+void typeSequence(const QString& keys) {
+  static const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
+      {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
+      {QStringLiteral("Del"), {Qt::Key_Delete, Qt::NoModifier}},
+      {QStringLiteral("Home"), {Qt::Key_Home, Qt::NoModifier}},
+      {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
+      {QStringLiteral("S-Home"), {Qt::Key_Home, Qt::ShiftModifier}},
+      {QStringLiteral("Left"), {Qt::Key_Left, Qt::NoModifier}},
+      {QStringLiteral("Right"), {Qt::Key_Right, Qt::NoModifier}},
+      {QStringLiteral("KP,"), {Qt::Key_Comma, Qt::KeypadModifier}}};
+  for (qsizetype at = 0; at < keys.size();) {
+    if (keys[at] != QLatin1Char('<')) {
+      QTest::keyClick(QApplication::focusWidget(), keys[at].toLatin1());
+      ++at;
+      continue;
+    }
+    const qsizetype close = keys.indexOf(QLatin1Char('>'), at);
+    const QString name = keys.mid(at + 1, close - at - 1);
+    at = close + 1;
+    if (name.startsWith(QStringLiteral("Paste:"))) {
+      QGuiApplication::clipboard()->setText(name.mid(6));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+      const auto& [key, modifiers] = named.at(name);
+      QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+  }
+}
+
+struct Typing {
+  const char* name;
+  std::uint32_t preset;
+  int startField;  // entered as by Tab (field 0) or by a click that selects the field
+  const char* keys;
+  const char* fields;
+  int focusAfter;
+};
+
+class IpAddressTyping : public IpAddressEditTest, public ::testing::WithParamInterface<Typing> {};
+
+TEST_P(IpAddressTyping, GivesWhatWasTyped) {
+  const Typing& row = GetParam();
+  edit_.setValue(row.preset);
+  QLineEdit* start = edit_.field(row.startField);
+  start->setFocus(Qt::TabFocusReason);
+  start->selectAll();
+  typeSequence(QString::fromLatin1(row.keys));
+  EXPECT_EQ(fields(), QString::fromLatin1(row.fields));
+  EXPECT_EQ(focusedField(), row.focusAfter);
+}
+
+constexpr std::uint32_t kClassicIp = 0xC0A848DFu;  // 192.168.72.223
+constexpr std::uint32_t kMask24 = 0xFFFFFF00u;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, IpAddressTyping,
+    ::testing::Values(
+        // A dotted address typed from the first field, whatever the fields held.
+        Typing{"AddressOverPresets", kClassicIp, 0, "10.201.1.178", "10|201|1|178", 3},
+        Typing{"MaskOverMask", kMask24, 0, "255.255.255.0", "255|255|255|0", 3},
+        Typing{"ThreeDigitsEverywhere", 0x0A000001u, 0, "192.168.100.254", "192|168|100|254", 3},
+        Typing{"AddressOverZeros", 0u, 0, "10.0.0.1", "10|0|0|1", 3},
+        // Separators: the keypad's decimal key and a blank move on as a dot does.
+        Typing{"KeypadComma", kClassicIp, 0, "10<KP,>1<KP,>2<KP,>3", "10|1|2|3", 3},
+        Typing{"Blanks", kClassicIp, 0, "10 1 2 3", "10|1|2|3", 3},
+        Typing{"SeparatorWithoutTypingStays", kClassicIp, 0, ".7", "7|168|72|223", 0},
+        Typing{"SecondSeparatorStays", kClassicIp, 0, "1..2", "1|2|72|223", 1},
+        Typing{"SeparatorAfterDigitsMovesOnce", kMask24, 0, "255..3", "255|3|255|0", 1},
+        Typing{"SeparatorInLastFieldStays", kClassicIp, 3, "9.", "192|168|72|9", 3},
+        // Values above 255 read 255 and shift nothing.
+        Typing{"Above255InFirstField", kClassicIp, 0, "300.1.2.3", "255|1|2|3", 3},
+        Typing{"Above255InMiddle", kClassicIp, 0, "10.999.3.4", "10|255|3|4", 3},
+        Typing{"Above255ByInsertingStays", kClassicIp, 1, "<BS>25<Left><Left>9", "192|255|72|223", 1},
+        // Editing: Backspace across fields, Home and End over the whole address.
+        Typing{"BackspaceIntoFieldBefore", kClassicIp, 0, "1.2<BS><BS>3", "13|_|72|223", 0},
+        Typing{"BackspaceThenSeparator", kClassicIp, 0, "1.2<BS><BS><BS>4.5", "4|5|72|223", 1},
+        Typing{"EndEditsTheLastField", kClassicIp, 1, "<End><BS>4", "192|168|72|224", 3},
+        Typing{"HomeEditsTheFirstField", kClassicIp, 2, "<Home><Del><Del><Del>7.8", "7|8|72|223", 1},
+        Typing{"ShiftHomeSelectsInTheField", kClassicIp, 1, "12<S-Home>3", "192|3|72|223", 1},
+        // Pasting a whole dotted address into any field fills all four.
+        Typing{"PasteIntoFirstField", kClassicIp, 0, "<Paste:10.0.0.9>", "10|0|0|9", 3},
+        Typing{"PasteIntoThirdField", kClassicIp, 2, "<Paste: 172.16.0.1\n>", "172|16|0|1", 3},
+        Typing{"PasteAbove255", kClassicIp, 1, "<Paste:300.1.1.1>", "255|1|1|1", 3},
+        Typing{"PasteDigitsIntoOneField", kClassicIp, 1, "<Paste:77>", "192|77|72|223", 1},
+        Typing{"PastePartOfAnAddressRefused", kClassicIp, 1, "<Paste:1.2.3>", "192|168|72|223", 1}),
+    [](const ::testing::TestParamInfo<Typing>& row) { return std::string(row.param.name); });
 
 TEST(IpAddressEditFocus, IsOneTabStopLeftByTabAndShiftTabFromAnyField) {
   QWidget window;

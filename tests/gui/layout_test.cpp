@@ -10,6 +10,7 @@
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
 #include "app/dialog_units.h"
+#include "app/ip_address_edit.h"
 #include "app/resource_ids.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -29,7 +30,7 @@ TEST(DialogUnitsTest, ConvertsWithTheBaseUnitsRoundingToNearest) {
 
 TEST(DialogUnitsTest, BaseUnitsComeFromTheDialogFont) {
   const QFont font = DialogUnits::dialogFont();
-  EXPECT_EQ(font.pointSize(), 8);
+  EXPECT_EQ(font, QApplication::font()) << "the desktop's font at its own size";
   const QFontMetrics metrics(font);
   const DialogUnits units(font);
   EXPECT_EQ(units.baseY(), metrics.height());
@@ -79,6 +80,87 @@ TEST_F(Layout, MainWindowFollowsItsTemplate) {
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(dialog().windowIcon().isNull());
+}
+
+// The application's font for one test, as a desktop with larger type gives it.
+class LargerDesktopFont {
+ public:
+  explicit LargerDesktopFont(qreal points) : previous_(QApplication::font()) {
+    QFont larger = previous_;
+    larger.setPointSizeF(points);
+    QApplication::setFont(larger);
+  }
+  ~LargerDesktopFont() { QApplication::setFont(previous_); }
+  LargerDesktopFont(const LargerDesktopFont&) = delete;
+  LargerDesktopFont& operator=(const LargerDesktopFont&) = delete;
+
+ private:
+  QFont previous_;
+};
+
+TEST_F(Layout, WindowsFollowTheDesktopsFontSizeInProportion) {
+  writeConfiguration("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  const LargerDesktopFont font(20);
+  start();
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_EQ(dialog().font().pointSizeF(), 20);
+  const DialogUnits units(QApplication::font());
+  EXPECT_EQ(units.baseY(), metrics.height());
+  EXPECT_EQ(dialog().GetDlgItem(ids::kIpAddress)->parentWidget()->size(), units.size(232, 188));
+  EXPECT_EQ(dialog().GetDlgItem(ids::kAssign)->geometry(), units.rect(125, 148, 63, 27));
+  CAdvModeDlg keywordDialog(nullptr);
+  EXPECT_EQ(keywordDialog.size(), units.size(202, 67));
+  CAboutDlg about(QIcon(), nullptr);
+  EXPECT_EQ(about.size(), units.size(235, 55));
+}
+
+TEST_F(Layout, IconIsDrawnSharpAtAnyPixelRatio) {
+  writeConfiguration("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  start();
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QPixmap drawn = dialog().windowIcon().pixmap(QSize(32, 32), ratio);
+    EXPECT_EQ(drawn.size(), QSize(32, 32) * ratio) << "drawn at the screen's own pixels, not scaled up";
+  }
+}
+
+TEST_F(Layout, EveryFieldHasAnAccessibleNameAndItsLabelAsBuddy) {
+  writeConfiguration("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  start();
+  struct Named {
+    int id;
+    const char* name;
+    const char* label;  // the label that names it, or null
+  };
+  const std::vector<Named> fields = {
+      {ids::kDeviceList, "Device selection", "Device selection:"},
+      {ids::kMacOctet1, "Device MAC-ID, octet 1 of 6", "Device MAC-ID:"},
+      {ids::kMacOctet1 + 5, "Device MAC-ID, octet 6 of 6", nullptr},
+      {ids::kIpAddress, "IP Address", "IP Address:"},
+      {ids::kNetmask, "Subnet mask", "Subnet mask :"},
+      {ids::kGateway, "Standard Gateway", "Standard Gateway:"},
+      {ids::kAssign, "Assign IP Address", nullptr},
+      {ids::kProgress, "Progress", nullptr},
+      {ids::kBanner, "Advanced Mode", nullptr}};
+  const auto labelWith = [this](const QString& text) -> QLabel* {
+    for (auto* label : dialog().findChildren<QLabel*>()) {
+      if (label->text() == text) return label;
+    }
+    return nullptr;
+  };
+  for (const Named& field : fields) {
+    SCOPED_TRACE(field.name);
+    QWidget* widget = dialog().GetDlgItem(field.id);
+    EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(field.name));
+    if (field.label != nullptr) {
+      QLabel* label = labelWith(QString::fromLatin1(field.label));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->buddy(), widget);
+    }
+  }
+  // A screen reader announces the focused part of an address with the address's name.
+  EXPECT_EQ(control<IpAddressEdit>(ids::kNetmask)->field(2)->accessibleName(),
+            QStringLiteral("Subnet mask, field 3 of 4"));
 }
 
 TEST_F(Layout, ControlsHaveTheirTextsAndStyles) {

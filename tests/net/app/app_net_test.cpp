@@ -89,9 +89,10 @@ class AppNetTest : public testing::NetnsTopologyTest {
   }
 
   // Starts netvell in the host namespace, in a working folder with the three presets.
-  LabProcess* startProgram(const std::string& ip, const std::string& gateway) {
+  LabProcess* startProgram(const std::string& ip, const std::string& gateway,
+                           const std::string& netmask = "255.255.255.0") {
     std::ofstream(lab().path("work/Netvell.config"))
-        << "NEWIP;" << ip << "\nNEWnetmask;255.255.255.0\nNEWgateway;" << gateway << "\n";
+        << "NEWIP;" << ip << "\nNEWnetmask;" << netmask << "\nNEWgateway;" << gateway << "\n";
     testing::ProcessSpec program(topology().host, {NETVELL_APP});
     program.workingDirectory = lab().path("work");
     program.environment = displayEnvironment();
@@ -184,9 +185,13 @@ class AppNetTest : public testing::NetnsTopologyTest {
     ASSERT_TRUE(keys(window, {"Tab", "Tab", "Tab", "Tab", "Tab"}));  // on to the device list
     ASSERT_TRUE(type(kModel));
     ASSERT_TRUE(keys(window, {"shift+Tab", "Return"}));  // Enter on the Assign button
+    chooseSegmentA();
+  }
 
-    // One question per adapter: Yes for the one on segment a.
-    for (int question = 0; question < 2; ++question) {
+  // Answers the adapter questions: No until the adapter of segment a is offered, then Yes.
+  void chooseSegmentA() {
+    constexpr int kAtMostAsked = 4;  // the topology's adapters, with room to spare
+    for (int question = 0; question < kAtMostAsked; ++question) {
       const auto [box, text] = readBox();
       ASSERT_FALSE(box.empty()) << "no adapter question";
       ASSERT_NE(text.find("Do you want to use this network-adapter?"), std::string::npos) << text;
@@ -229,6 +234,48 @@ TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
     EXPECT_EQ(records[i].to, a.segmentAddress);
     EXPECT_EQ(records[i].from, a.hostAddress);
   }
+
+  ASSERT_TRUE(keys(box, {"Return"}));
+  ASSERT_TRUE(keys(window, {"Escape"}));
+  EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
+}
+
+// A technician's whole form, typed over the presets of Netvell.config from the keyboard alone:
+// what reaches the device is exactly what was typed.
+TEST_F(AppNetTest, EveryFieldTypedOverThePresetsReachesTheDeviceExactly) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, "02:1B:4A:7C:9D:E3@" + a.segmentAddress), nullptr);
+  LabProcess* program = startProgram("192.168.72.223", "192.168.72.254", "255.255.0.0");
+  ASSERT_NE(program, nullptr);
+  const std::string window = waitForWindow(kCaption);
+  ASSERT_FALSE(window.empty()) << "the main window did not show\n" << program->errorOutput();
+
+  // The focus starts in the first octet, its preset selected; Tab selects each next field.
+  const std::string ip = a.prefix + ".178";
+  ASSERT_TRUE(x({"xdotool", "windowfocus", "--sync", window}));
+  for (const char* octet : {"02", "1b", "4a", "7c", "9d", "e3"}) {
+    ASSERT_TRUE(type(octet));
+    ASSERT_TRUE(keys(window, {"Tab"}));
+  }
+  for (const std::string& address : {ip, std::string("255.255.255.0"), a.hostAddress}) {
+    ASSERT_TRUE(type(address));
+    ASSERT_TRUE(keys(window, {"Tab"}));
+  }
+  ASSERT_TRUE(keys(window, {"Tab"}));  // past the Assign button to the device list
+  ASSERT_TRUE(type(kModel));
+  ASSERT_TRUE(keys(window, {"shift+Tab", "Return"}));
+  chooseSegmentA();
+  if (HasFatalFailure()) return;
+
+  const auto [box, text] = readBox();
+  EXPECT_NE(text.find("Settings well done!"), std::string::npos) << text;
+  const std::vector<SimulatorRecord> records = testing::waitForSimulatorRecords(lab().path("a.log"), 3, 5s);
+  const SetupRecords expected = BuildSetupRecords(DeviceClassFromModel(kModel), addressValue(ip),
+                                                  0xFFFFFF00u, addressValue(a.hostAddress));
+  ASSERT_EQ(records.size(), 3u) << "the query, then the two records";
+  EXPECT_EQ(records[1].bytes, Bytes(expected.record0.begin(), expected.record0.end()));
+  EXPECT_EQ(records[2].bytes, Bytes(expected.record7.begin(), expected.record7.end()));
+  EXPECT_EQ(records[1].to, a.segmentAddress) << "the device of the typed MAC-ID";
 
   ASSERT_TRUE(keys(box, {"Return"}));
   ASSERT_TRUE(keys(window, {"Escape"}));
