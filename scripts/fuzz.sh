@@ -61,7 +61,7 @@ fuzz_one() {
       -artifact_prefix="$build/crashes/$target-" "$corpus" "$top/fuzz/corpus/$target" \
       >"$build/fuzz-$target.log" 2>&1; then
     echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-$target.log" | cut -d' ' -f2) runs in $((SECONDS - begun)) s," \
-      "$(grep -E '^#[0-9]+ +DONE' "$build/fuzz-$target.log" | tail -n1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[^ ]+'), no failure"
+      "$(grep -E '^#[0-9]+[[:space:]]+DONE' "$build/fuzz-$target.log" | tail -n1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[^ ]+'), no failure"
   else
     tail -n 60 "$build/fuzz-$target.log"
     echo "fuzz: $target FAILED; the input is in $build/crashes/" >&2
