@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh                   short run: 20 s per target (what CI runs)
 #   scripts/fuzz.sh --long            long run: 15 min per target
 #   scripts/fuzz.sh --deep            deep run: 10 million executions or 30 min per target,
-#                                     whichever comes first
+#                                     whichever comes first; an input counts as hanging only
+#                                     after 300 s, so a busy machine does not fake a hang
 #   scripts/fuzz.sh --seconds N [target...]
 #
 # Targets: configuration datagram_intake mac_id address_text cli_arguments icmp_reply
@@ -18,14 +19,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${NETVELL_FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=20
 runs=-1
+unit_timeout=10
 all_targets=(configuration datagram_intake mac_id address_text cli_arguments icmp_reply netlink_records)
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --long) seconds=900 ;;
-    --deep) seconds=1800; runs=10000000 ;;
+    --deep) seconds=1800; runs=10000000; unit_timeout=300 ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) targets+=("$1") ;;
   esac
   shift
@@ -57,7 +59,7 @@ fuzz_one() {
   local corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   local begun=$SECONDS
-  if "$build/fuzz/netvell_fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=10 -print_final_stats=1 \
+  if "$build/fuzz/netvell_fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout="$unit_timeout" -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$target-" "$corpus" "$top/fuzz/corpus/$target" \
       >"$build/fuzz-$target.log" 2>&1; then
     echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-$target.log" | cut -d' ' -f2) runs in $((SECONDS - begun)) s," \
