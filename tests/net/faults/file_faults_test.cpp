@@ -123,34 +123,43 @@ TEST_F(FileFaultTest, ConfigurationThatCannotBeReadOrHoldsJunkIsLoggedOrIgnoredW
   }
 }
 
-// The Advanced Mode keyword setting cannot be read: even the right keyword is refused, the
-// user is told why, and nothing is broadcast.
-TEST_F(FileFaultTest, KeywordSettingThatCannotBeReadRefusesEveryKeywordAndSendsNothing) {
+// A keyword setting in the user's own files never opens Advanced Mode without the system
+// file's leave, whether it can be read or not: the user's keyword is refused, nothing is
+// broadcast, and the shipped keyword still works.
+TEST_F(FileFaultTest, UsersOwnKeywordSettingReadableOrNotNeverOpensAdvancedModeAndSendsNothing) {
   const testing::Segment& a = topology().a;
   const char* cli = std::getenv("NETVELL_CLI");
   ASSERT_TRUE(cli != nullptr && cli[0] != '\0') << "NETVELL_CLI is not set";
   ASSERT_FALSE(testing::simulatorPath().empty()) << "NETVELL_DEVSIM is not set";
+  if (fs::exists("/etc/netvell/netvell.conf")) {
+    GTEST_SKIP() << "this machine has a system keyword setting, which decides instead";
+  }
   openLabFolderToAll(lab().path("x"));
   ASSERT_NE(lab().start({a.ns,
                          {testing::simulatorPath(), "--device", "00:20:4A:12:34:56@" + a.segmentAddress,
                           "--log", lab().path("a.log"), "--exit-after", "60000"}}),
             nullptr);
-  std::string keyword = "harbour light";
-  const std::string setting = AdvancedKeyword::hashFor(keyword);
+  std::string userKeyword = "harbour light";  // wiped by hashFor
+  const std::string setting = AdvancedKeyword::hashFor(userKeyword);
   ASSERT_FALSE(setting.empty());
 
   struct Row {
     const char* name;
+    const char* typed;
     fs::perms fileMode;
     fs::perms folderMode;
-    bool refused;
+    bool opens;
   };
   const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms passable = readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   int index = 0;
-  for (const Row& row : {Row{"readable (the control)", readable, passable, false},
-                         Row{"file without read permission", fs::perms::none, passable, true},
-                         Row{"folder without search permission", readable, readable, true}}) {
+  std::size_t expectedRecords = 0;
+  for (const Row& row : {Row{"the user's keyword, readable", "harbour light\n", readable, passable, false},
+                         Row{"the user's keyword, file without read permission", "harbour light\n", fs::perms::none,
+                             passable, false},
+                         Row{"the user's keyword, folder without search permission", "harbour light\n", readable,
+                             readable, false},
+                         Row{"the shipped keyword (the control)", "pelican\n", readable, passable, true}}) {
     SCOPED_TRACE(row.name);
     const fs::path home = lab().path("home" + std::to_string(++index));
     const fs::path folder = home / "config" / "netvell";
@@ -168,7 +177,7 @@ TEST_F(FileFaultTest, KeywordSettingThatCannotBeReadRefusesEveryKeywordAndSendsN
          a.hostAddress, "--adapter", a.hostInterface, "--advanced", "--yes"});
     launch.workingDirectory = home.string();
     launch.environment = {"XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string()};
-    launch.stdinText = "harbour light\n";
+    launch.stdinText = row.typed;
     launch.readyLine = "";
     testing::LabProcess* run = lab().start(launch);
     ASSERT_NE(run, nullptr);
@@ -176,18 +185,17 @@ TEST_F(FileFaultTest, KeywordSettingThatCannotBeReadRefusesEveryKeywordAndSendsN
     const auto records = testing::waitForSimulatorLog(
         lab().path("a.log"), [](const std::vector<testing::SimulatorRecord>&) { return false; }, 300ms);
 
-    if (row.refused) {
-      EXPECT_EQ(status, 1);
-      EXPECT_NE(run->errorOutput().find((folder / "netvell.conf").string()), std::string::npos)
-          << "says which file: " << run->errorOutput();
-      EXPECT_NE(run->errorOutput().find("password not correct!\n"), std::string::npos) << run->errorOutput();
-      EXPECT_EQ(records.size(), 2u) << "nothing beyond the control's two broadcasts";
-    } else {
+    if (row.opens) {
       EXPECT_EQ(status, 0) << run->errorOutput();
       EXPECT_EQ(run->output(), "Settings well done!\n");
-      ASSERT_EQ(records.size(), 2u);
-      EXPECT_EQ(records[0].length, kSetupRecord0Length);
-      EXPECT_EQ(records[1].length, kSetupRecord7Length);
+      expectedRecords += 2;
+      ASSERT_EQ(records.size(), expectedRecords);
+      EXPECT_EQ(records[expectedRecords - 2].length, kSetupRecord0Length);
+      EXPECT_EQ(records[expectedRecords - 1].length, kSetupRecord7Length);
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(run->errorOutput().find("password not correct!\n"), std::string::npos) << run->errorOutput();
+      EXPECT_EQ(records.size(), expectedRecords) << "nothing broadcast";
     }
     fs::permissions(folder, passable);
   }

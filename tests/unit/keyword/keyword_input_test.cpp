@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -57,10 +58,13 @@ TEST(KeywordInputTest, ReadsOneLineFromAPipeAndLeavesTheRest) {
 // What the terminal sends back to its master side until `until` appears (or 5 s pass), and
 // then whatever follows within a short while.
 std::string drain(int master, const std::string& until) {
+  // A loaded machine may take seconds to run the other side; only once `until` has shown up
+  // does a short quiet spell end the reading.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string text;
   pollfd ready{master, POLLIN, 0};
   char buffer[256];
-  for (int waits = 0; waits < 50; ++waits) {
+  while (std::chrono::steady_clock::now() < deadline) {
     const bool seen = text.find(until) != std::string::npos;
     if (::poll(&ready, 1, seen ? 50 : 100) <= 0) {
       if (seen) break;
