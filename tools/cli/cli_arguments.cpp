@@ -17,10 +17,6 @@ struct OptionSpec {
 using OptionValues = std::map<std::string, std::string>;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // Reads "--name value" and "--name=value" options; anything else is an error.
 std::string readOptions(const std::vector<std::string>& arguments,
                         const std::vector<OptionSpec>& specs, OptionValues& values) {
@@ -160,21 +156,6 @@ bool isCommand(const std::string& name) {
 }
 
 }  // namespace
-
-std::optional<std::array<std::string, kMacLength>> parseMacId(const std::string& text) {
-  constexpr std::size_t kTextLength = kMacLength * 3 - 1;
-  if (text.size() != kTextLength) return std::nullopt;
-  const char separator = text[2];
-  if (separator != '-' && separator != ':') return std::nullopt;
-  std::array<std::string, kMacLength> octets;
-  for (std::size_t i = 0; i < kMacLength; ++i) {
-    const std::size_t at = i * 3;
-    if (!isHexDigit(text[at]) || !isHexDigit(text[at + 1])) return std::nullopt;
-    if (at + 2 < kTextLength && text[at + 2] != separator) return std::nullopt;
-    octets[i] = text.substr(at, 2);
-  }
-  return octets;
-}
 
 std::optional<Address> parseAddress(const std::string& text) {
   Address address{0, text};

@@ -1,7 +1,6 @@
 #include "tools/cli/cli_output.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -10,12 +9,6 @@ namespace netvell::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string hexByte(unsigned value, const char* format) {
-  char text[8];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 // One line with ", " and ": " between items, the spacing scripts and people have read since
 // the first release; the library writes every string and number.
@@ -36,15 +29,6 @@ std::string oneLine(const Json& value) {
 
 }  // namespace
 
-std::string macText(const MacId& mac) {
-  std::string text;
-  for (std::size_t i = 0; i < mac.size(); ++i) {
-    if (i > 0) text += '-';
-    text += hexByte(mac[i], "%02X");
-  }
-  return text;
-}
-
 std::string jsonString(const std::string& text) { return oneLine(Json(text)); }
 
 std::vector<DeviceEntry> answeredDevices(const std::vector<DeviceEntry>& table) {
@@ -60,14 +44,14 @@ std::vector<DeviceEntry> answeredDevices(const std::vector<DeviceEntry>& table) 
 
 std::string devicesText(const std::vector<DeviceEntry>& devices) {
   std::string text;
-  for (const DeviceEntry& device : devices) text += macText(device.mac) + "  " + device.ipText + "\n";
+  for (const DeviceEntry& device : devices) text += macIdText(device.mac) + "  " + device.ipText + "\n";
   return text;
 }
 
 std::string devicesJson(const std::string& adapter, const std::vector<DeviceEntry>& devices) {
   Json listed = Json::array();
   for (const DeviceEntry& device : devices) {
-    listed.push_back({{"mac", macText(device.mac)}, {"address", device.ipText}});
+    listed.push_back({{"mac", macIdText(device.mac)}, {"address", device.ipText}});
   }
   return oneLine({{"adapter", adapter}, {"devices", listed}}) + "\n";
 }

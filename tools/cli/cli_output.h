@@ -5,12 +5,10 @@
 
 #include "link/datagrams.h"
 #include "link/device_entry.h"
+#include "link/mac_text.h"
 #include "link/net/interface_tables.h"
 
 namespace netvell::cli {
-
-// "00-20-4A-12-34-56": upper-case hexadecimal octets separated by '-'.
-std::string macText(const MacId& mac);
 
 // A JSON string literal of `text`: UTF-8 kept, control characters escaped, and bytes that are
 // not UTF-8 replaced by U+FFFD, so that what is written always reads back.

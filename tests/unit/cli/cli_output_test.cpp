@@ -8,7 +8,7 @@ namespace netvell::cli {
 namespace {
 
 TEST(CliOutputTest, MacIdIsUpperCaseOctetsWithDashes) {
-  EXPECT_EQ(macText({0x00, 0x20, 0x4a, 0x0b, 0xff, 0x09}), "00-20-4A-0B-FF-09");
+  EXPECT_EQ(macIdText({0x00, 0x20, 0x4a, 0x0b, 0xff, 0x09}), "00-20-4A-0B-FF-09");
 }
 
 TEST(CliOutputTest, JsonStringsAreEscaped) {
