@@ -64,7 +64,7 @@ TEST(CliOutputTest, JsonReplacesBytesThatAreNotUtf8) {
   EXPECT_EQ(adapter.at("name"), "LAN \xef\xbf\xbd\xef\xbf\xbd 2");
   EXPECT_EQ(adapter.at("description"), "caf\xc3\xa9 \xef\xbf\xbd");
   EXPECT_EQ(adapter.at("systemName"), "eth1");
-  EXPECT_NO_THROW(nlohmann::json::parse(devicesJson("\x80", {})));
+  EXPECT_EQ(nlohmann::json::parse(devicesJson("\x80", {})).at("adapter"), "\xef\xbf\xbd");
 }
 
 }  // namespace
