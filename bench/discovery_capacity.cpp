@@ -19,6 +19,7 @@
 
 #include "assign/linux_adapter_locks.h"
 #include "bench/bench_support.h"
+#include "link/mac_text.h"
 #include "link/net/errno_text.h"
 #include "link/net/linux_interface_tables.h"
 #include "link/net/linux_reachability_probe.h"
@@ -82,11 +83,7 @@ std::uint64_t receiveBufferErrors() {
   return 0;
 }
 
-std::string octetText(unsigned value) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
-  return text;
-}
+std::string octetText(unsigned value) { return macOctetText(static_cast<std::uint8_t>(value & 0xFFu)); }
 
 cli::AssignRequest requestFor(const netvell::testing::Segment& segment, std::size_t devices) {
   cli::AssignRequest request;

@@ -37,7 +37,7 @@ void checkAssign(const cli::AssignRequest& request) {
     for (std::size_t index = 1; index < request.macOctets.size(); ++index) {
       joined += "-" + request.macOctets[index];
     }
-    check(cli::parseMacId(joined).has_value(), "the MAC-ID is six two-digit hexadecimal octets");
+    check(parseMacId(joined).has_value(), "the MAC-ID is six two-digit hexadecimal octets");
   }
   checkAddress(request.ip);
   checkAddress(request.mask);

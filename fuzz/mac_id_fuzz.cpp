@@ -2,7 +2,8 @@
 //  - ParseMacOctet reads a field exactly as strtol(text, nullptr, 16) does, low 8 bits kept,
 //    for every text without NUL.
 //  - parseMacId accepts exactly six two-digit hexadecimal octets joined all by '-' or all by
-//    ':', and hands back the octets as typed.
+//    ':', and hands back the octets as typed; parseMacIdValue reads the same texts, and
+//    macIdText writes the value back as the upper-case '-' form of the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 
 #include "assign/assign_command.h"
 #include "fuzz/fuzz_check.h"
-#include "tools/cli/cli_arguments.h"
+#include "link/mac_text.h"
 
 namespace {
 
@@ -40,10 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(netvell::ParseMacOctet(text) == static_cast<std::uint8_t>(classic & 0xFF),
         "ParseMacOctet equals strtol base 16, low 8 bits");
 
-  const auto octets = netvell::cli::parseMacId(text);
+  const auto octets = netvell::parseMacId(text);
   check(octets.has_value() == looksLikeMacId(text),
         "parseMacId takes six two-digit hex octets with one kind of separator");
+  const auto value = netvell::parseMacIdValue(text);
+  check(value.has_value() == octets.has_value(), "the value is read from exactly the accepted texts");
   if (octets) {
+    std::string written = text;
+    for (char& c : written) {
+      c = c == ':' ? '-' : (c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    check(netvell::macIdText(*value) == written, "the value is written back as its text");
     for (std::size_t index = 0; index < octets->size(); ++index) {
       check((*octets)[index] == text.substr(index * 3, 2), "each octet is handed back as typed");
       check(netvell::ParseMacOctet((*octets)[index]) ==

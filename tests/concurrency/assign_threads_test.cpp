@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assign/assign_command.h"
+#include "link/mac_text.h"
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
@@ -175,9 +176,7 @@ class AssignThreadsTest : public ::testing::Test {
 
   AssignEnd assign(const Device& device) {
     for (std::size_t index = 0; index < kMacLength; ++index) {
-      char octet[3];
-      std::snprintf(octet, sizeof octet, "%02X", device.mac[index]);
-      dialog.form.m_strMacOctet[index] = octet;
+      dialog.form.m_strMacOctet[index] = macOctetText(device.mac[index]);
     }
     return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared, adapterLocks});
   }

@@ -1,7 +1,8 @@
 #include "tools/cli/cli_arguments.h"
 
 #include <algorithm>
-#include <map>
+
+#include <CLI/CLI.hpp>
 
 #include "assign/setup_records.h"
 
@@ -9,47 +10,101 @@ namespace netvell::cli {
 
 namespace {
 
-struct OptionSpec {
-  const char* name;
-  bool takesValue;
-};
-
-using OptionValues = std::map<std::string, std::string>;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
-// Reads "--name value" and "--name=value" options; anything else is an error.
-std::string readOptions(const std::vector<std::string>& arguments,
-                        const std::vector<OptionSpec>& specs, OptionValues& values) {
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
-      return "unexpected argument '" + argument + "'";
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string name = argument.substr(0, equals);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& known) { return name == known.name; });
-    if (spec == specs.end()) return "unknown option '" + name + "'";
-    if (values.count(name) != 0) return "option " + name + " is given twice";
-    if (!spec->takesValue) {
-      if (equals != std::string::npos) return "option " + name + " takes no value";
-      values[name] = {};
-    } else if (equals != std::string::npos) {
-      values[name] = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      values[name] = arguments[++i];
-    } else {
-      return "option " + name + " needs a value";
-    }
+const std::string kBareFlag(1, '\0');
+
+// A command's options read by CLI11; what is wrong with them is said in our words, from what
+// CLI11 collected rather than from its messages.
+class OptionReader {
+ public:
+  OptionReader() {
+    app_.set_help_flag();  // help is found before any command's options are read
+    app_.allow_extras();   // kept, so the first stray word can be named
   }
-  return {};
-}
 
-bool has(const OptionValues& values, const std::string& name) { return values.count(name) != 0; }
+  void takesValue(const std::string& name) { add(name, true); }
+  void isFlag(const std::string& name) { add(name, false); }
+
+  // Empty when the words are this command's options, each at most once.
+  std::string read(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;  // reversed, as CLI11 takes them
+    for (auto word = arguments.rbegin(); word + 1 != arguments.rend(); ++word) {
+      // CLI11 reads "--name=" as "--name" and takes the next word; an empty value stays empty.
+      if (word->size() > 3 && word->back() == '=' && isValueOption(word->substr(0, word->size() - 1))) {
+        words.emplace_back();
+        words.push_back(word->substr(0, word->size() - 1));
+      } else {
+        words.push_back(*word);
+      }
+    }
+    try {
+      app_.parse(words);
+    } catch (const CLI::ParseError& error) {
+      // Only a value option as the last word is refused while reading.
+      if (isValueOption(arguments.back())) return "option " + arguments.back() + " needs a value";
+      return error.what();
+    }
+    const std::vector<std::string> extras = app_.remaining();
+    if (!extras.empty()) {
+      const std::string& word = extras.front();
+      if (word.rfind("--", 0) == 0 && word.size() > 2) {
+        return "unknown option '" + word.substr(0, word.find('=')) + "'";
+      }
+      return "unexpected argument '" + word + "'";
+    }
+    if (positionalMarkWasDropped(arguments)) return "unexpected argument '--'";
+    for (const Known& known : known_) {
+      if (known.option->count() > 1) return "option " + known.name + " is given twice";
+      if (!known.takesValue && known.option->count() == 1 && known.option->results()[0] != kBareFlag) {
+        return "option " + known.name + " takes no value";
+      }
+    }
+    return {};
+  }
+
+  bool has(const std::string& name) const { return find(name).option->count() != 0; }
+  std::string value(const std::string& name) const { return find(name).option->results().at(0); }
+
+ private:
+  struct Known {
+    std::string name;
+    bool takesValue;
+    CLI::Option* option;
+  };
+
+  void add(const std::string& name, bool value) {
+    // A flag given alone reads as a NUL character, which no word of a command line can hold,
+    // so that "--yes=true" is told from "--yes".
+    CLI::Option* option = value ? app_.add_option(name) : app_.add_flag(name + "{" + kBareFlag + "}");
+    // Every occurrence kept, so that a second one is named rather than silently taken.
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    known_.push_back(Known{name, value, option});
+  }
+
+  const Known& find(const std::string& name) const {
+    return *std::find_if(known_.begin(), known_.end(),
+                         [&](const Known& known) { return known.name == name; });
+  }
+
+  bool isValueOption(const std::string& name) const {
+    return std::any_of(known_.begin(), known_.end(),
+                       [&](const Known& known) { return known.takesValue && known.name == name; });
+  }
+
+  // CLI11 swallows a bare "--" where an option could stand; here it is a stray word.
+  bool positionalMarkWasDropped(const std::vector<std::string>& arguments) const {
+    const auto marks = [](const std::vector<std::string>& words) {
+      return std::count(words.begin(), words.end(), "--");
+    };
+    auto kept = marks(app_.remaining());
+    for (const Known& known : known_) kept += marks(known.option->results());
+    return marks(arguments) > kept;
+  }
+
+  CLI::App app_;
+  std::vector<Known> known_;
+};
 
 std::string modelList() {
   std::string list;
@@ -57,12 +112,13 @@ std::string modelList() {
   return list;
 }
 
-std::string parseAddressOption(const OptionValues& values, const std::string& name,
+std::string parseAddressOption(const OptionReader& options, const std::string& name,
                                Address& address) {
-  if (!has(values, name)) return "option " + name + " is required";
-  const std::optional<Address> parsed = parseAddress(values.at(name));
+  if (!options.has(name)) return "option " + name + " is required";
+  const std::string text = options.value(name);
+  const std::optional<Address> parsed = parseAddress(text);
   if (!parsed) {
-    return "option " + name + ": '" + values.at(name) +
+    return "option " + name + ": '" + text +
            "' is not an IPv4 address of four decimal parts 0 to 255 (like 192.168.1.20)";
   }
   address = *parsed;
@@ -74,25 +130,28 @@ ParsedCommandLine failed(Request request, std::string error) {
 }
 
 ParsedCommandLine parseAdapters(const std::vector<std::string>& arguments) {
-  OptionValues values;
-  const std::string error = readOptions(arguments, {{"--json", false}}, values);
+  OptionReader options;
+  options.isFlag("--json");
+  const std::string error = options.read(arguments);
   if (!error.empty()) return failed(HelpRequest{"adapters"}, error);
-  return ParsedCommandLine{AdaptersRequest{has(values, "--json")}, {}};
+  return ParsedCommandLine{AdaptersRequest{options.has("--json")}, {}};
 }
 
 ParsedCommandLine parseDiscover(const std::vector<std::string>& arguments) {
-  OptionValues values;
-  const std::string error = readOptions(
-      arguments, {{"--adapter", true}, {"--wait", true}, {"--json", false}}, values);
+  OptionReader options;
+  options.takesValue("--adapter");
+  options.takesValue("--wait");
+  options.isFlag("--json");
+  const std::string error = options.read(arguments);
   if (!error.empty()) return failed(HelpRequest{"discover"}, error);
   DiscoverRequest request;
-  request.json = has(values, "--json");
-  if (has(values, "--adapter")) {
-    request.adapter = values["--adapter"];
+  request.json = options.has("--json");
+  if (options.has("--adapter")) {
+    request.adapter = options.value("--adapter");
     if (request.adapter.empty()) return failed(HelpRequest{"discover"}, "option --adapter is empty");
   }
-  if (has(values, "--wait")) {
-    const std::string& wait = values["--wait"];
+  if (options.has("--wait")) {
+    const std::string wait = options.value("--wait");
     if (wait.empty() || wait.size() > 5 || !std::all_of(wait.begin(), wait.end(), isDigit) ||
         std::stoi(wait) > kLongestWaitMs) {
       return failed(HelpRequest{"discover"}, "option --wait: '" + wait +
@@ -105,36 +164,31 @@ ParsedCommandLine parseDiscover(const std::vector<std::string>& arguments) {
 }
 
 ParsedCommandLine parseAssign(const std::vector<std::string>& arguments) {
-  OptionValues values;
-  std::string error = readOptions(arguments,
-                                  {{"--model", true},
-                                   {"--mac", true},
-                                   {"--ip", true},
-                                   {"--mask", true},
-                                   {"--gateway", true},
-                                   {"--adapter", true},
-                                   {"--yes", false},
-                                   {"--advanced", false},
-                                   {"--verbose", false}},
-                                  values);
+  OptionReader options;
+  for (const char* name : {"--model", "--mac", "--ip", "--mask", "--gateway", "--adapter"}) {
+    options.takesValue(name);
+  }
+  for (const char* name : {"--yes", "--advanced", "--verbose"}) options.isFlag(name);
+  std::string error = options.read(arguments);
   if (!error.empty()) return failed(HelpRequest{"assign"}, error);
 
   AssignRequest request;
-  request.yes = has(values, "--yes");
-  request.advanced = has(values, "--advanced");
-  request.verbose = has(values, "--verbose");
-  if (!has(values, "--model")) return failed(HelpRequest{"assign"}, "option --model is required");
-  request.model = values["--model"];
+  request.yes = options.has("--yes");
+  request.advanced = options.has("--advanced");
+  request.verbose = options.has("--verbose");
+  if (!options.has("--model")) return failed(HelpRequest{"assign"}, "option --model is required");
+  request.model = options.value("--model");
   if (std::find(kDeviceModels.begin(), kDeviceModels.end(), request.model) == kDeviceModels.end()) {
     return failed(HelpRequest{"assign"},
                   "unknown model '" + request.model + "'; the models are:" + modelList());
   }
   // Advanced Mode reaches every device on the segment and does not use the MAC-ID.
-  if (has(values, "--mac")) {
-    const auto octets = parseMacId(values["--mac"]);
+  if (options.has("--mac")) {
+    const std::string mac = options.value("--mac");
+    const auto octets = parseMacId(mac);
     if (!octets) {
       return failed(HelpRequest{"assign"},
-                    "option --mac: '" + values["--mac"] +
+                    "option --mac: '" + mac +
                         "' is not a MAC-ID of six two-digit hexadecimal octets separated by "
                         "'-' or ':' (like 00-20-4A-12-34-56)");
     }
@@ -145,11 +199,11 @@ ParsedCommandLine parseAssign(const std::vector<std::string>& arguments) {
   for (const auto& [name, address] : {std::pair<const char*, Address*>{"--ip", &request.ip},
                                       {"--mask", &request.mask},
                                       {"--gateway", &request.gateway}}) {
-    error = parseAddressOption(values, name, *address);
+    error = parseAddressOption(options, name, *address);
     if (!error.empty()) return failed(HelpRequest{"assign"}, error);
   }
-  if (has(values, "--adapter")) {
-    request.adapter = values["--adapter"];
+  if (options.has("--adapter")) {
+    request.adapter = options.value("--adapter");
     if (request.adapter.empty()) return failed(HelpRequest{"assign"}, "option --adapter is empty");
   }
   return ParsedCommandLine{request, {}};
@@ -160,21 +214,6 @@ bool isCommand(const std::string& name) {
 }
 
 }  // namespace
-
-std::optional<std::array<std::string, kMacLength>> parseMacId(const std::string& text) {
-  constexpr std::size_t kTextLength = kMacLength * 3 - 1;
-  if (text.size() != kTextLength) return std::nullopt;
-  const char separator = text[2];
-  if (separator != '-' && separator != ':') return std::nullopt;
-  std::array<std::string, kMacLength> octets;
-  for (std::size_t i = 0; i < kMacLength; ++i) {
-    const std::size_t at = i * 3;
-    if (!isHexDigit(text[at]) || !isHexDigit(text[at + 1])) return std::nullopt;
-    if (at + 2 < kTextLength && text[at + 2] != separator) return std::nullopt;
-    octets[i] = text.substr(at, 2);
-  }
-  return octets;
-}
 
 std::optional<Address> parseAddress(const std::string& text) {
   Address address{0, text};

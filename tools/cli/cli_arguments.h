@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/datagrams.h"
+#include "link/mac_text.h"
 
 namespace netvell::cli {
 
@@ -40,7 +41,7 @@ struct DiscoverRequest {
 };
 struct AssignRequest {
   std::string model;
-  std::array<std::string, kMacLength> macOctets;  // the octet texts as typed; empty without --mac
+  MacOctetTexts macOctets;  // the octet texts as typed (parseMacId); empty without --mac
   Address ip;
   Address mask;
   Address gateway;
@@ -61,9 +62,6 @@ struct ParsedCommandLine {
 
 // `arguments` leaves out the program name.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
-
-// Exactly six octets of two hexadecimal digits, separated all by '-' or all by ':'.
-std::optional<std::array<std::string, kMacLength>> parseMacId(const std::string& text);
 
 // Four decimal parts of 0 to 255 separated by points, without leading zeros (which the classic
 // parser would read as octal). A subset of what inet_aton takes.

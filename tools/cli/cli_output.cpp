@@ -1,52 +1,35 @@
 #include "tools/cli/cli_output.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 namespace netvell::cli {
 
 namespace {
 
-std::string hexByte(unsigned value, const char* format) {
-  char text[8];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
+using Json = nlohmann::ordered_json;
 
-std::string jsonField(const char* name, const std::string& value) {
-  return jsonString(name) + ": " + jsonString(value);
+// One line with ", " and ": " between items, the spacing scripts and people have read since
+// the first release; the library writes every string and number.
+std::string oneLine(const Json& value) {
+  std::string text;
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      text += (text.empty() ? "{" : ", ") + jsonString(key) + ": " + oneLine(item);
+    }
+    return text.empty() ? "{}" : text + "}";
+  }
+  if (value.is_array()) {
+    for (const Json& item : value) text += (text.empty() ? "[" : ", ") + oneLine(item);
+    return text.empty() ? "[]" : text + "]";
+  }
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
 
-std::string macText(const MacId& mac) {
-  std::string text;
-  for (std::size_t i = 0; i < mac.size(); ++i) {
-    if (i > 0) text += '-';
-    text += hexByte(mac[i], "%02X");
-  }
-  return text;
-}
-
-std::string jsonString(const std::string& text) {
-  std::string literal = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': literal += "\\\""; break;
-      case '\\': literal += "\\\\"; break;
-      case '\n': literal += "\\n"; break;
-      case '\t': literal += "\\t"; break;
-      case '\r': literal += "\\r"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          literal += hexByte(static_cast<unsigned char>(c), "\\u%04x");
-        } else {
-          literal += c;
-        }
-    }
-  }
-  return literal + "\"";
-}
+std::string jsonString(const std::string& text) { return oneLine(Json(text)); }
 
 std::vector<DeviceEntry> answeredDevices(const std::vector<DeviceEntry>& table) {
   std::vector<DeviceEntry> devices;
@@ -61,17 +44,16 @@ std::vector<DeviceEntry> answeredDevices(const std::vector<DeviceEntry>& table) 
 
 std::string devicesText(const std::vector<DeviceEntry>& devices) {
   std::string text;
-  for (const DeviceEntry& device : devices) text += macText(device.mac) + "  " + device.ipText + "\n";
+  for (const DeviceEntry& device : devices) text += macIdText(device.mac) + "  " + device.ipText + "\n";
   return text;
 }
 
 std::string devicesJson(const std::string& adapter, const std::vector<DeviceEntry>& devices) {
-  std::string json = "{" + jsonField("adapter", adapter) + ", \"devices\": [";
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    json += (i > 0 ? ", {" : "{") + jsonField("mac", macText(devices[i].mac)) + ", " +
-            jsonField("address", devices[i].ipText) + "}";
+  Json listed = Json::array();
+  for (const DeviceEntry& device : devices) {
+    listed.push_back({{"mac", macIdText(device.mac)}, {"address", device.ipText}});
   }
-  return json + "]}\n";
+  return oneLine({{"adapter", adapter}, {"devices", listed}}) + "\n";
 }
 
 std::vector<AdapterRow> adapterRows(const std::vector<AdapterAddresses>& addresses,
@@ -103,16 +85,16 @@ std::string adaptersText(const std::vector<AdapterRow>& rows) {
 }
 
 std::string adaptersJson(const std::vector<AdapterRow>& rows) {
-  std::string json = "{\"adapters\": [";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const AdapterRow& row = rows[i];
-    json += (i > 0 ? ", {" : "{") + jsonField("name", row.friendlyName) + ", " +
-            jsonField("systemName", row.systemName) + ", " +
-            jsonField("description", row.description) + ", " +
-            jsonField("ipAddress", row.ipAddress) + ", " + jsonField("ipMask", row.ipMask) +
-            ", " + jsonField("gateway", row.gateway) + "}";
+  Json listed = Json::array();
+  for (const AdapterRow& row : rows) {
+    listed.push_back({{"name", row.friendlyName},
+                      {"systemName", row.systemName},
+                      {"description", row.description},
+                      {"ipAddress", row.ipAddress},
+                      {"ipMask", row.ipMask},
+                      {"gateway", row.gateway}});
   }
-  return json + "]}\n";
+  return oneLine({{"adapters", listed}}) + "\n";
 }
 
 }  // namespace netvell::cli

@@ -5,14 +5,13 @@
 
 #include "link/datagrams.h"
 #include "link/device_entry.h"
+#include "link/mac_text.h"
 #include "link/net/interface_tables.h"
 
 namespace netvell::cli {
 
-// "00-20-4A-12-34-56": upper-case hexadecimal octets separated by '-'.
-std::string macText(const MacId& mac);
-
-// A JSON string literal of `text` (UTF-8 passed through, control characters escaped).
+// A JSON string literal of `text`: UTF-8 kept, control characters escaped, and bytes that are
+// not UTF-8 replaced by U+FFFD, so that what is written always reads back.
 std::string jsonString(const std::string& text);
 
 // The device table's entries, each pair of MAC-ID and address once, in the order of arrival.

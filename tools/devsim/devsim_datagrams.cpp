@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace netvell::devsim {
 
 namespace {
@@ -92,8 +94,10 @@ std::string recordLine(const std::uint8_t* data, std::size_t length, std::size_t
     hex += kHex[data[index] >> 4];
     hex += kHex[data[index] & 0x0F];
   }
-  return "{\"length\":" + std::to_string(realLength) + ",\"bytes\":\"" + hex + "\",\"from\":\"" + from +
-         "\",\"fromPort\":" + std::to_string(fromPort) + ",\"to\":\"" + to + "\",\"local\":\"" + local + "\"}";
+  // Ordered, so that a line reads as it always has: length first, the addresses last.
+  const nlohmann::ordered_json record = {{"length", realLength}, {"bytes", hex}, {"from", from},
+                                         {"fromPort", fromPort}, {"to", to}, {"local", local}};
+  return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace netvell::devsim

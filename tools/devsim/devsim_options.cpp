@@ -1,5 +1,7 @@
 #include "tools/devsim/devsim_options.h"
 
+#include "link/mac_text.h"
+
 #include <arpa/inet.h>
 
 #include <cstdlib>
@@ -29,31 +31,20 @@ bool parseNumber(const std::string& text, long low, long high, int& value) {
 
 bool parseDevice(const std::string& text, DeviceSpec& device) {
   const std::size_t at = text.find('@');
-  in_addr address{};
-  if (at == std::string::npos || !parseMac(text.substr(0, at), device.mac) ||
-      inet_pton(AF_INET, text.substr(at + 1).c_str(), &address) != 1) {
+  if (at == std::string::npos) {
     return false;
   }
+  const std::optional<MacId> mac = parseMacIdValue(std::string_view(text).substr(0, at));
+  in_addr address{};
+  if (!mac || inet_pton(AF_INET, text.substr(at + 1).c_str(), &address) != 1) {
+    return false;
+  }
+  device.mac = *mac;
   device.address = text.substr(at + 1);
   return true;
 }
 
 }  // namespace
-
-bool parseMac(const std::string& text, std::array<std::uint8_t, 6>& mac) {
-  if (text.size() != 17) {
-    return false;
-  }
-  for (std::size_t octet = 0; octet < 6; ++octet) {
-    const std::string digits = text.substr(octet * 3, 2);
-    if (digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-        (octet < 5 && text[octet * 3 + 2] != ':' && text[octet * 3 + 2] != '-')) {
-      return false;
-    }
-    mac[octet] = static_cast<std::uint8_t>(std::strtoul(digits.c_str(), nullptr, 16));
-  }
-  return true;
-}
 
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {
   for (std::size_t index = 0; index < arguments.size(); ++index) {

@@ -31,9 +31,6 @@ struct Options {
 // Parses the command line (without the program name); false with a message on a bad one.
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
 
-// "02:00:00:00:00:01" (or with '-') to six bytes.
-bool parseMac(const std::string& text, std::array<std::uint8_t, 6>& mac);
-
 std::string usage();
 
 }  // namespace netvell::devsim

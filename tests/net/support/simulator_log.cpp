@@ -2,35 +2,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/net/support/netns_lab.h"
 
 namespace netvell::testing {
 
 namespace {
-
-// The text of "key":"value" or the digits of "key":number in one flat JSON object.
-bool field(const std::string& line, const std::string& key, std::string& value) {
-  const std::string marker = "\"" + key + "\":";
-  const std::size_t at = line.find(marker);
-  if (at == std::string::npos) {
-    return false;
-  }
-  std::size_t start = at + marker.size();
-  if (start < line.size() && line[start] == '"') {
-    const std::size_t end = line.find('"', start + 1);
-    if (end == std::string::npos) {
-      return false;
-    }
-    value = line.substr(start + 1, end - start - 1);
-    return true;
-  }
-  const std::size_t end = line.find_first_not_of("0123456789", start);
-  value = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  return !value.empty();
-}
 
 bool hexBytes(const std::string& hex, std::vector<std::uint8_t>& bytes) {
   if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
@@ -46,16 +28,37 @@ bool hexBytes(const std::string& hex, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 bool parseSimulatorRecord(const std::string& line, SimulatorRecord& record) {
-  std::string length;
-  std::string hex;
-  std::string fromPort;
-  if (!field(line, "length", length) || !field(line, "bytes", hex) || !field(line, "from", record.from) ||
-      !field(line, "fromPort", fromPort) || !field(line, "to", record.to) ||
-      !field(line, "local", record.local) || !hexBytes(hex, record.bytes)) {
+  // A line still being written does not parse; it is read again once it is whole.
+  const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+  if (!object.is_object()) {
     return false;
   }
-  record.length = std::strtoul(length.c_str(), nullptr, 10);
-  record.fromPort = static_cast<std::uint16_t>(std::strtoul(fromPort.c_str(), nullptr, 10));
+  const auto text = [&object](const char* key, std::string& value) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) {
+      return false;
+    }
+    value = found->get<std::string>();
+    return true;
+  };
+  const auto number = [&object](const char* key, std::uint64_t most, std::uint64_t& value) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_unsigned() || found->get<std::uint64_t>() > most) {
+      return false;
+    }
+    value = found->get<std::uint64_t>();
+    return true;
+  };
+  std::string hex;
+  std::uint64_t length = 0;
+  std::uint64_t fromPort = 0;
+  if (!number("length", SIZE_MAX, length) || !text("bytes", hex) || !text("from", record.from) ||
+      !number("fromPort", UINT16_MAX, fromPort) || !text("to", record.to) ||
+      !text("local", record.local) || !hexBytes(hex, record.bytes)) {
+    return false;
+  }
+  record.length = static_cast<std::size_t>(length);
+  record.fromPort = static_cast<std::uint16_t>(fromPort);
   return true;
 }
 

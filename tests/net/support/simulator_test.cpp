@@ -6,11 +6,36 @@
 #include <unistd.h>
 
 #include "tests/net/support/netns_lab.h"
+#include "tools/devsim/devsim_datagrams.h"
 
 namespace netvell::testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The log's lines are what the network tests read back; their form stays as scripts know it.
+TEST(SimulatorLogTest, RecordLinesReadBackAsWritten) {
+  const std::uint8_t bytes[] = {0x00, 0x01, 0x00, 0xF6, 0xAB};
+  const std::string line = devsim::recordLine(bytes, 4, 600, "10.0.0.1", 40000, "255.255.255.255", "0.0.0.0");
+  EXPECT_EQ(line, R"({"length":600,"bytes":"000100f6","from":"10.0.0.1","fromPort":40000,)"
+                  R"("to":"255.255.255.255","local":"0.0.0.0"})");
+  SimulatorRecord record;
+  ASSERT_TRUE(parseSimulatorRecord(line, record));
+  EXPECT_EQ(record.length, 600u);
+  EXPECT_EQ(record.bytes, (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0xF6}));
+  EXPECT_EQ(record.from, "10.0.0.1");
+  EXPECT_EQ(record.fromPort, 40000);
+  EXPECT_EQ(record.to, "255.255.255.255");
+  EXPECT_EQ(record.local, "0.0.0.0");
+  // A line cut off while being written, a port out of range and a foreign line are not records.
+  for (const std::string& bad : {line.substr(0, line.size() - 1),
+                                 std::string(R"({"length":1,"bytes":"00","from":"a","fromPort":70000,"to":"b","local":"c"})"),
+                                 std::string(R"({"length":1,"bytes":"0","from":"a","fromPort":1,"to":"b","local":"c"})"),
+                                 std::string("netvell-devsim: started")}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(parseSimulatorRecord(bad, record));
+  }
+}
 
 class SimulatorTest : public NetnsTopologyTest {
  protected:

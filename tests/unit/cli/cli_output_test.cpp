@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace netvell::cli {
 namespace {
 
 TEST(CliOutputTest, MacIdIsUpperCaseOctetsWithDashes) {
-  EXPECT_EQ(macText({0x00, 0x20, 0x4a, 0x0b, 0xff, 0x09}), "00-20-4A-0B-FF-09");
+  EXPECT_EQ(macIdText({0x00, 0x20, 0x4a, 0x0b, 0xff, 0x09}), "00-20-4A-0B-FF-09");
 }
 
 TEST(CliOutputTest, JsonStringsAreEscaped) {
@@ -47,6 +49,22 @@ TEST(CliOutputTest, AdaptersAreTheOfferedOnesWithTheirFriendlyNames) {
             R"({"name": "", "systemName": "eth9", "description": "Adapter nine", )"
             R"("ipAddress": "0.0.0.0", "ipMask": "0.0.0.0", "gateway": "0.0.0.0"}]})"
             "\n");
+}
+
+// An interface alias may hold any bytes; what --json prints must still parse, with each
+// broken sequence shown as U+FFFD and the valid text around it kept.
+TEST(CliOutputTest, JsonReplacesBytesThatAreNotUtf8) {
+  AdapterRow row;
+  row.friendlyName = "LAN \xff\xfe 2";
+  row.systemName = "eth1";
+  row.description = "caf\xc3\xa9 \xc3";  // a valid two-byte letter, then a cut-off one
+  const std::string printed = adaptersJson({row});
+  const nlohmann::json parsed = nlohmann::json::parse(printed);  // throws on invalid UTF-8
+  const auto& adapter = parsed.at("adapters").at(0);
+  EXPECT_EQ(adapter.at("name"), "LAN \xef\xbf\xbd\xef\xbf\xbd 2");
+  EXPECT_EQ(adapter.at("description"), "caf\xc3\xa9 \xef\xbf\xbd");
+  EXPECT_EQ(adapter.at("systemName"), "eth1");
+  EXPECT_EQ(nlohmann::json::parse(devicesJson("\x80", {})).at("adapter"), "\xef\xbf\xbd");
 }
 
 }  // namespace
