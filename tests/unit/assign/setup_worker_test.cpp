@@ -17,15 +17,6 @@ namespace {
 constexpr MacId kMac = {0x00, 0x20, 0x4A, 0x12, 0x34, 0x56};
 constexpr MacId kOtherMac = {0x00, 0x20, 0x4A, 0x65, 0x43, 0x21};
 
-SetupJob makeJob(const MacId& mac) {
-  const SetupRecords records = BuildSetupRecords(2, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE);
-  SetupJob job;
-  auto next = std::copy(mac.begin(), mac.end(), job.bytes.begin());
-  next = std::copy(records.record0.begin(), records.record0.end(), next);
-  std::copy(records.record7.begin(), records.record7.end(), next);
-  return job;
-}
-
 struct WorkerFixture : LinkFixture {
   SetupJob job = makeJob(kMac);
   WorkerFixture() { useTestAdapter(); }

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "assign/setup_records.h"
 #include "tests/unit/assign/link_fixture.h"
 #include "tools/cli/cli_arguments.h"
 #include "tools/cli/cli_commands.h"
@@ -48,15 +46,6 @@ class RewordingBoxes final : public MessageBoxes {
   std::vector<std::string> shown;
 };
 
-SetupJob jobFor(const MacId& mac) {
-  const SetupRecords records = BuildSetupRecords(2, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE);
-  SetupJob job;
-  auto next = std::copy(mac.begin(), mac.end(), job.bytes.begin());
-  next = std::copy(records.record0.begin(), records.record0.end(), next);
-  std::copy(records.record7.begin(), records.record7.end(), next);
-  return job;
-}
-
 TEST(JoiningWorkerLauncherTest, KeepsHowTheWorkerEndedWhateverItsBoxesSaid) {
   struct Row {
     const char* name;
@@ -73,7 +62,7 @@ TEST(JoiningWorkerLauncherTest, KeepsHowTheWorkerEndedWhateverItsBoxesSaid) {
     RewordingBoxes boxes;
     JoiningWorkerLauncher launcher({f.shared, boxes, f.clock});
 
-    ASSERT_TRUE(launcher.start(jobFor(kMac), RunHolds{}));
+    ASSERT_TRUE(launcher.start(netvell::testing::makeJob(kMac), RunHolds{}));
     launcher.join();
 
     EXPECT_EQ(launcher.workerEnds(), std::vector{row.end});
