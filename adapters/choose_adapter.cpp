@@ -62,16 +62,13 @@ int ChooseAdapter(std::vector<AdapterCandidate>& adapters, ChoicePorts ports) {
 
   for (const AdapterInfo& info : offered) {
     const std::optional<std::size_t> index = findCandidate(adapters, info.adapterName);
-    AdapterCandidate* candidate = nullptr;
-    if (index) {
-      candidate = &adapters[*index];
-      candidate->ipAddress = info.ipAddress;
-      candidate->ipMask = info.ipMask;
-      candidate->gateway = info.gateway;
-    }
     OfferedAdapter offer{std::nullopt, info.description, info.ipAddress, info.ipMask, info.gateway};
-    if (candidate != nullptr) {
-      offer.friendlyName = candidate->friendlyName;
+    if (index) {
+      AdapterCandidate& candidate = adapters[*index];
+      candidate.ipAddress = info.ipAddress;
+      candidate.ipMask = info.ipMask;
+      candidate.gateway = info.gateway;
+      offer.friendlyName = candidate.friendlyName;
     }
     if (ports.question.offer(offer)) {
       return index ? static_cast<int>(*index) : kNone;
