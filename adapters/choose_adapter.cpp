@@ -12,47 +12,35 @@ namespace {
 constexpr int kNone = -1;
 
 // Entries of the address listing carry no addresses until they are offered in a question.
-void listCandidates(std::vector<AdapterCandidate>& m_adapters,
+void listCandidates(std::vector<AdapterCandidate>& adapters,
                     const std::vector<AdapterAddresses>& listing) {
   for (const AdapterAddresses& listed : listing) {
-    m_adapters.push_back(
+    adapters.push_back(
         AdapterCandidate{listed.adapterName, listed.friendlyName, listed.description, {}, {}, {}});
   }
 }
 
-std::optional<std::size_t> findCandidate(const std::vector<AdapterCandidate>& m_adapters,
+std::optional<std::size_t> findCandidate(const std::vector<AdapterCandidate>& adapters,
                                          const std::string& adapterName) {
-  for (std::size_t i = 0; i < m_adapters.size(); ++i) {
-    if (m_adapters[i].adapterId == adapterName) {
+  for (std::size_t i = 0; i < adapters.size(); ++i) {
+    if (adapters[i].adapterId == adapterName) {
       return i;
     }
   }
   return std::nullopt;
 }
 
-std::string questionText(const AdapterInfo& offered, const AdapterCandidate* candidate) {
-  std::string text = "Do you want to use this network-adapter?\n\n";
-  if (candidate != nullptr) {
-    text += candidate->friendlyName + "\n";
-  }
-  text += offered.description + "\n\n";
-  text += "\tIP Address: \t" + offered.ipAddress + "\n";
-  text += "\tIP Mask: \t\t" + offered.ipMask + "\n";
-  text += "\tGateway: \t\t" + offered.gateway + "\n";
-  return text;
-}
-
 }  // namespace
 
 bool carriesQuery(const AdapterInfo& info) { return info.up && info.broadcast && info.portOf.empty(); }
 
-int ChooseAdapter(std::vector<AdapterCandidate>& m_adapters, ChoicePorts ports) {
-  m_adapters.clear();
+int ChooseAdapter(std::vector<AdapterCandidate>& adapters, ChoicePorts ports) {
+  adapters.clear();
 
   std::vector<AdapterAddresses> listing;
   const std::uint32_t code = ports.tables.listAddresses(ListingFamily::Inet, listing);
   if (code == 0) {
-    listCandidates(m_adapters, listing);
+    listCandidates(adapters, listing);
   } else if (const std::optional<std::string> detail =
                  listingFailureDetail(code, ports.errorText)) {
     ports.boxes.show(listingFailureHeadline(code) + *detail, BoxType::Warning);
@@ -73,15 +61,16 @@ int ChooseAdapter(std::vector<AdapterCandidate>& m_adapters, ChoicePorts ports) 
   }
 
   for (const AdapterInfo& info : offered) {
-    const std::optional<std::size_t> index = findCandidate(m_adapters, info.adapterName);
-    AdapterCandidate* candidate = nullptr;
+    const std::optional<std::size_t> index = findCandidate(adapters, info.adapterName);
+    OfferedAdapter offer{std::nullopt, info.description, info.ipAddress, info.ipMask, info.gateway};
     if (index) {
-      candidate = &m_adapters[*index];
-      candidate->ipAddress = info.ipAddress;
-      candidate->ipMask = info.ipMask;
-      candidate->gateway = info.gateway;
+      AdapterCandidate& candidate = adapters[*index];
+      candidate.ipAddress = info.ipAddress;
+      candidate.ipMask = info.ipMask;
+      candidate.gateway = info.gateway;
+      offer.friendlyName = candidate.friendlyName;
     }
-    if (ports.boxes.show(questionText(info, candidate), BoxType::Question) == kIdYes) {
+    if (ports.question.offer(offer)) {
       return index ? static_cast<int>(*index) : kNone;
     }
   }

@@ -12,7 +12,7 @@ bool checkKeywordWhileWaiting(const AdvancedKeyword& setting, std::string& typed
   bool accepted = false;
   // The checking thread only reads the setting and `typed`, writes `accepted`, and then posts
   // the end of the wait; the GUI thread reads `accepted` after joining it.
-  std::thread checking([&] {
+  std::jthread checking([&] {
     accepted = setting.matches(typed);
     QMetaObject::invokeMethod(&waiting, [&waiting] { waiting.quit(); }, Qt::QueuedConnection);
   });

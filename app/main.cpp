@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QFileInfo>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/netvell_app.h"
+#include "app/process_lifetimes.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -12,8 +12,5 @@ int main(int argc, char* argv[]) {
       QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
   QApplication::setQuitOnLastWindowClosed(false);
   netvell::theApp.InitInstance();
-  // Nobody waits for a setup worker, and the device link lives to the very end: the process
-  // ends here without running destructors under a worker that may still be running.
-  std::fflush(nullptr);
-  std::_Exit(EXIT_SUCCESS);
+  netvell::endProcessWithoutDestructors(EXIT_SUCCESS);
 }

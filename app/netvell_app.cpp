@@ -14,7 +14,8 @@ CNETVELLApp theApp;
 
 bool CNETVELLApp::InitInstance() {
   // The common controls and the framework's start are the QApplication's, made by main().
-  auto* const ports = new ProgramPorts(QCoreApplication::applicationName());  // never destroyed
+  // Never destroyed: see process_lifetimes.h.
+  auto* const ports = new ProgramPorts(QCoreApplication::applicationName());
   if (!socketsStart(linuxLinkPorts().sockets)) {
     ports->boxes().show("Failed to initialize sockets.", BoxType::Plain);
     return false;

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
@@ -394,7 +395,9 @@ AssignForm CNETVELLDlg::readForm() {
 void CNETVELLDlg::setDeviceClass(int deviceClass) { m_nDeviceClass = deviceClass; }
 
 int CNETVELLDlg::chooseAdapter() {
-  return ChooseAdapter(m_adapters, ChoicePorts{m_ports.tables, m_ports.errorText, m_ports.boxes});
+  AdapterQuestionBox question(m_ports.boxes);
+  return ChooseAdapter(m_adapters,
+                       ChoicePorts{m_ports.tables, m_ports.errorText, m_ports.boxes, question});
 }
 
 const std::vector<AdapterCandidate>& CNETVELLDlg::adapters() const { return m_adapters; }

@@ -14,7 +14,8 @@
 namespace netvell {
 
 // The program's own ports and process-wide values. Made once on the GUI thread and never
-// destroyed: a setup worker that nobody waits for may still use them while the process ends.
+// destroyed: a setup worker that nobody waits for may still use them while the process ends
+// (process_lifetimes.h).
 class ProgramPorts {
  public:
   explicit ProgramPorts(const QString& applicationName);

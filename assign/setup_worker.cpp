@@ -30,10 +30,10 @@ void waitForReplies(Clock& clock, Clock::TimePoint start) {
 
 }  // namespace
 
-int SetupWorker(const SetupJob* job, WorkerPorts ports) {
+WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports) {
   const Clock::TimePoint start = ports.clock.now();
   if (job == nullptr) {
-    return 0;
+    return WorkerEnd::NoJob;
   }
   waitForReplies(ports.clock, start);
 
@@ -43,7 +43,7 @@ int SetupWorker(const SetupJob* job, WorkerPorts ports) {
   if (manager == nullptr || manager->findDevice(job->bytes.data(), &address) != 1) {
     ports.boxes.show("Device Not Found!", BoxType::Warning);
     setSharedProgress(ports.shared, 0);
-    return 1;
+    return WorkerEnd::DeviceNotFound;
   }
 
   const RecordDelivery toDevice{
@@ -51,10 +51,17 @@ int SetupWorker(const SetupJob* job, WorkerPorts ports) {
         return manager->sendToClient(address, data, length);
       },
       [&shared = ports.shared](int position) { setSharedProgress(shared, position); }};
-  const DeliveryEnd end =
-      DeliverRecords(&job->bytes[SetupJob::kRecord0Offset], &job->bytes[SetupJob::kRecord7Offset],
-                     toDevice, ports.shared, ports.boxes);
-  return end == DeliveryEnd::Delivered ? 1 : 0;
+  switch (DeliverRecords(&job->bytes[SetupJob::kRecord0Offset],
+                         &job->bytes[SetupJob::kRecord7Offset], toDevice, ports.shared,
+                         ports.boxes)) {
+    case DeliveryEnd::Delivered:
+      return WorkerEnd::Delivered;
+    case DeliveryEnd::Record0Failed:
+      return WorkerEnd::Record0Failed;
+    case DeliveryEnd::Record7Failed:
+      break;
+  }
+  return WorkerEnd::Record7Failed;
 }
 
 void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes) {
@@ -66,11 +73,12 @@ void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes) 
   setSharedProgress(shared, 0);
 }
 
-void WorkerRun::operator()() {
-  SetupWorker(&job_, ports_);
+WorkerEnd WorkerRun::operator()() {
+  const WorkerEnd end = SetupWorker(&job_, ports_);
   // The last record has gone out or the run has failed: the adapter is free for the next run.
   holds_.adapter.release();
   holds_.run.release();
+  return end;
 }
 
 bool DetachedWorkerLauncher::start(const SetupJob& job, RunHolds holds) {

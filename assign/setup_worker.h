@@ -27,9 +27,18 @@ struct WorkerPorts {
   Clock& clock;
 };
 
+// How a setup worker ended.
+enum class WorkerEnd {
+  Delivered,       // both records went out; "Settings well done!" was shown
+  NoJob,           // nothing to do: the job was null
+  DeviceNotFound,  // no device with the job's MAC-ID answered the query
+  Record0Failed,
+  Record7Failed,
+};
+
 // Waits at least 2001 ms, finds the job's device, sends it both records and reports the
-// outcome. Returns 0 for a null job or a failed send, 1 otherwise (device not found included).
-int SetupWorker(const SetupJob* job, WorkerPorts ports);
+// outcome to the user; returns how it ended.
+WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports);
 
 // Shows `text` (in Advanced Mode followed by the taken error log) in a warning box, then puts
 // the progress bar back to 0.
@@ -48,7 +57,7 @@ class WorkerRun {
  public:
   WorkerRun(const SetupJob& job, WorkerPorts ports, RunHolds holds)
       : job_(job), ports_(ports), holds_(std::move(holds)) {}
-  void operator()();
+  WorkerEnd operator()();
 
  private:
   SetupJob job_;
@@ -64,8 +73,8 @@ class WorkerLauncher {
   virtual bool start(const SetupJob& job, RunHolds holds) = 0;
 };
 
-// The program's launcher: a detached thread per job; nobody waits for it. The ports must
-// outlive every worker (the program's are process-wide).
+// The program's launcher: a detached thread per job; nobody waits for it, nor for how it
+// ended. The ports must outlive every worker (the program's never end: process_lifetimes.h).
 class DetachedWorkerLauncher final : public WorkerLauncher {
  public:
   explicit DetachedWorkerLauncher(WorkerPorts ports) : ports_(ports) {}

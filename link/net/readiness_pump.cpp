@@ -18,7 +18,7 @@ ReadinessPump::ReadinessPump(std::function<void(std::uint64_t)> ready)
       epoll_(epoll_create1(EPOLL_CLOEXEC)),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (epoll_ >= 0 && wake_ >= 0 && add(wake_, kWakeKey)) {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::jthread([this] { run(); });
   }
 }
 

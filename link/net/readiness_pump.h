@@ -31,7 +31,7 @@ class ReadinessPump {
   std::function<void(std::uint64_t)> ready_;
   int epoll_ = -1;
   int wake_ = -1;
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 }  // namespace netvell

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
-#include "assign/assign_command.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
 #include "link/notification_queue.h"
@@ -101,8 +101,9 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   std::string adapter = request.adapter;
   if (adapter.empty()) {
     TerminalMessageBoxes boxes(ports.terminal, false);
+    AdapterQuestionBox question(boxes);
     std::vector<AdapterCandidate> candidates;
-    const int index = ChooseAdapter(candidates, {ports.tables, ports.errorText, boxes});
+    const int index = ChooseAdapter(candidates, {ports.tables, ports.errorText, boxes, question});
     if (index < 0) {
       err << "netvell-cli: no network adapter was confirmed\n";
       return kExitFailed;
@@ -191,7 +192,9 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   shared.g_pProgressCtrl = &progress;
 
   QueueWindow window(ports.manager);
-  TerminalAssignDialog dialog(request, {ports.tables, ports.errorText, boxes}, progress, err);
+  AdapterQuestionBox question(boxes);
+  TerminalAssignDialog dialog(request, {ports.tables, ports.errorText, boxes, question}, progress,
+                              err);
   JoiningWorkerLauncher launcher({shared, boxes, ports.clock});
   WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
   const AssignEnd end = RunAssignCommand({dialog, boxes, ports.probe, launcher, shared, locks});
@@ -205,10 +208,17 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   } else if (end == AssignEnd::AdvancedDeclined) {
     err << "netvell-cli: not confirmed; nothing was sent\n";
   }
-  return boxes.settingsWellDone() ? kExitDone : kExitFailed;
+  return assignExitStatus(end, launcher.workerEnds());
 }
 
 }  // namespace
+
+int assignExitStatus(AssignEnd end, const std::vector<WorkerEnd>& workerEnds) {
+  const bool delivered =
+      end == AssignEnd::AdvancedSent ||
+      (end == AssignEnd::HandedOver && workerEnds == std::vector{WorkerEnd::Delivered});
+  return delivered ? kExitDone : kExitFailed;
+}
 
 std::optional<int> answerOffline(const ParsedCommandLine& parsed, std::ostream& out,
                                  std::ostream& err) {

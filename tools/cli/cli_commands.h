@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assign/adapter_locks.h"
+#include "assign/assign_command.h"
 #include "keyword/setting_file.h"
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
@@ -34,6 +35,10 @@ struct CliPorts {
 // for a request that needs the network.
 std::optional<int> answerOffline(const ParsedCommandLine& parsed, std::ostream& out,
                                  std::ostream& err);
+
+// The exit status of `netvell-cli assign`, from how the command ended and how the workers it
+// started ended (none when it started none): done only when records were delivered.
+int assignExitStatus(AssignEnd end, const std::vector<WorkerEnd>& workerEnds);
 
 // Runs a request that needs the network; the exit status.
 int runRequest(const Request& request, CliPorts ports);

@@ -8,7 +8,11 @@ bool JoiningWorkerLauncher::start(const SetupJob& job, RunHolds holds) {
   ++running_;
   try {
     threads_.emplace_back([this, run = WorkerRun(job, ports_, std::move(holds))]() mutable {
-      run();
+      const WorkerEnd end = run();
+      {
+        const std::lock_guard lock(mutex_);
+        ends_.push_back(end);
+      }
       --running_;
     });
     return true;
@@ -19,10 +23,15 @@ bool JoiningWorkerLauncher::start(const SetupJob& job, RunHolds holds) {
 }
 
 void JoiningWorkerLauncher::join() {
-  for (std::thread& thread : threads_) {
+  for (std::jthread& thread : threads_) {
     if (thread.joinable()) thread.join();
   }
   threads_.clear();
+}
+
+std::vector<WorkerEnd> JoiningWorkerLauncher::workerEnds() const {
+  const std::lock_guard lock(mutex_);
+  return ends_;
 }
 
 }  // namespace netvell::cli

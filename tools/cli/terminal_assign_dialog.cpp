@@ -1,15 +1,16 @@
 #include "tools/cli/terminal_assign_dialog.h"
 
-#include "tools/cli/named_adapter_boxes.h"
+#include "tools/cli/named_adapter_question.h"
 
 namespace netvell::cli {
 
 int chooseAdapterOnTerminal(const std::string& friendlyName,
-                            std::vector<AdapterCandidate>& m_adapters, ChoicePorts choice,
+                            std::vector<AdapterCandidate>& adapters, ChoicePorts choice,
                             std::ostream& err) {
-  if (friendlyName.empty()) return ChooseAdapter(m_adapters, choice);
-  NamedAdapterBoxes named(friendlyName, choice.boxes);
-  const int index = ChooseAdapter(m_adapters, {choice.tables, choice.errorText, named});
+  if (friendlyName.empty()) return ChooseAdapter(adapters, choice);
+  NamedAdapterQuestion named(friendlyName);
+  const int index =
+      ChooseAdapter(adapters, {choice.tables, choice.errorText, choice.boxes, named});
   if (index < 0 && !named.offered()) {
     err << "netvell-cli: the adapter choice offered no adapter named '" << friendlyName
         << "' (see: netvell-cli adapters)\n";
@@ -29,7 +30,7 @@ AssignForm TerminalAssignDialog::readForm() {
 }
 
 int TerminalAssignDialog::chooseAdapter() {
-  return chooseAdapterOnTerminal(request_.adapter, m_adapters, choice_, err_);
+  return chooseAdapterOnTerminal(request_.adapter, adapters_, choice_, err_);
 }
 
 }  // namespace netvell::cli

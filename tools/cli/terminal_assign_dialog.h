@@ -11,10 +11,10 @@
 namespace netvell::cli {
 
 // The adapter choice on a terminal. With a friendly name, the adapter of that name is
-// confirmed without asking anyone (every other question is answered No); without one, the
-// questions go to `choice.boxes`. `m_adapters` and the result are what ChooseAdapter gives.
+// confirmed without asking anyone (every other one is declined); without one, the questions
+// go to `choice.question`. `adapters` and the result are what ChooseAdapter gives.
 int chooseAdapterOnTerminal(const std::string& friendlyName,
-                            std::vector<AdapterCandidate>& m_adapters, ChoicePorts choice,
+                            std::vector<AdapterCandidate>& adapters, ChoicePorts choice,
                             std::ostream& err);
 
 // The main window as the Assign command sees it, on a terminal: the form comes from the
@@ -29,7 +29,7 @@ class TerminalAssignDialog final : public AssignDialog {
   // The terminal shows no device list, so the class is not kept.
   void setDeviceClass(int) override {}
   int chooseAdapter() override;
-  const std::vector<AdapterCandidate>& adapters() const override { return m_adapters; }
+  const std::vector<AdapterCandidate>& adapters() const override { return adapters_; }
   void setProgress(int position) override { progress_.setPosition(position); }
 
  private:
@@ -37,7 +37,7 @@ class TerminalAssignDialog final : public AssignDialog {
   ChoicePorts choice_;
   ProgressBar& progress_;
   std::ostream& err_;
-  std::vector<AdapterCandidate> m_adapters;
+  std::vector<AdapterCandidate> adapters_;
 };
 
 }  // namespace netvell::cli

@@ -9,7 +9,6 @@ namespace netvell::cli {
 
 namespace {
 
-constexpr const char* kSettingsWellDone = "Settings well done!";
 constexpr int kAttempts = 3;
 
 void writeBoxText(std::ostream& stream, const std::string& text) {
@@ -40,7 +39,6 @@ int TerminalMessageBoxes::show(const std::string& text, BoxType type) {
   switch (type) {
     case BoxType::Information:
       writeBoxText(terminal_.out, text);
-      if (text == kSettingsWellDone) settingsWellDone_ = true;
       return kIdOk;
     case BoxType::Question:
       writeBoxText(terminal_.err, text);

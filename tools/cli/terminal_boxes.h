@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -29,16 +28,12 @@ class TerminalMessageBoxes final : public MessageBoxes {
 
   int show(const std::string& text, BoxType type) override;
 
-  // Whether "Settings well done!" was shown: the one sign of a finished assignment.
-  bool settingsWellDone() const { return settingsWellDone_.load(); }
-
  private:
   int ask();
 
   Terminal terminal_;
   bool answerYes_;
   std::mutex mutex_;
-  std::atomic<bool> settingsWellDone_{false};
 };
 
 // The progress bar as lines on stderr, when asked for; silent otherwise. Any thread.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "adapters/adapter_question_box.h"
 #include "assign/assign_command.h"
 #include "assign/linux_adapter_locks.h"
 #include "link/datagrams.h"
@@ -172,13 +173,14 @@ class AssignFaultTest : public testing::NetnsTopologyTest {
   ErrnoText errorText_;
   NotificationQueue queue_;
   FakeMessageBoxes boxes_;
+  AdapterQuestionBox question_{boxes_};
   FakeProgressBar bar_;
   SharedValues shared_;
   LookupHookClock workerClock_;
   LinuxAdapterLocks adapterLocks_;
   LinuxReachabilityProbe defaultProbe_{{ProbeMethod::IcmpRaw}, 300ms};
   ReachabilityProbe* probe_ = &defaultProbe_;
-  LabDialog dialog_{ChoicePorts{tables_, errorText_, boxes_}, bar_};
+  LabDialog dialog_{ChoicePorts{tables_, errorText_, boxes_, question_}, bar_};
   std::atomic<std::size_t> dispatched_{0};
 
  private:

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
+#include "tests/fakes/fake_adapter_question.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_user.h"
 
@@ -76,11 +78,12 @@ class ChooseAdapterTest : public ::testing::Test {
     tables.info = {eth0Info(), eth1Info()};
   }
 
-  int choose() { return ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, boxes}); }
+  int choose() { return ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, boxes, question}); }
 
   FakeInterfaceTables tables;
   FakeErrorText errorText;
   FakeMessageBoxes boxes;
+  AdapterQuestionBox question{boxes};
   std::vector<AdapterCandidate> m_adapters;
 };
 
@@ -185,11 +188,12 @@ TEST_F(ChooseAdapterTest, OneAdapterIsAskedAboutAndNoneIsSaid) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     FakeMessageBoxes rowBoxes;
+    AdapterQuestionBox rowQuestion(rowBoxes);
     rowBoxes.answer({kIdYes});
     tables.infoResult = row.infoResult;
     tables.info = row.info;
 
-    const int chosen = ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, rowBoxes});
+    const int chosen = ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, rowBoxes, rowQuestion});
 
     EXPECT_EQ(chosen, row.shown.front().type == BoxType::Question ? 1 : -1);
     EXPECT_EQ(rowBoxes.shown(), row.shown);
@@ -210,6 +214,7 @@ TEST_F(ChooseAdapterTest, AdaptersThatCannotCarryTheQueryAreNotOffered) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     FakeMessageBoxes rowBoxes;
+    AdapterQuestionBox rowQuestion(rowBoxes);
     rowBoxes.answer({kIdYes});
     AdapterInfo passedOver = eth0Info();
     passedOver.up = row.up;
@@ -217,11 +222,32 @@ TEST_F(ChooseAdapterTest, AdaptersThatCannotCarryTheQueryAreNotOffered) {
     passedOver.portOf = row.portOf;
     tables.info = {passedOver, eth1Info()};
 
-    EXPECT_EQ(ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, rowBoxes}), 0);
+    EXPECT_EQ(ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, rowBoxes, rowQuestion}), 0);
 
     EXPECT_EQ(rowBoxes.shown(), (std::vector<Shown>{{kEth1Question, BoxType::Question}}));
     EXPECT_EQ(m_adapters[1].ipAddress, "") << "an adapter passed over is not offered";
   }
+}
+
+// The question gets each adapter as a value, with its friendly name only when the address
+// listing names it; the warnings of the choice stay on the message boxes.
+TEST_F(ChooseAdapterTest, QuestionIsOfferedTypedAdaptersAndWarningsStayOnTheBoxes) {
+  AdapterInfo unlisted{"eth9", "Wired adapter C", "172.16.0.3", "255.255.0.0", "172.16.0.1"};
+  tables.info = {eth0Info(), unlisted};
+  testing::FakeAdapterQuestion offers;
+
+  EXPECT_EQ(ChooseAdapter(m_adapters, ChoicePorts{tables, errorText, boxes, offers}), -1);
+
+  ASSERT_EQ(offers.offered.size(), 2u);
+  const OfferedAdapter& named = offers.offered[0];
+  EXPECT_EQ(named.friendlyName, "LAN A");
+  EXPECT_EQ(named.description, "Wired adapter A");
+  EXPECT_EQ(named.ipAddress, "192.168.1.10");
+  EXPECT_EQ(named.ipMask, "255.255.255.0");
+  EXPECT_EQ(named.gateway, "192.168.1.1");
+  EXPECT_EQ(offers.offered[1].friendlyName, std::nullopt);
+  EXPECT_EQ(offers.offered[1].description, "Wired adapter C");
+  EXPECT_EQ(boxes.shown(), std::vector<Shown>{kAbort});
 }
 
 TEST_F(ChooseAdapterTest, AFailedInformationListingIsShown) {

@@ -336,7 +336,8 @@ TEST(AssignCommand, HandedOverJobReachesTheDeviceThatAnswers) {
   ASSERT_EQ(f.run(), AssignEnd::HandedOver);
   f.addReply({0x00, 0x20, 0x4A, 0x01, 0xB2, 0xC3}, "192.168.72.77");
 
-  EXPECT_EQ(SetupWorker(&f.launcher.jobs[0], WorkerPorts{f.shared, f.boxes, f.clock}), 1);
+  EXPECT_EQ(SetupWorker(&f.launcher.jobs[0], WorkerPorts{f.shared, f.boxes, f.clock}),
+            WorkerEnd::Delivered);
   const auto sent = f.sockets.sent();
   ASSERT_EQ(sent.size(), 3u);  // the query, then both records
   EXPECT_EQ(inetNtoa(sent[1].destination), "192.168.72.77");

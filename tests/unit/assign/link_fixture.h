@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "assign/setup_records.h"
+#include "assign/setup_worker.h"
 #include "assign/shared_values.h"
 #include "link/datagrams.h"
 #include "link/net/address_text.h"
@@ -15,6 +18,16 @@ namespace netvell::testing {
 
 inline constexpr const char* kAdapterName = "LAN 1";
 inline constexpr const char* kAdapterIp = "192.168.72.10";
+
+// A setup worker's job for the device with `mac`: records for 192.168.72.223/24 via .254.
+inline SetupJob makeJob(const MacId& mac) {
+  const SetupRecords records = BuildSetupRecords(2, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE);
+  SetupJob job;
+  auto next = std::copy(mac.begin(), mac.end(), job.bytes.begin());
+  next = std::copy(records.record0.begin(), records.record0.end(), next);
+  std::copy(records.record7.begin(), records.record7.end(), next);
+  return job;
+}
 
 // A real XportManager on fakes, published with a journalled progress bar the way the main
 // window publishes them. The interface tables list one adapter, kAdapterName at kAdapterIp.

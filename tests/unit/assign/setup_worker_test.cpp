@@ -17,15 +17,6 @@ namespace {
 constexpr MacId kMac = {0x00, 0x20, 0x4A, 0x12, 0x34, 0x56};
 constexpr MacId kOtherMac = {0x00, 0x20, 0x4A, 0x65, 0x43, 0x21};
 
-SetupJob makeJob(const MacId& mac) {
-  const SetupRecords records = BuildSetupRecords(2, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE);
-  SetupJob job;
-  auto next = std::copy(mac.begin(), mac.end(), job.bytes.begin());
-  next = std::copy(records.record0.begin(), records.record0.end(), next);
-  std::copy(records.record7.begin(), records.record7.end(), next);
-  return job;
-}
-
 struct WorkerFixture : LinkFixture {
   SetupJob job = makeJob(kMac);
   WorkerFixture() { useTestAdapter(); }
@@ -62,7 +53,7 @@ const std::vector<std::string> kRecord7Failed = {
 struct WorkerRow {
   const char* name;
   std::function<void(WorkerFixture&)> arrange;
-  int exitCode;
+  WorkerEnd end;
   std::vector<std::string> journal;
   std::vector<Datagram> sent;
 };
@@ -81,7 +72,7 @@ const Datagram kRecord0To50{124, "192.168.72.50"};
 const Datagram kRecord7To50{130, "192.168.72.50"};
 
 const WorkerRow kWorkerRows[] = {
-    {"found_and_delivered", [](WorkerFixture& f) { f.addReply(kMac, "192.168.72.50"); }, 1,
+    {"found_and_delivered", [](WorkerFixture& f) { f.addReply(kMac, "192.168.72.50"); }, WorkerEnd::Delivered,
      kDelivered, {kRecord0To50, kRecord7To50}},
     {"earlier_of_two_entries_with_the_mac_wins",
      [](WorkerFixture& f) {
@@ -89,36 +80,36 @@ const WorkerRow kWorkerRows[] = {
        f.addReply(kMac, "192.168.72.50");
        f.addReply(kMac, "192.168.72.51");
      },
-     1, kDelivered, {kRecord0To50, kRecord7To50}},
-    {"not_found", [](WorkerFixture& f) { f.addReply(kOtherMac, "192.168.72.60"); }, 1, kNotFound,
+     WorkerEnd::Delivered, kDelivered, {kRecord0To50, kRecord7To50}},
+    {"not_found", [](WorkerFixture& f) { f.addReply(kOtherMac, "192.168.72.60"); }, WorkerEnd::DeviceNotFound, kNotFound,
      {}},
-    {"empty_device_table", [](WorkerFixture&) {}, 1, kNotFound, {}},
+    {"empty_device_table", [](WorkerFixture&) {}, WorkerEnd::DeviceNotFound, kNotFound, {}},
     {"no_manager",
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
        f.shared.g_pXportManager = nullptr;
      },
-     1, kNotFound, {}},
+     WorkerEnd::DeviceNotFound, kNotFound, {}},
     {"record0_rejected",
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
        f.sockets.sendResult = -1;
      },
-     0, kRecord0Failed, {}},
+     WorkerEnd::Record0Failed, kRecord0Failed, {}},
     {"record0_cut_short",
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
        f.sockets.sendResult = 100;
      },
-     0, kRecord0Failed, {kRecord0To50}},
+     WorkerEnd::Record0Failed, kRecord0Failed, {kRecord0To50}},
     {"record0_socket_cannot_be_set_up",
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
        f.sockets.failBind = 98;
      },
-     0, {"sleep 2001", "warning: Setup-Record0 send failed!", "0"}, {}},
-    {"record7_rejected", secondSendGives(-1), 0, kRecord7Failed, {kRecord0To50}},
-    {"record7_cut_short", secondSendGives(20), 0, kRecord7Failed, {kRecord0To50, kRecord7To50}},
+     WorkerEnd::Record0Failed, {"sleep 2001", "warning: Setup-Record0 send failed!", "0"}, {}},
+    {"record7_rejected", secondSendGives(-1), WorkerEnd::Record7Failed, kRecord7Failed, {kRecord0To50}},
+    {"record7_cut_short", secondSendGives(20), WorkerEnd::Record7Failed, kRecord7Failed, {kRecord0To50, kRecord7To50}},
     {"advanced_mode_switched_on_during_the_wait",
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
@@ -127,7 +118,7 @@ const WorkerRow kWorkerRows[] = {
          if (sleep == 1) f.shared.g_bAdvancedMode = true;
        };
      },
-     0,
+     WorkerEnd::Record0Failed,
      {"sleep 2001", "sleep 500",
       "warning: Setup-Record0 send failed!Error send message to the clients\n", "0"},
      {}},
@@ -136,7 +127,7 @@ const WorkerRow kWorkerRows[] = {
        secondSendGives(20)(f);
        f.shared.g_bAdvancedMode = true;
      },
-     0,
+     WorkerEnd::Record7Failed,
      {"sleep 2001", "sleep 500", "80", "sleep 500",
       "warning: Setup-Record7 send failed!Not all data sent to the clients\n", "0"},
      {kRecord0To50, kRecord7To50}},
@@ -145,7 +136,7 @@ const WorkerRow kWorkerRows[] = {
        f.addReply(kMac, "192.168.72.50");
        f.shared.g_pProgressCtrl = nullptr;
      },
-     1, {"sleep 2001", "sleep 500", "sleep 500", "information: Settings well done!"},
+     WorkerEnd::Delivered, {"sleep 2001", "sleep 500", "sleep 500", "information: Settings well done!"},
      {kRecord0To50, kRecord7To50}},
 };
 
@@ -154,7 +145,7 @@ TEST(SetupWorker, EndsAsEachSituationRequires) {
     SCOPED_TRACE(row.name);
     WorkerFixture f;
     row.arrange(f);
-    EXPECT_EQ(SetupWorker(&f.job, f.ports()), row.exitCode);
+    EXPECT_EQ(SetupWorker(&f.job, f.ports()), row.end);
     EXPECT_EQ(f.journal.entries(), row.journal);
     EXPECT_EQ(datagrams(f.sockets), row.sent);
   }
@@ -163,7 +154,7 @@ TEST(SetupWorker, EndsAsEachSituationRequires) {
 TEST(SetupWorker, SendsTheJobsRecordsToTheDevicePort) {
   WorkerFixture f;
   f.addReply(kMac, "192.168.72.50");
-  ASSERT_EQ(SetupWorker(&f.job, f.ports()), 1);
+  ASSERT_EQ(SetupWorker(&f.job, f.ports()), WorkerEnd::Delivered);
   const auto sent = f.sockets.sent();
   ASSERT_EQ(sent.size(), 2u);
   const auto* job = f.job.bytes.data();
@@ -179,7 +170,7 @@ TEST(SetupWorker, SendsTheJobsRecordsToTheDevicePort) {
 TEST(SetupWorker, NullJobEndsAtOnceWithNothingShown) {
   WorkerFixture f;
   f.addReply(kMac, "192.168.72.50");
-  EXPECT_EQ(SetupWorker(nullptr, f.ports()), 0);
+  EXPECT_EQ(SetupWorker(nullptr, f.ports()), WorkerEnd::NoJob);
   EXPECT_TRUE(f.journal.entries().empty());
   EXPECT_EQ(f.clock.sleepCalls(), 0);
   EXPECT_TRUE(f.sockets.sent().empty());
@@ -188,7 +179,7 @@ TEST(SetupWorker, NullJobEndsAtOnceWithNothingShown) {
 TEST(SetupWorker, WaitSleepsAgainWhenASleepEndsEarlyAndNeverSpins) {
   WorkerFixture f;
   f.clock.sleepShare = 50;  // every sleep gives back half its time
-  EXPECT_EQ(SetupWorker(&f.job, f.ports()), 1);  // nobody answered: all sleeps are the wait
+  EXPECT_EQ(SetupWorker(&f.job, f.ports()), WorkerEnd::DeviceNotFound);  // nobody answered: all sleeps are the wait
 
   EXPECT_GE(f.clock.slept(), std::chrono::milliseconds(2001));
   EXPECT_LT(f.clock.slept(), std::chrono::milliseconds(2010));

@@ -3,11 +3,12 @@
 
 #include <sstream>
 
+#include "adapters/adapter_question_box.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_user.h"
 #include "tests/unit/keyword/temp_folder.h"
-#include "tools/cli/named_adapter_boxes.h"
+#include "tools/cli/named_adapter_question.h"
 #include "tools/cli/terminal_assign_dialog.h"
 #include "tools/cli/terminal_boxes.h"
 
@@ -31,9 +32,7 @@ TEST(TerminalBoxesTest, EachKindOfBoxGoesToItsStream) {
   EXPECT_EQ(boxes.show("Device Not Found!", BoxType::Warning), kIdOk);
   EXPECT_EQ(boxes.show("Network error!\nError broadcasting to the clients\n", BoxType::Warning),
             kIdOk);
-  EXPECT_FALSE(boxes.settingsWellDone());
   EXPECT_EQ(boxes.show("Settings well done!", BoxType::Information), kIdOk);
-  EXPECT_TRUE(boxes.settingsWellDone());
   EXPECT_EQ(streams.out.str(), "Settings well done!\n");
   EXPECT_EQ(streams.err.str(),
             "Device Not Found!\nNetwork error!\nError broadcasting to the clients\n");
@@ -81,24 +80,26 @@ TEST(TerminalBoxesTest, ProgressIsPrintedOnlyWhenAskedFor) {
   EXPECT_EQ(err.str(), "Progress: 80%\n");
 }
 
-TEST(NamedAdapterBoxesTest, OnlyTheFriendlyNameLineNamesAnAdapter) {
-  const std::string head = "Do you want to use this network-adapter?\n\n";
-  const std::string tail = "\n\n\tIP Address: \t10.0.0.1\n\tIP Mask: \t\t255.0.0.0\n\tGateway: \t\t0.0.0.0\n";
+TEST(NamedAdapterQuestionTest, OnlyTheFriendlyNameNamesAnAdapter) {
   struct Row {
     const char* name;
-    std::string question;
+    OfferedAdapter offered;
     bool named;
   };
+  const std::string ip = "10.0.0.1";
+  const std::string mask = "255.0.0.0";
+  const std::string gateway = "0.0.0.0";
   for (const Row& row : {
-           Row{"named", head + "LAN 2\nIntel adapter" + tail, true},
-           Row{"named, empty description", head + "LAN 2\n" + tail, true},
-           Row{"other name", head + "LAN 1\nIntel adapter" + tail, false},
-           Row{"name is a prefix", head + "LAN 2b\nIntel adapter" + tail, false},
-           Row{"no name line, description alike", head + "LAN 2" + tail, false},
-           Row{"not a choice question", "LAN 2\n", false},
+           Row{"named", {"LAN 2", "Intel adapter", ip, mask, gateway}, true},
+           Row{"named, empty description", {"LAN 2", "", ip, mask, gateway}, true},
+           Row{"other name", {"LAN 1", "Intel adapter", ip, mask, gateway}, false},
+           Row{"name is a prefix", {"LAN 2b", "Intel adapter", ip, mask, gateway}, false},
+           Row{"no name, description alike", {std::nullopt, "LAN 2", ip, mask, gateway}, false},
        }) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(questionNamesAdapter(row.question, "LAN 2"), row.named);
+    NamedAdapterQuestion question("LAN 2");
+    EXPECT_EQ(question.offer(row.offered), row.named);
+    EXPECT_EQ(question.offered(), row.named);
   }
 }
 
@@ -123,25 +124,29 @@ struct ChoiceTables {
   }
 };
 
-TEST(NamedAdapterBoxesTest, NamedChoiceGivesWhatTheUserAnsweringWouldGive) {
+TEST(NamedAdapterQuestionTest, NamedChoiceGivesWhatTheUserAnsweringWouldGive) {
   for (const char* name : {"LAN 0", "LAN 1", "LAN 2"}) {
     SCOPED_TRACE(name);
     ChoiceTables byName;
     FakeMessageBoxes others;
+    AdapterQuestionBox othersQuestion(others);
     std::ostringstream err;
     std::vector<AdapterCandidate> named;
-    const int index = chooseAdapterOnTerminal(name, named, {byName.tables, byName.errorText, others}, err);
+    const int index = chooseAdapterOnTerminal(
+        name, named, {byName.tables, byName.errorText, others, othersQuestion}, err);
 
     // The same choice with a user who says No until the question that names the adapter
     // (wlan0's description reads "LAN 1" but it has no name line, so that one is a No).
     ChoiceTables byUser;
     FakeMessageBoxes user;
+    AdapterQuestionBox userQuestion(user);
     const std::string friendly = name;
     const int questionsBefore = friendly == "LAN 2" ? 0 : friendly == "LAN 1" ? 2 : 3;
     for (int i = 0; i < questionsBefore; ++i) user.answer({kIdNo});
     user.answer({kIdYes});
     std::vector<AdapterCandidate> answered;
-    EXPECT_EQ(index, ChooseAdapter(answered, {byUser.tables, byUser.errorText, user}));
+    EXPECT_EQ(index,
+              ChooseAdapter(answered, {byUser.tables, byUser.errorText, user, userQuestion}));
     ASSERT_GE(index, 0);
     EXPECT_EQ(named[static_cast<std::size_t>(index)].friendlyName, friendly);
     ASSERT_EQ(named.size(), answered.size());
@@ -156,12 +161,14 @@ TEST(NamedAdapterBoxesTest, NamedChoiceGivesWhatTheUserAnsweringWouldGive) {
   }
 }
 
-TEST(NamedAdapterBoxesTest, UnknownNameEndsTheChoiceWithItsOwnMessage) {
+TEST(NamedAdapterQuestionTest, UnknownNameEndsTheChoiceWithItsOwnMessage) {
   ChoiceTables tables;
   FakeMessageBoxes others;
+  AdapterQuestionBox othersQuestion(others);
   std::ostringstream err;
   std::vector<AdapterCandidate> candidates;
-  EXPECT_EQ(chooseAdapterOnTerminal("LAN 9", candidates, {tables.tables, tables.errorText, others}, err),
+  EXPECT_EQ(chooseAdapterOnTerminal("LAN 9", candidates,
+                                    {tables.tables, tables.errorText, others, othersQuestion}, err),
             -1);
   EXPECT_EQ(others.shown(), (std::vector<FakeMessageBoxes::Shown>{
                                 {"Abort: No proper network-adapters found!", BoxType::Warning}}));
@@ -177,9 +184,11 @@ TEST(TerminalAssignDialogTest, FormComesFromTheCommandLine) {
   request.gateway = {0x0A010201u, "10.1.2.1"};
   ChoiceTables tables;
   FakeMessageBoxes boxes;
+  AdapterQuestionBox question(boxes);
   netvell::testing::FakeProgressBar progress;
   std::ostringstream err;
-  TerminalAssignDialog dialog(request, {tables.tables, tables.errorText, boxes}, progress, err);
+  TerminalAssignDialog dialog(request, {tables.tables, tables.errorText, boxes, question}, progress,
+                              err);
   const AssignForm form = dialog.readForm();
   EXPECT_EQ(form.m_strDeviceModel, "Velmar K-3330-11");
   EXPECT_EQ(form.m_strMacOctet, request.macOctets);
