@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "link/net/device_link_sockets.h"
+#include "link/net/posting_tracker.h"
+#include "link/net/readiness_pump.h"
+#include "link/net/socket_layer.h"
+
+namespace netvell::bench {
+
+// A socket layer that receives as the original platform does, for comparison runs: the
+// device link's sockets with the same rules as the program's, the kernel's default receive
+// buffer, nothing read before the owning thread reads, and one FD_READ notification per
+// readiness, renewed by each receiveFrom on the socket.
+//
+// Threads: any thread may call any operation. One pump thread (started by the first
+// notifyReadable, joined by the destructor) posts the notifications, never while holding the
+// layer's lock; closeSocket waits until notifications already being posted are handed over.
+class KernelBufferSocketLayer final : public SocketLayer {
+ public:
+  KernelBufferSocketLayer() = default;
+  ~KernelBufferSocketLayer() override;
+  KernelBufferSocketLayer(const KernelBufferSocketLayer&) = delete;
+  KernelBufferSocketLayer& operator=(const KernelBufferSocketLayer&) = delete;
+
+  SocketHandle createUdpSocket() override { return sockets_.create(); }
+  bool enableReuseAddress(SocketHandle socket) override { return sockets_.enableReuseAddress(socket); }
+  bool enableBroadcast(SocketHandle socket) override { return sockets_.enableBroadcast(socket); }
+  bool pinToInterface(SocketHandle socket, std::uint32_t interfaceIndex) override {
+    return sockets_.pinToInterface(socket, interfaceIndex);
+  }
+  bool bindTo(SocketHandle socket, NetAddress address, std::uint16_t port) override {
+    return sockets_.bindTo(socket, address, port);
+  }
+  void notifyReadable(SocketHandle socket, NotificationWindow* window) override;
+  long sendTo(SocketHandle socket, const std::uint8_t* data, std::size_t length, NetAddress destination,
+              std::uint16_t port) override {
+    return sockets_.sendTo(socket, data, length, destination, port);
+  }
+  long receiveFrom(SocketHandle socket, std::uint8_t* buffer, std::size_t capacity, NetAddress* sender) override;
+  void closeSocket(SocketHandle socket) override;
+  std::uint32_t lastErrorCode() const override;
+
+  // Nothing is queued here, so nothing is dropped here: the kernel drops instead.
+  std::uint64_t droppedDatagrams() const { return 0; }
+
+ private:
+  struct Registration {
+    NotificationWindow* window = nullptr;
+    std::uint64_t ownKey = 0;
+    std::uint64_t companionKey = 0;
+  };
+
+  void onReadable(std::uint64_t key);
+  void unregisterLocked(SocketHandle socket);
+
+  DeviceLinkSockets sockets_;
+  std::mutex mutex_;
+  // Guarded by mutex_:
+  std::map<SocketHandle, Registration> registered_;
+  std::map<std::uint64_t, SocketHandle> watched_;  // pump key -> socket; keys are never reused
+  std::uint64_t nextKey_ = 1;
+  PostingTracker posting_;
+  std::unique_ptr<ReadinessPump> pump_;  // last member: its thread stops before the rest goes
+};
+
+}  // namespace netvell::bench
