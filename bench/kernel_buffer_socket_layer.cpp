@@ -7,48 +7,23 @@
 
 namespace netvell::bench {
 
+KernelBufferSocketLayer::KernelBufferSocketLayer() : watch_([this](std::uint64_t key) { onReadable(key); }) {}
+
 KernelBufferSocketLayer::~KernelBufferSocketLayer() = default;
 
 void KernelBufferSocketLayer::notifyReadable(SocketHandle socket, NotificationWindow* window) {
   std::lock_guard lock(mutex_);
   sockets_.makeNonBlocking(socket);
-  unregisterLocked(socket);
+  watch_.unwatch(socket);
+  windows_.erase(socket);
   if (window == nullptr) {
     return;
   }
-  if (!pump_) {
-    pump_ = std::make_unique<ReadinessPump>([this](std::uint64_t key) { onReadable(key); });
-  }
-  Registration& registration = registered_[socket];
-  registration.window = window;
-  registration.ownKey = nextKey_++;
-  watched_[registration.ownKey] = socket;
-  bool watching = pump_->add(socket, registration.ownKey, true);
-  const int companion = sockets_.companionOf(socket);
-  if (watching && companion >= 0) {
-    registration.companionKey = nextKey_++;
-    watched_[registration.companionKey] = socket;
-    watching = pump_->add(companion, registration.companionKey, true);
-  }
-  if (!watching) {
+  if (!watch_.watch(socket, sockets_.companionOf(socket), true)) {
     recordSocketFailure();
-    unregisterLocked(socket);
-  }
-}
-
-void KernelBufferSocketLayer::unregisterLocked(SocketHandle socket) {
-  const auto found = registered_.find(socket);
-  if (found == registered_.end()) {
     return;
   }
-  watched_.erase(found->second.ownKey);
-  watched_.erase(found->second.companionKey);
-  registered_.erase(found);
-  pump_->remove(socket);
-  const int companion = sockets_.companionOf(socket);
-  if (companion >= 0) {
-    pump_->remove(companion);
-  }
+  windows_[socket] = window;
 }
 
 // On the pump thread: one notification for the readiness, posted outside the lock.
@@ -57,12 +32,12 @@ void KernelBufferSocketLayer::onReadable(std::uint64_t key) {
   SocketHandle socket = kInvalidSocket;
   {
     std::lock_guard lock(mutex_);
-    const auto found = watched_.find(key);
-    if (found == watched_.end()) {
+    const auto ready = watch_.find(key);
+    if (!ready) {
       return;  // closed since the wait returned
     }
-    socket = found->second;
-    window = registered_.at(socket).window;
+    socket = ready->socket;
+    window = windows_.at(socket);
     posting_.begin();
   }
   window->postSocketNotification(socket, socketNotificationParam(kFdRead));
@@ -76,14 +51,7 @@ long KernelBufferSocketLayer::receiveFrom(SocketHandle socket, std::uint8_t* buf
   NetAddress from = 0;
   const long got = sockets_.receive(socket, buffer, capacity, from);
   const int error = errno;
-  const auto found = registered_.find(socket);
-  if (found != registered_.end()) {
-    pump_->rearm(socket, found->second.ownKey);
-    const int companion = sockets_.companionOf(socket);
-    if (companion >= 0) {
-      pump_->rearm(companion, found->second.companionKey);
-    }
-  }
+  watch_.rearm(socket);
   if (got < 0) {
     return recordSocketFailure(error);
   }
@@ -96,13 +64,15 @@ long KernelBufferSocketLayer::receiveFrom(SocketHandle socket, std::uint8_t* buf
   return got;
 }
 
+// Unwatched before it is closed: descriptor numbers are reused at once.
 void KernelBufferSocketLayer::closeSocket(SocketHandle socket) {
   bool onPumpThread = false;
   {
     std::lock_guard lock(mutex_);
-    unregisterLocked(socket);
+    watch_.unwatch(socket);
+    windows_.erase(socket);
     sockets_.close(socket);
-    onPumpThread = pump_ && pump_->onPumpThread();
+    onPumpThread = watch_.onPumpThread();
   }
   if (!onPumpThread) {
     posting_.waitUntilIdle();

@@ -3,13 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <mutex>
 
 #include "link/net/device_link_sockets.h"
 #include "link/net/posting_tracker.h"
-#include "link/net/readiness_pump.h"
 #include "link/net/socket_layer.h"
+#include "link/net/socket_watch.h"
 
 namespace netvell::bench {
 
@@ -23,7 +22,7 @@ namespace netvell::bench {
 // layer's lock; closeSocket waits until notifications already being posted are handed over.
 class KernelBufferSocketLayer final : public SocketLayer {
  public:
-  KernelBufferSocketLayer() = default;
+  KernelBufferSocketLayer();
   ~KernelBufferSocketLayer() override;
   KernelBufferSocketLayer(const KernelBufferSocketLayer&) = delete;
   KernelBufferSocketLayer& operator=(const KernelBufferSocketLayer&) = delete;
@@ -50,23 +49,13 @@ class KernelBufferSocketLayer final : public SocketLayer {
   std::uint64_t droppedDatagrams() const { return 0; }
 
  private:
-  struct Registration {
-    NotificationWindow* window = nullptr;
-    std::uint64_t ownKey = 0;
-    std::uint64_t companionKey = 0;
-  };
-
   void onReadable(std::uint64_t key);
-  void unregisterLocked(SocketHandle socket);
 
   DeviceLinkSockets sockets_;
   std::mutex mutex_;
-  // Guarded by mutex_:
-  std::map<SocketHandle, Registration> registered_;
-  std::map<std::uint64_t, SocketHandle> watched_;  // pump key -> socket; keys are never reused
-  std::uint64_t nextKey_ = 1;
+  std::map<SocketHandle, NotificationWindow*> windows_;  // of registered sockets; guarded by mutex_
   PostingTracker posting_;
-  std::unique_ptr<ReadinessPump> pump_;  // last member: its thread stops before the rest goes
+  SocketWatch watch_;  // guarded by mutex_; last member: its pump stops before the rest goes
 };
 
 }  // namespace netvell::bench

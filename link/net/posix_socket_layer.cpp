@@ -29,7 +29,10 @@ void enlargeReceiveBuffer(int socket) {
 }  // namespace
 
 PosixSocketLayer::PosixSocketLayer(std::size_t storedLength, std::size_t queueLimitBytes)
-    : storedLength_(storedLength), queueLimitBytes_(queueLimitBytes), pumpBuffer_(kLargestUdpPayload) {}
+    : storedLength_(storedLength),
+      queueLimitBytes_(queueLimitBytes),
+      pumpBuffer_(kLargestUdpPayload),
+      watch_([this](std::uint64_t key) { onReadable(key); }) {}
 
 PosixSocketLayer::~PosixSocketLayer() = default;
 
@@ -63,46 +66,22 @@ bool PosixSocketLayer::bindTo(SocketHandle socket, NetAddress address, std::uint
 void PosixSocketLayer::notifyReadable(SocketHandle socket, NotificationWindow* window) {
   std::lock_guard lock(mutex_);
   sockets_.makeNonBlocking(socket);
-  auto [found, made] = receiving_.try_emplace(socket, Receiving{nullptr, 0, 0, DatagramQueue(storedLength_, queueLimitBytes_)});
-  Receiving& receiving = found->second;
-  if (!made) {
-    unregisterLocked(socket, receiving);
-  }
+  Receiving& receiving =
+      receiving_.try_emplace(socket, Receiving{nullptr, DatagramQueue(storedLength_, queueLimitBytes_)}).first->second;
+  unregisterLocked(socket, receiving);
   if (window == nullptr) {
     return;
   }
-  if (!pump_) {
-    pump_ = std::make_unique<ReadinessPump>([this](std::uint64_t key) { onReadable(key); });
+  if (!watch_.watch(socket, sockets_.companionOf(socket))) {
+    recordSocketFailure();
+    return;
   }
   receiving.window = window;
-  const int companion = sockets_.companionOf(socket);
-  if (!watchLocked(socket, socket, false, receiving.ownKey) ||
-      (companion >= 0 && !watchLocked(companion, socket, true, receiving.companionKey))) {
-    recordSocketFailure();
-    unregisterLocked(socket, receiving);
-  }
-}
-
-bool PosixSocketLayer::watchLocked(int descriptor, SocketHandle socket, bool companion, std::uint64_t& key) {
-  key = nextKey_++;
-  watched_[key] = Watched{socket, companion};
-  return pump_->add(descriptor, key);
 }
 
 void PosixSocketLayer::unregisterLocked(SocketHandle socket, Receiving& receiving) {
-  if (receiving.window == nullptr) {
-    return;
-  }
-  watched_.erase(receiving.ownKey);
-  watched_.erase(receiving.companionKey);
+  watch_.unwatch(socket);
   receiving.window = nullptr;
-  receiving.ownKey = 0;
-  receiving.companionKey = 0;
-  pump_->remove(socket);
-  const int companion = sockets_.companionOf(socket);
-  if (companion >= 0) {
-    pump_->remove(companion);
-  }
 }
 
 // On the pump thread: drain under the lock, post outside it.
@@ -112,13 +91,13 @@ void PosixSocketLayer::onReadable(std::uint64_t key) {
   std::size_t queued = 0;
   {
     std::lock_guard lock(mutex_);
-    const auto found = watched_.find(key);
-    if (found == watched_.end()) {
+    const auto ready = watch_.find(key);
+    if (!ready) {
       return;  // closed since the wait returned
     }
-    socket = found->second.socket;
+    socket = ready->socket;
     Receiving& receiving = receiving_.at(socket);
-    queued = drainLocked(socket, receiving, found->second.companion);
+    queued = drainLocked(socket, receiving, ready->companion);
     window = receiving.window;
     if (queued > 0) {
       posting_.begin();
@@ -198,7 +177,7 @@ void PosixSocketLayer::closeSocket(SocketHandle socket) {
       receiving_.erase(found);
     }
     sockets_.close(socket);
-    onPumpThread = pump_ && pump_->onPumpThread();
+    onPumpThread = watch_.onPumpThread();
   }
   if (!onPumpThread) {
     posting_.waitUntilIdle();

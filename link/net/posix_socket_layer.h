@@ -3,15 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "link/net/datagram_queue.h"
 #include "link/net/device_link_sockets.h"
 #include "link/net/posting_tracker.h"
-#include "link/net/readiness_pump.h"
 #include "link/net/socket_layer.h"
+#include "link/net/socket_watch.h"
 
 namespace netvell {
 
@@ -57,20 +56,12 @@ class PosixSocketLayer final : public SocketLayer {
   // A socket that has been registered: where its notifications go and what the pump queued.
   struct Receiving {
     NotificationWindow* window = nullptr;  // null while not registered
-    std::uint64_t ownKey = 0;              // pump keys while registered
-    std::uint64_t companionKey = 0;
     DatagramQueue queue;
-  };
-  // What a pump key stands for.
-  struct Watched {
-    SocketHandle socket = kInvalidSocket;
-    bool companion = false;
   };
 
   void onReadable(std::uint64_t key);
   // Reads what is pending on the socket or its companion into its queue; the count queued.
   std::size_t drainLocked(SocketHandle socket, Receiving& receiving, bool companion);
-  bool watchLocked(int descriptor, SocketHandle socket, bool companion, std::uint64_t& key);
   void unregisterLocked(SocketHandle socket, Receiving& receiving);
 
   DeviceLinkSockets sockets_;
@@ -79,12 +70,10 @@ class PosixSocketLayer final : public SocketLayer {
   mutable std::mutex mutex_;
   // Guarded by mutex_:
   std::map<SocketHandle, Receiving> receiving_;
-  std::map<std::uint64_t, Watched> watched_;  // keys are never reused
-  std::uint64_t nextKey_ = 1;
   std::uint64_t droppedByClosed_ = 0;  // by queues of sockets since closed
   std::vector<std::uint8_t> pumpBuffer_;
   PostingTracker posting_;
-  std::unique_ptr<ReadinessPump> pump_;  // last member: its thread stops before the rest goes
+  SocketWatch watch_;  // guarded by mutex_; last member: its pump stops before the rest goes
 };
 
 }  // namespace netvell
