@@ -41,6 +41,7 @@ void KernelBufferSocketLayer::onReadable(std::uint64_t key) {
     posting_.begin();
   }
   window->postSocketNotification(socket, socketNotificationParam(kFdRead));
+  std::lock_guard lock(mutex_);
   posting_.end();
 }
 
@@ -66,16 +67,12 @@ long KernelBufferSocketLayer::receiveFrom(SocketHandle socket, std::uint8_t* buf
 
 // Unwatched before it is closed: descriptor numbers are reused at once.
 void KernelBufferSocketLayer::closeSocket(SocketHandle socket) {
-  bool onPumpThread = false;
-  {
-    std::lock_guard lock(mutex_);
-    watch_.unwatch(socket);
-    windows_.erase(socket);
-    sockets_.close(socket);
-    onPumpThread = watch_.onPumpThread();
-  }
-  if (!onPumpThread) {
-    posting_.waitUntilIdle();
+  std::unique_lock lock(mutex_);
+  watch_.unwatch(socket);
+  windows_.erase(socket);
+  sockets_.close(socket);
+  if (!watch_.onPumpThread()) {
+    posting_.waitUntilIdle(lock);
   }
 }
 

@@ -53,9 +53,11 @@ class KernelBufferSocketLayer final : public SocketLayer {
 
   DeviceLinkSockets sockets_;
   std::mutex mutex_;
-  std::map<SocketHandle, NotificationWindow*> windows_;  // of registered sockets; guarded by mutex_
+  // Guarded by mutex_:
+  std::map<SocketHandle, NotificationWindow*> windows_;  // of registered sockets
   PostingTracker posting_;
-  SocketWatch watch_;  // guarded by mutex_; last member: its pump stops before the rest goes
+  // Last member: its pump thread stops before the rest goes.
+  SocketWatch watch_;
 };
 
 }  // namespace netvell::bench

@@ -109,6 +109,7 @@ void PosixSocketLayer::onReadable(std::uint64_t key) {
   for (std::size_t count = 0; count < queued; ++count) {
     window->postSocketNotification(socket, socketNotificationParam(kFdRead));
   }
+  std::lock_guard lock(mutex_);
   posting_.end();
 }
 
@@ -167,20 +168,16 @@ long PosixSocketLayer::receiveFrom(SocketHandle socket, std::uint8_t* buffer, st
 
 // Unregistered before it is closed: descriptor numbers are reused at once.
 void PosixSocketLayer::closeSocket(SocketHandle socket) {
-  bool onPumpThread = false;
-  {
-    std::lock_guard lock(mutex_);
-    const auto found = receiving_.find(socket);
-    if (found != receiving_.end()) {
-      unregisterLocked(socket, found->second);
-      droppedByClosed_ += found->second.queue.dropped();
-      receiving_.erase(found);
-    }
-    sockets_.close(socket);
-    onPumpThread = watch_.onPumpThread();
+  std::unique_lock lock(mutex_);
+  const auto found = receiving_.find(socket);
+  if (found != receiving_.end()) {
+    unregisterLocked(socket, found->second);
+    droppedByClosed_ += found->second.queue.dropped();
+    receiving_.erase(found);
   }
-  if (!onPumpThread) {
-    posting_.waitUntilIdle();
+  sockets_.close(socket);
+  if (!watch_.onPumpThread()) {
+    posting_.waitUntilIdle(lock);
   }
 }
 

@@ -73,7 +73,8 @@ class PosixSocketLayer final : public SocketLayer {
   std::uint64_t droppedByClosed_ = 0;  // by queues of sockets since closed
   std::vector<std::uint8_t> pumpBuffer_;
   PostingTracker posting_;
-  SocketWatch watch_;  // guarded by mutex_; last member: its pump stops before the rest goes
+  // Last member: its pump thread stops before the rest goes.
+  SocketWatch watch_;
 };
 
 }  // namespace netvell
