@@ -14,11 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "assign/linux_adapter_locks.h"
 #include "bench/bench_support.h"
+#include "bench/kernel_buffer_socket_layer.h"
 #include "link/mac_text.h"
 #include "link/net/errno_text.h"
 #include "link/net/linux_interface_tables.h"
@@ -31,7 +33,6 @@
 namespace {
 
 using namespace netvell;
-using Handling = PosixSocketLayer::ReceiveHandling;
 
 constexpr const char* kName = "netvell_bench_discovery_capacity";
 constexpr std::size_t kQueueLimit = 32u << 20;  // the program's default
@@ -97,8 +98,10 @@ cli::AssignRequest requestFor(const netvell::testing::Segment& segment, std::siz
   return request;
 }
 
+// `makeLayer` makes the socket layer under test; it is called in the host namespace.
+template <typename MakeLayer>
 Outcome runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::StandardTopology& net, std::size_t devices,
-                Handling handling) {
+                MakeLayer makeLayer) {
   const netvell::testing::Segment& a = net.a;
   netvell::testing::LabProcess* simulator =
       lab.start({a.ns,
@@ -110,7 +113,8 @@ Outcome runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::Standar
   Outcome outcome;
   {
     netvell::testing::NamespaceScope inHost(net.host);
-    PosixSocketLayer sockets(kReceiveBufferSize, kQueueLimit, handling);
+    const auto layer = makeLayer();
+    auto& sockets = *layer;
     SteadyClock clock;
     LinuxInterfaceTables tables;
     ErrnoText errorText;
@@ -162,17 +166,19 @@ int main() {
               "last found", "at end", "kernel drops", "queue drops");
   bool allRan = true;
   for (const std::size_t devices : {100u, 1000u, 10000u}) {
-    for (const auto& [handling, label] :
-         {std::pair{Handling::Drained, "drain pump (default)"},
-          std::pair{Handling::KernelBuffer, "kernel default (original platform)"}}) {
-      const Outcome outcome = runOnce(lab, net, devices, handling);
+    const auto print = [&](const char* label, const Outcome& outcome) {
       allRan = allRan && outcome.ran;
       std::printf("%-8zu %-34s %10zu %11s %8zu %12llu %11llu\n", devices, label, outcome.atLookup,
                   outcome.found ? "yes" : "no", outcome.atEnd,
                   static_cast<unsigned long long>(outcome.kernelDrops),
                   static_cast<unsigned long long>(outcome.queueDrops));
       std::fflush(stdout);
-    }
+    };
+    print("drain pump (default)", runOnce(lab, net, devices, [] {
+            return std::make_unique<PosixSocketLayer>(kReceiveBufferSize, kQueueLimit);
+          }));
+    print("kernel default (original platform)",
+          runOnce(lab, net, devices, [] { return std::make_unique<bench::KernelBufferSocketLayer>(); }));
   }
   return allRan ? 0 : 1;
 }

@@ -1,0 +1,24 @@
+#include "link/net/socket_failure.h"
+
+#include <cerrno>
+
+namespace netvell {
+
+namespace {
+thread_local std::uint32_t t_lastFailure = 0;
+}
+
+bool recordSocketFailure() {
+  t_lastFailure = static_cast<std::uint32_t>(errno);
+  return false;
+}
+
+long recordSocketFailure(int code) {
+  errno = code;
+  recordSocketFailure();
+  return -1;
+}
+
+std::uint32_t lastSocketFailure() { return t_lastFailure; }
+
+}  // namespace netvell
