@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "adapters/listing_failure.h"
+#include "link/listing_failure.h"
 
 namespace netvell {
 

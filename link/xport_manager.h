@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "adapters/network_adapter.h"
 #include "link/device_entry.h"
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
 #include "link/net/notification_window.h"
 #include "link/net/socket_layer.h"
 #include "link/net/system_error_text.h"
+#include "link/network_adapter.h"
 
 namespace netvell {
 

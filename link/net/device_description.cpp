@@ -85,7 +85,7 @@ bool sysfsShowsLink(std::string_view ifindexText, std::string_view addressText, 
          trimmed(addressText) == sysfsAddressText(link.hardwareAddress);
 }
 
-std::string describeAdapter(const LinkRecord& link, const DeviceFacts& facts) {
+std::string deviceDescription(const LinkRecord& link, const DeviceFacts& facts) {
   if (!facts.vendor.empty() || !facts.model.empty()) {
     return facts.vendor.empty() || facts.model.empty() ? facts.vendor + facts.model : facts.vendor + " " + facts.model;
   }

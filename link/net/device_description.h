@@ -29,6 +29,6 @@ bool sysfsShowsLink(std::string_view ifindexText, std::string_view addressText, 
 
 // The most useful human text for the adapter, never empty: vendor and model, else Wi-Fi,
 // the driver, the kind of virtual link, loopback, or the link type.
-std::string describeAdapter(const LinkRecord& link, const DeviceFacts& facts);
+std::string deviceDescription(const LinkRecord& link, const DeviceFacts& facts);
 
 }  // namespace netvell

@@ -95,7 +95,7 @@ std::vector<const LinkRecord*> byIndex(const std::vector<LinkRecord>& links) {
 
 std::string descriptionOf(const LinkRecord& link, const InterfaceSnapshot& snapshot) {
   const auto found = snapshot.devices.find(link.index);
-  return describeAdapter(link, found == snapshot.devices.end() ? DeviceFacts{} : found->second);
+  return deviceDescription(link, found == snapshot.devices.end() ? DeviceFacts{} : found->second);
 }
 
 // The administrator's alias names the adapter when it is unique among the links' names and

@@ -158,7 +158,7 @@ TEST(DeviceFacts, DescriptionFallsBackToTheMostUsefulTextAtHand) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(describeAdapter(row.link, row.facts), row.description);
+    EXPECT_EQ(deviceDescription(row.link, row.facts), row.description);
   }
 }
 

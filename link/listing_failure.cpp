@@ -1,4 +1,4 @@
-#include "adapters/listing_failure.h"
+#include "link/listing_failure.h"
 
 #include "link/net/interface_tables.h"
 

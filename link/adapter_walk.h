@@ -6,9 +6,9 @@
 
 namespace netvell {
 
-// The diagnostic block of one listed adapter: its property lines in their fixed order,
+// The diagnostic walk of one listed adapter: its property lines in their fixed order,
 // closed by an empty line. Numbers are written as the classic listing wrote them (signed
 // where it used %ld/%d, unsigned where it used %u/%lu, zone indices in lower-case hex).
-std::string describeAdapter(const AdapterAddresses& listed);
+std::string adapterWalkText(const AdapterAddresses& listed);
 
 }  // namespace netvell

@@ -1,4 +1,4 @@
-#include "adapters/adapter_description.h"
+#include "link/adapter_walk.h"
 
 #include <charconv>
 #include <cstdint>
@@ -43,7 +43,7 @@ std::string physicalAddressLine(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::string describeAdapter(const AdapterAddresses& listed) {
+std::string adapterWalkText(const AdapterAddresses& listed) {
   std::string text;
   text += "\tLength of the IP_ADAPTER_ADDRESS struct: " + signedText(listed.length) + "\n";
   text += "\tIfIndex (IPv4 interface): " + std::to_string(listed.ifIndex) + "\n";
