@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+#include <algorithm>
 #include <utility>
 
 #include "app/paste_catcher.h"
@@ -20,6 +20,20 @@ constexpr int kMaxDigits = 3;
 QString capped(const QString& digits) {
   return digits.toInt() > kMaxFieldValue ? QString::number(kMaxFieldValue) : digits;
 }
+
+bool isDigits(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Up to three digits, 0 to 9 only. Checked by hand: a regular expression here would bring the
+// expression engine into every start of the program for four tiny fields.
+class FieldDigitsValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*position*/) const override {
+    return input.size() <= kMaxDigits && isDigits(input) ? Acceptable : Invalid;
+  }
+};
 
 bool isSeparator(const QKeyEvent& key) {
   if ((key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
@@ -36,7 +50,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+  auto* digits = new FieldDigitsValidator(this);
   for (int i = 0; i < kFields; ++i) {
     auto* edit = new QLineEdit(this);
     edit->setFrame(false);
@@ -93,15 +107,17 @@ void IpAddressEdit::setAccessibleNames(const QString& name) {
 }
 
 std::optional<IpAddressEdit::Fields> IpAddressEdit::splitDotted(const QString& text) {
-  static const QRegularExpression dotted(
-      QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
-  const QRegularExpressionMatch match = dotted.match(text.trimmed());
-  if (!match.hasMatch()) {
+  const QList<QStringView> parts = QStringView(text).trimmed().split(u'.');
+  if (parts.size() != kFields) {
     return std::nullopt;
   }
   Fields fields;
   for (int i = 0; i < kFields; ++i) {
-    fields[static_cast<std::size_t>(i)] = capped(QString::number(match.captured(i + 1).toInt()));
+    const QStringView part = parts[i];
+    if (part.isEmpty() || part.size() > kMaxDigits || !isDigits(part)) {
+      return std::nullopt;
+    }
+    fields[static_cast<std::size_t>(i)] = capped(QString::number(part.toInt()));
   }
   return fields;
 }

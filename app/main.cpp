@@ -2,11 +2,14 @@
 #include <QFileInfo>
 #include <cstdlib>
 
+#include "app/deferred_icon_style.h"
 #include "app/netvell_app.h"
 #include "app/process_lifetimes.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The style chosen for this desktop (or by -style), its standard icons read when first shown.
+  QApplication::setStyle(new netvell::DeferredIconStyle(QApplication::style()->name()));
   // The application name, every box's caption, is the program's file name without extension.
   QApplication::setApplicationName(
       QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the desktop program beside a bare Qt dialog built the same way: the time from
 # starting the process to its first visible window, and the process's peak resident memory.
+# The bare dialog runs twice over: empty, as it always was, and with one label and one button
+# ("--text"). An empty dialog draws no text, so it never loads fonts or text shaping, which any
+# real first window needs; the second floor is the fair one, the first is kept for comparison.
 #
 # Both run under one Xvfb display, in a network namespace made here (the program sends nothing
 # at start, and nothing is pressed; the namespace keeps it that way), in a folder whose
@@ -49,11 +52,11 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # One start: prints "<ms to the first visible window> <peak RSS in KiB>".
 measure() {
-  local binary=$1 class=$2 started shown pid peak
+  local binary=$1 class=$2 argument=$3 started shown pid peak
   started=$(now_ms)
   # ip netns exec and env exec the program: $! is its process.
   (cd "$work" && exec ip netns exec "$ns" env XDG_CONFIG_HOME="$work/config" HOME="$work" \
-     QT_QPA_PLATFORM=xcb "$binary") >/dev/null 2>&1 &
+     QT_QPA_PLATFORM=xcb "$binary" $argument) >/dev/null 2>&1 &
   pid=$!
   shown=
   for _ in $(seq 2000); do
@@ -72,22 +75,28 @@ summary() { sort -n | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] +
   printf "min %s / median %s / max %s", v[1], m, v[NR]}'; }
 median() { sort -n | awk '{v[NR]=$1} END {print NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-echo "start-up: $runs starts each under Xvfb, in namespace $ns, the two programs taking turns (so"
+echo "start-up: $runs starts each under Xvfb, in namespace $ns, the three taking turns (so"
 echo "that load from elsewhere falls on both alike); first visible window polled every 5 ms"
-classes=(netvell netvell_bench_bare_dialog)
-declare -A binaries=([netvell]=$program [netvell_bench_bare_dialog]=$bare)
-for class in "${classes[@]}"; do : >"$work/$class.times"; : >"$work/$class.rsses"; done
+# name, binary, window class, argument
+names=(netvell bare_dialog bare_dialog_with_text)
+declare -A binaries=([netvell]=$program [bare_dialog]=$bare [bare_dialog_with_text]=$bare)
+declare -A classes=([netvell]=netvell [bare_dialog]=netvell_bench_bare_dialog
+                    [bare_dialog_with_text]=netvell_bench_bare_dialog)
+declare -A arguments=([netvell]= [bare_dialog]= [bare_dialog_with_text]=--text)
+for name in "${names[@]}"; do : >"$work/$name.times"; : >"$work/$name.rsses"; done
 for run in $(seq "$runs"); do
-  for class in "${classes[@]}"; do
-    read -r ms kib < <(measure "${binaries[$class]}" "$class")
-    echo "$class run $run: first window after $ms ms, peak RSS $kib KiB"
-    echo "$ms" >>"$work/$class.times"
-    echo "$kib" >>"$work/$class.rsses"
+  for name in "${names[@]}"; do
+    read -r ms kib < <(measure "${binaries[$name]}" "${classes[$name]}" "${arguments[$name]}")
+    echo "$name run $run: first window after $ms ms, peak RSS $kib KiB"
+    echo "$ms" >>"$work/$name.times"
+    echo "$kib" >>"$work/$name.rsses"
   done
 done
-for class in "${classes[@]}"; do
-  echo "$class: first window $(summary <"$work/$class.times") ms; peak RSS $(summary <"$work/$class.rsses") KiB"
+for name in "${names[@]}"; do
+  echo "$name: first window $(summary <"$work/$name.times") ms; peak RSS $(summary <"$work/$name.rsses") KiB"
 done
-awk -v t1="$(median <"$work/netvell.times")" -v t0="$(median <"$work/netvell_bench_bare_dialog.times")" \
-    -v r1="$(median <"$work/netvell.rsses")" -v r0="$(median <"$work/netvell_bench_bare_dialog.rsses")" \
-  'BEGIN {printf "netvell / bare dialog, medians of this run: first window %.2fx, peak RSS %.2fx\n", t1 / t0, r1 / r0}'
+for floor in bare_dialog bare_dialog_with_text; do
+  awk -v t1="$(median <"$work/netvell.times")" -v t0="$(median <"$work/$floor.times")" \
+      -v r1="$(median <"$work/netvell.rsses")" -v r0="$(median <"$work/$floor.rsses")" -v floor="$floor" \
+    'BEGIN {printf "netvell / %s, medians of this run: first window %.2fx, peak RSS %.2fx\n", floor, t1 / t0, r1 / r0}'
+done

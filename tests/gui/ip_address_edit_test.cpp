@@ -200,6 +200,39 @@ INSTANTIATE_TEST_SUITE_P(
         Typing{"PastePartOfAnAddressRefused", kClassicIp, 1, "<Paste:1.2.3>", "192|168|72|223", 1}),
     [](const ::testing::TestParamInfo<Typing>& row) { return std::string(row.param.name); });
 
+TEST(IpAddressEditSplit, TakesFourDottedFieldsOfOneToThreeDigitsOnly) {
+  struct Case {
+    const char16_t* text;
+    const char* fields;  // "a|b|c|d", or nullptr when refused
+  };
+  const Case cases[] = {
+      {u"10.0.1.2", "10|0|1|2"},
+      {u" \t10.0.1.2\n", "10|0|1|2"},
+      {u"010.000.001.300", "10|0|1|255"},
+      {u"1.2.3", nullptr},
+      {u"1.2.3.4.", nullptr},
+      {u"1.2..4", nullptr},
+      {u".1.2.3", nullptr},
+      {u"1.2.3.1000", nullptr},
+      {u"1.2.3.+4", nullptr},
+      {u"1.2.3. 4", nullptr},
+      {u"1,2,3,4", nullptr},
+      {u"1.2.3.\u0664", nullptr},  // a digit, but not one of 0 to 9
+      {u"", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    const auto fields = IpAddressEdit::splitDotted(text);
+    if (c.fields == nullptr) {
+      EXPECT_FALSE(fields.has_value()) << text.toStdString();
+    } else {
+      ASSERT_TRUE(fields.has_value()) << text.toStdString();
+      EXPECT_EQ(QStringList(fields->begin(), fields->end()).join(u'|'), QString::fromLatin1(c.fields))
+          << text.toStdString();
+    }
+  }
+}
+
 TEST(IpAddressEditFocus, IsOneTabStopLeftByTabAndShiftTabFromAnyField) {
   QWidget window;
   auto* before = new QLineEdit(&window);
