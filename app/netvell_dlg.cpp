@@ -76,7 +76,7 @@ CNETVELLDlg::CNETVELLDlg(DialogPorts ports, QWidget* parent)
       m_units(DialogUnits::dialogFont()),
       m_form(new QWidget(this)),
       m_crBannerText(255, 0, 0),
-      m_hIcon(loadIcon()),
+      icon_(loadIcon()),
       m_strAdvModeBanner(QStringLiteral("ADVANCED MODE!")),
       m_strMacOctet{QStringLiteral("00"), QStringLiteral("20"), QStringLiteral("4A"),
                     QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00")},
@@ -84,8 +84,8 @@ CNETVELLDlg::CNETVELLDlg(DialogPorts ports, QWidget* parent)
       m_dwNewNetmask(0xFFFFFF00u),
       m_dwNewGateway(0xC0A848FEu),
       m_nDeviceClass(kNoKnownModel) {
-  m_ports.shared.g_bAdvancedMode = false;
-  m_ports.shared.g_pXportManager = nullptr;
+  m_ports.shared.advancedMode = false;
+  m_ports.shared.xportManager = nullptr;
   setObjectName(QString::number(ids::kMainDialog));
   setFont(DialogUnits::dialogFont());
   setWindowTitle(QStringLiteral("Dorrek Netvell - V1.5"));
@@ -245,7 +245,7 @@ void CNETVELLDlg::OnInitDialog() {
   if (!socketsStart(m_ports.sockets)) {
     m_ports.boxes.show("Failed to Initialize Sockets", BoxType::Warning);
   }
-  setWindowIcon(m_hIcon);
+  setWindowIcon(icon_);
   buildMenu();
   // F1 is the help key; it opens the topic the "&Help" button opens.
   auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -290,8 +290,8 @@ bool CNETVELLDlg::DoDataExchange(bool saveAndValidate) {
     m_ports.progress.bind(m_progressCtrl);
   }
   exchangeDeviceList(saveAndValidate);
-  if (shared.g_pProgressCtrl == nullptr) {
-    shared.g_pProgressCtrl = &m_ports.progress;
+  if (shared.progressBar == nullptr) {
+    shared.progressBar = &m_ports.progress;
   }
   return true;
 }
@@ -337,15 +337,15 @@ void CNETVELLDlg::exchangePresets(bool saveAndValidate) {
     exchange(static_cast<IpAddressEdit*>(GetDlgItem(preset.id)), *preset.member);
   }
   SharedValues& shared = m_ports.shared;
-  if (shared.g_pXportManager == nullptr) {
+  if (shared.xportManager == nullptr) {
     XportManager& manager = m_ports.manager();
     m_ports.notifications.attach(this, [this](std::uintptr_t wParam, std::uint32_t lParam) {
       OnSocketNotify(wParam, lParam);
     });
     manager.setWindow(&m_ports.notifications);
-    shared.g_pXportManager = &manager;
+    shared.xportManager = &manager;
   }
-  XportManager& manager = *shared.g_pXportManager;
+  XportManager& manager = *shared.xportManager;
   for (const Preset& preset : presets) {
     std::uint32_t& member = *preset.member;
     member = toHostOrder(inetAddr(manager.settingValue(preset.key)));
@@ -381,13 +381,13 @@ void CNETVELLDlg::exchangeDeviceList(bool saveAndValidate) {
 AssignForm CNETVELLDlg::readForm() {
   UpdateData(true);
   AssignForm form;
-  form.m_strDeviceModel = toNarrow(m_strDeviceModel);
+  form.deviceModel = toNarrow(m_strDeviceModel);
   for (std::size_t i = 0; i < m_strMacOctet.size(); ++i) {
-    form.m_strMacOctet[i] = toNarrow(m_strMacOctet[i]);
+    form.macOctets[i] = toNarrow(m_strMacOctet[i]);
   }
-  form.m_dwNewIP = m_dwNewIP;
-  form.m_dwNewNetmask = m_dwNewNetmask;
-  form.m_dwNewGateway = m_dwNewGateway;
+  form.newIp = m_dwNewIP;
+  form.newNetmask = m_dwNewNetmask;
+  form.newGateway = m_dwNewGateway;
   form.newIpText = toNarrow(m_ipAddressCtrl->text());
   return form;
 }
@@ -419,7 +419,7 @@ void CNETVELLDlg::OnDeviceSelChange() {
 void CNETVELLDlg::OnQuit() { close(); }
 
 void CNETVELLDlg::OnAbout() {
-  CAboutDlg about(m_hIcon, this);
+  CAboutDlg about(icon_, this);
   about.DoModal();
 }
 
@@ -439,7 +439,7 @@ void CNETVELLDlg::openHelp(std::uint32_t context) {
 void CNETVELLDlg::OnDestroy() { m_help.quit(); }
 
 void CNETVELLDlg::OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam) {
-  if (XportManager* manager = m_ports.shared.g_pXportManager; manager != nullptr) {
+  if (XportManager* manager = m_ports.shared.xportManager; manager != nullptr) {
     manager->onSocketNotification(wParam, lParam);
   }
 }
@@ -459,8 +459,8 @@ void CNETVELLDlg::OnAdvancedMode() {
     }
   };
   SharedValues& shared = m_ports.shared;
-  if (shared.g_bAdvancedMode) {
-    shared.g_bAdvancedMode = false;
+  if (shared.advancedMode) {
+    shared.advancedMode = false;
     setCheck(false);
     showAdvancedMode(false);
     return;
@@ -480,7 +480,7 @@ void CNETVELLDlg::OnAdvancedMode() {
     m_ports.boxes.show("password not correct!", BoxType::Warning);
     return;
   }
-  shared.g_bAdvancedMode = true;
+  shared.advancedMode = true;
   setCheck(true);
   showAdvancedMode(true);
 }

@@ -91,7 +91,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   std::array<MacOctetValidator*, 6> m_macValidators{};
 
   QColor m_crBannerText;
-  QIcon m_hIcon;
+  QIcon icon_;
   QMenuBar* m_menu = nullptr;
   QString m_strAdvModeBanner;
   IpAddressEdit* m_ipAddressCtrl = nullptr;

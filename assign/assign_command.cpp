@@ -55,7 +55,7 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   };
 
   const AssignForm form = dialog.readForm();
-  const DeviceClass deviceClass = DeviceClassFromModel(form.m_strDeviceModel);
+  const DeviceClass deviceClass = DeviceClassFromModel(form.deviceModel);
   dialog.setDeviceClass(deviceClass);
   if (deviceClass == kNoKnownModel) {
     warn("Select a device, please!");
@@ -85,7 +85,7 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
       break;
   }
 
-  XportManager* manager = ports.shared.g_pXportManager.load();
+  XportManager* manager = ports.shared.xportManager.load();
   if (manager == nullptr) {
     warn("Xport Manager error!");
     return AssignEnd::NoManager;
@@ -100,7 +100,7 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   }
 
   MacId mac{};
-  std::transform(form.m_strMacOctet.begin(), form.m_strMacOctet.end(), mac.begin(),
+  std::transform(form.macOctets.begin(), form.macOctets.end(), mac.begin(),
                  ParseMacOctet);
   dialog.setProgress(30);
   dialog.setProgress(40);
@@ -141,8 +141,8 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   dialog.setProgress(50);
 
   const SetupRecords records =
-      BuildSetupRecords(deviceClass, form.m_dwNewIP, form.m_dwNewNetmask, form.m_dwNewGateway);
-  if (ports.shared.g_bAdvancedMode.load()) {
+      BuildSetupRecords(deviceClass, form.newIp, form.newNetmask, form.newGateway);
+  if (ports.shared.advancedMode.load()) {
     return BroadcastToAll(records, *manager, ports);
   }
 

@@ -16,11 +16,11 @@ namespace netvell {
 
 // What the form hands to the Assign command after its reading exchange.
 struct AssignForm {
-  std::string m_strDeviceModel;
-  std::array<std::string, 6> m_strMacOctet;
-  std::uint32_t m_dwNewIP = 0;  // first octet in the most significant byte
-  std::uint32_t m_dwNewNetmask = 0;
-  std::uint32_t m_dwNewGateway = 0;
+  std::string deviceModel;
+  std::array<std::string, 6> macOctets;
+  std::uint32_t newIp = 0;  // first octet in the most significant byte
+  std::uint32_t newNetmask = 0;
+  std::uint32_t newGateway = 0;
   std::string newIpText;  // the dotted text of the new IP address field
 };
 

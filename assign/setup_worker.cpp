@@ -15,7 +15,7 @@ constexpr std::chrono::milliseconds kReplyWait{2001};
 
 // Progress changes are skipped until the main window has published its bar.
 void setSharedProgress(SharedValues& shared, int position) {
-  if (ProgressBar* bar = shared.g_pProgressCtrl.load()) {
+  if (ProgressBar* bar = shared.progressBar.load()) {
     bar->setPosition(position);
   }
 }
@@ -38,7 +38,7 @@ WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports) {
   waitForReplies(ports.clock, start);
 
   // The address comes back from this very lookup: another worker's lookup cannot change it.
-  XportManager* manager = ports.shared.g_pXportManager.load();
+  XportManager* manager = ports.shared.xportManager.load();
   std::string address;
   if (manager == nullptr || manager->findDevice(job->bytes.data(), &address) != 1) {
     ports.boxes.show("Device Not Found!", BoxType::Warning);
@@ -65,8 +65,8 @@ WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports) {
 }
 
 void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes) {
-  XportManager* manager = shared.g_pXportManager.load();
-  if (shared.g_bAdvancedMode.load() && manager != nullptr) {
+  XportManager* manager = shared.xportManager.load();
+  if (shared.advancedMode.load() && manager != nullptr) {
     text += manager->takeErrorLog();
   }
   boxes.show(text, BoxType::Warning);

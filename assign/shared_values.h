@@ -12,9 +12,9 @@ namespace netvell {
 // ReportFailure, and the guard that lets one Assign run at a time use the manager. The program
 // holds one for the whole process; tests hold their own.
 struct SharedValues {
-  std::atomic<XportManager*> g_pXportManager{nullptr};
-  std::atomic<ProgressBar*> g_pProgressCtrl{nullptr};
-  std::atomic<bool> g_bAdvancedMode{false};
+  std::atomic<XportManager*> xportManager{nullptr};
+  std::atomic<ProgressBar*> progressBar{nullptr};
+  std::atomic<bool> advancedMode{false};
   RunGuard assignRuns;
 };
 

@@ -47,7 +47,7 @@ int main() {
   netvell::SteadyClock clock;
   netvell::XportManager manager(netvell::LinkPorts{sockets, clock, tables, errorText});
   netvell::SharedValues shared;
-  shared.g_pXportManager = &manager;
+  shared.xportManager = &manager;
 
   constexpr int kRuns = 3;
   std::printf("setup worker wait: %d runs, real clock, no network\n", kRuns);

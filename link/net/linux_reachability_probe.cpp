@@ -31,7 +31,7 @@ constexpr int kReadsPerWake = 64;
 constexpr std::uint16_t kClosedPort = 33434;
 constexpr std::uint8_t kIcmpDestinationUnreachable = 3;
 
-std::atomic<std::uint16_t> g_nextSequence{1};
+std::atomic<std::uint16_t> gNextSequence{1};
 
 ProbeResult outcome(ProbeOutcome result, std::uint32_t code = 0) { return ProbeResult{result, code}; }
 
@@ -91,7 +91,7 @@ ProbeResult echoProbe(int socket, bool raw, NetAddress destination, SteadyTime::
   // on a raw socket every ICMP message arrives, so ours carry the process's identifier, and
   // concurrent probes of the process take different sequence numbers.
   const auto identifier = static_cast<std::uint16_t>(static_cast<unsigned>(getpid()) & 0xFFFFu);
-  const std::uint16_t first = g_nextSequence.fetch_add(kRequests);
+  const std::uint16_t first = gNextSequence.fetch_add(kRequests);
   const std::vector<std::uint8_t> payload = {'n', 'e', 't', 'v', 'e', 'l', 'l', '!'};
   const sockaddr_in to = socketAddress(destination, 0);
   const auto send = [&](int index) {

@@ -5,11 +5,11 @@
 namespace netvell {
 
 namespace {
-thread_local std::uint32_t t_lastFailure = 0;
+thread_local std::uint32_t tLastFailure = 0;
 }
 
 bool recordSocketFailure() {
-  t_lastFailure = static_cast<std::uint32_t>(errno);
+  tLastFailure = static_cast<std::uint32_t>(errno);
   return false;
 }
 
@@ -19,6 +19,6 @@ long recordSocketFailure(int code) {
   return -1;
 }
 
-std::uint32_t lastSocketFailure() { return t_lastFailure; }
+std::uint32_t lastSocketFailure() { return tLastFailure; }
 
 }  // namespace netvell

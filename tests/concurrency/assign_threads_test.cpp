@@ -160,12 +160,12 @@ class AssignThreadsTest : public ::testing::Test {
     lan.unicast.push_back(ListedAddress{true, inetAddr(kAdapterIp), kAdapterIp});
     tables.addresses.push_back(lan);
     manager.setWindow(&queue);
-    shared.g_pXportManager = &manager;
-    shared.g_pProgressCtrl = &bar;
-    dialog.form.m_strDeviceModel = "Velmar K-3320-11";
-    dialog.form.m_dwNewIP = 0xC0A848DF;
-    dialog.form.m_dwNewNetmask = 0xFFFFFF00;
-    dialog.form.m_dwNewGateway = 0xC0A848FE;
+    shared.xportManager = &manager;
+    shared.progressBar = &bar;
+    dialog.form.deviceModel = "Velmar K-3320-11";
+    dialog.form.newIp = 0xC0A848DF;
+    dialog.form.newNetmask = 0xFFFFFF00;
+    dialog.form.newGateway = 0xC0A848FE;
     dialog.form.newIpText = "192.168.72.223";
   }
   ~AssignThreadsTest() override {
@@ -176,7 +176,7 @@ class AssignThreadsTest : public ::testing::Test {
 
   AssignEnd assign(const Device& device) {
     for (std::size_t index = 0; index < kMacLength; ++index) {
-      dialog.form.m_strMacOctet[index] = macOctetText(device.mac[index]);
+      dialog.form.macOctets[index] = macOctetText(device.mac[index]);
     }
     return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared, adapterLocks});
   }

@@ -43,7 +43,7 @@ class AdvancedMode : public DialogTest {
     };
   }
   void expectMode(bool on) {
-    EXPECT_EQ(shared_.g_bAdvancedMode.load(), on);
+    EXPECT_EQ(shared_.advancedMode.load(), on);
     EXPECT_EQ(checkMarkItem()->isChecked(), on);
     for (const int id : kMacRow) {
       EXPECT_EQ(dialog().GetDlgItem(id)->isVisible(), !on) << id;
@@ -59,7 +59,7 @@ TEST_F(AdvancedMode, RightKeywordSwitchesOnAndChoosingAgainSwitchesOffWithoutAQu
   EXPECT_TRUE(boxes_.shown().empty());
   EXPECT_EQ(control<QLineEdit>(ids::kBanner)->text(), QStringLiteral("ADVANCED MODE!"));
   // Hidden fields are still read.
-  EXPECT_EQ(dialog().readForm().m_strMacOctet[5], "7E");
+  EXPECT_EQ(dialog().readForm().macOctets[5], "7E");
 
   chooseAdvancedMode();  // no keyword dialog: nothing answers one
   expectMode(false);

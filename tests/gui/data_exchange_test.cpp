@@ -62,16 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PresetCase>& row) { return std::string(row.param.name); });
 
 TEST_F(Exchange, FirstExchangePublishesTheManagerAndTheProgressBarOnce) {
-  EXPECT_EQ(shared_.g_pXportManager.load(), nullptr);
+  EXPECT_EQ(shared_.xportManager.load(), nullptr);
   writeConfiguration("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
   start();
   ASSERT_NE(manager_, nullptr);
-  EXPECT_EQ(shared_.g_pXportManager.load(), manager_.get());
+  EXPECT_EQ(shared_.xportManager.load(), manager_.get());
   EXPECT_EQ(manager_->getWindow(), notifications_.get());
-  EXPECT_EQ(shared_.g_pProgressCtrl.load(), progress_.get());
-  EXPECT_FALSE(shared_.g_bAdvancedMode.load());
+  EXPECT_EQ(shared_.progressBar.load(), progress_.get());
+  EXPECT_FALSE(shared_.advancedMode.load());
   EXPECT_TRUE(dialog().UpdateData(true));
-  EXPECT_EQ(shared_.g_pXportManager.load(), manager_.get());
+  EXPECT_EQ(shared_.xportManager.load(), manager_.get());
 }
 
 TEST_F(Exchange, SocketsCheckFailureWarnsAndTheWindowOpensAllTheSame) {
@@ -94,10 +94,10 @@ TEST_F(Exchange, ReadingTakesTheFieldsAndWarnsAboutTheirValues) {
   for (int pass = 1; pass <= 2; ++pass) {
     SCOPED_TRACE(pass);
     const AssignForm form = dialog().readForm();
-    EXPECT_EQ(form.m_dwNewIP, 0x0A000000u);  // blank fields read as 0
+    EXPECT_EQ(form.newIp, 0x0A000000u);  // blank fields read as 0
     EXPECT_EQ(form.newIpText, "10.0.0.0");
-    EXPECT_EQ(form.m_dwNewNetmask, 0xFFFFFFFFu);
-    EXPECT_EQ(form.m_dwNewGateway, 0u);
+    EXPECT_EQ(form.newNetmask, 0xFFFFFFFFu);
+    EXPECT_EQ(form.newGateway, 0u);
   }
   EXPECT_EQ(boxTexts(), (std::vector<std::string>{kNetmaskNone, kGatewayAny, kNetmaskNone, kGatewayAny}));
 }
@@ -119,8 +119,8 @@ TEST_F(Exchange, ReadingRefusesAMacOctetOfMoreThanTwoCharacters) {
   control<QLineEdit>(ids::kMacOctet1)->setText(QStringLiteral("7F"));
   control<QLineEdit>(ids::kMacOctet1 + 5)->setText(QStringLiteral("9"));
   const AssignForm form = dialog().readForm();
-  EXPECT_EQ(form.m_strMacOctet[0], "7F");
-  EXPECT_EQ(form.m_strMacOctet[5], "00");
+  EXPECT_EQ(form.macOctets[0], "7F");
+  EXPECT_EQ(form.macOctets[5], "00");
 }
 
 TEST_F(Exchange, MacOctetFieldsTakeTwoCharactersInUpperCase) {
@@ -161,7 +161,7 @@ TEST_F(Exchange, DeviceListIsSortedAndExchangesItsText) {
   ASSERT_TRUE(dialog().UpdateData(true));
   ASSERT_TRUE(dialog().UpdateData(false));
   EXPECT_EQ(devices->currentIndex(), -1);
-  EXPECT_EQ(dialog().readForm().m_strDeviceModel, "Model 9");
+  EXPECT_EQ(dialog().readForm().deviceModel, "Model 9");
 }
 
 TEST_F(Exchange, AssignHandsTheFormToTheAssignCommand) {

@@ -47,7 +47,7 @@ TEST_F(MacIdRow, AWholeMacIdPastedIntoAnyOctetFillsAllSix) {
     pasteInto(row.into, QString::fromLatin1(row.text));
     EXPECT_EQ(octets(), QStringLiteral("00|20|4A|12|34|56"));
   }
-  EXPECT_EQ(dialog().readForm().m_strMacOctet,
+  EXPECT_EQ(dialog().readForm().macOctets,
             (std::array<std::string, 6>{"00", "20", "4A", "12", "34", "56"}));
 }
 

@@ -186,10 +186,10 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   SharedValues shared;
   if (request.advanced) {
     if (!enterAdvancedMode(ports, boxes)) return kExitFailed;
-    shared.g_bAdvancedMode = true;
+    shared.advancedMode = true;
   }
-  shared.g_pXportManager = &ports.manager;
-  shared.g_pProgressCtrl = &progress;
+  shared.xportManager = &ports.manager;
+  shared.progressBar = &progress;
 
   QueueWindow window(ports.manager);
   AdapterQuestionBox question(boxes);

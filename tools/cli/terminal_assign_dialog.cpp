@@ -20,11 +20,11 @@ int chooseAdapterOnTerminal(const std::string& friendlyName,
 
 AssignForm TerminalAssignDialog::readForm() {
   AssignForm form;
-  form.m_strDeviceModel = request_.model;
-  form.m_strMacOctet = request_.macOctets;
-  form.m_dwNewIP = request_.ip.value;
-  form.m_dwNewNetmask = request_.mask.value;
-  form.m_dwNewGateway = request_.gateway.value;
+  form.deviceModel = request_.model;
+  form.macOctets = request_.macOctets;
+  form.newIp = request_.ip.value;
+  form.newNetmask = request_.mask.value;
+  form.newGateway = request_.gateway.value;
   form.newIpText = request_.ip.text;
   return form;
 }

@@ -93,16 +93,16 @@ class AssignFaultTest : public testing::NetnsTopologyTest {
     manager_ = std::make_unique<XportManager>(LinkPorts{sockets_, clock_, tables_, errorText_});
     manager_->takeErrorLog();  // no configuration file here
     manager_->setWindow(&queue_);
-    shared_.g_pXportManager = manager_.get();
-    shared_.g_pProgressCtrl = &bar_;
+    shared_.xportManager = manager_.get();
+    shared_.progressBar = &bar_;
     const Segment& a = topology().a;
     dialog_.adapterName = a.hostInterface;
-    dialog_.form.m_strDeviceModel = "Velmar K-3320-11";
-    dialog_.form.m_strMacOctet = {"00", "20", "4A", "12", "34", "56"};
+    dialog_.form.deviceModel = "Velmar K-3320-11";
+    dialog_.form.macOctets = {"00", "20", "4A", "12", "34", "56"};
     dialog_.form.newIpText = a.prefix + ".50";
-    dialog_.form.m_dwNewIP = 0x0A4D0132;  // 10.77.1.50
-    dialog_.form.m_dwNewNetmask = 0xFFFFFF00;
-    dialog_.form.m_dwNewGateway = 0x0A4D0101;
+    dialog_.form.newIp = 0x0A4D0132;  // 10.77.1.50
+    dialog_.form.newNetmask = 0xFFFFFF00;
+    dialog_.form.newGateway = 0x0A4D0101;
   }
 
   void TearDown() override {

@@ -89,11 +89,11 @@ struct AssignFixture : LinkFixture {
   RunGuard::Hold earlierRun;  // taken: a run of an earlier command has not ended
 
   AssignFixture() {
-    dialog.form.m_strDeviceModel = "Velmar R-2210-11";
-    dialog.form.m_strMacOctet = {"00", "20", "4A", "00", "00", "00"};
-    dialog.form.m_dwNewIP = 0xC0A848DF;
-    dialog.form.m_dwNewNetmask = 0xFFFFFF00;
-    dialog.form.m_dwNewGateway = 0xC0A848FE;
+    dialog.form.deviceModel = "Velmar R-2210-11";
+    dialog.form.macOctets = {"00", "20", "4A", "00", "00", "00"};
+    dialog.form.newIp = 0xC0A848DF;
+    dialog.form.newNetmask = 0xFFFFFF00;
+    dialog.form.newGateway = 0xC0A848FE;
     dialog.form.newIpText = "192.168.72.223";
     dialog.offered = {AdapterCandidate{"eth-test", kAdapterName, "Test adapter", kAdapterIp,
                                        "255.255.255.0", "192.168.72.254"}};
@@ -102,7 +102,7 @@ struct AssignFixture : LinkFixture {
     return RunAssignCommand(AssignPorts{dialog, boxes, probe, launcher, shared, adapterLocks});
   }
   void advanced(bool answerYes) {
-    shared.g_bAdvancedMode = true;
+    shared.advancedMode = true;
     if (answerYes) boxes.boxes.answer({kIdYes});
   }
   // Leaves text in the error log, as a failed socket set-up does.
@@ -142,7 +142,7 @@ const std::string kBusy =
     "again when it has finished.";
 
 const AssignRow kAssignRows[] = {
-    {"no_model", [](AssignFixture& f) { f.dialog.form.m_strDeviceModel = ""; },
+    {"no_model", [](AssignFixture& f) { f.dialog.form.deviceModel = ""; },
      AssignEnd::NoModel, {"warning: Select a device, please!"}, {}},
     {"still_running",
      [](AssignFixture& f) { f.earlierRun = f.shared.assignRuns.tryBegin(); },
@@ -168,7 +168,7 @@ const AssignRow kAssignRows[] = {
     {"address_check_failed", [](AssignFixture& f) { f.probe.outcome = ProbeOutcome::Failed; },
      AssignEnd::AddressCheckFailed,
      {"20", "warning: Unable to check whether this IP address is in use!", "0"}, {}},
-    {"no_manager", [](AssignFixture& f) { f.shared.g_pXportManager = nullptr; },
+    {"no_manager", [](AssignFixture& f) { f.shared.xportManager = nullptr; },
      AssignEnd::NoManager, {"20", "warning: Xport Manager error!"}, {}},
     {"no_adapter_chosen", [](AssignFixture& f) { f.dialog.choice = -1; },
      AssignEnd::NoAdapterChosen, {"20", "0"}, {}},
@@ -298,7 +298,7 @@ TEST(AssignCommand, EndsAsEachSituationRequires) {
 
 TEST(AssignCommand, ProbesTheAddressTextWithinTwoHops) {
   AssignFixture f;
-  f.dialog.form.newIpText = "10.1.2.3";  // the field's text, not m_dwNewIP, is probed
+  f.dialog.form.newIpText = "10.1.2.3";  // the field's text, not newIp, is probed
   f.run();
   ASSERT_EQ(f.probe.calls.size(), 1u);
   EXPECT_EQ(f.probe.calls[0].first, inetAddr("10.1.2.3"));
@@ -332,7 +332,7 @@ TEST(AssignCommand, NormalModeHandsTheJobOverBeforeTheQueryGoesOut) {
 
 TEST(AssignCommand, HandedOverJobReachesTheDeviceThatAnswers) {
   AssignFixture f;
-  f.dialog.form.m_strMacOctet = {"0", "20", "4a", "1", "b2", "C3"};
+  f.dialog.form.macOctets = {"0", "20", "4a", "1", "b2", "C3"};
   ASSERT_EQ(f.run(), AssignEnd::HandedOver);
   f.addReply({0x00, 0x20, 0x4A, 0x01, 0xB2, 0xC3}, "192.168.72.77");
 
@@ -350,7 +350,7 @@ TEST(AssignCommand, HandedOverJobReachesTheDeviceThatAnswers) {
 TEST(AssignCommand, AdvancedModeBroadcastsBothRecordsToEveryDevice) {
   AssignFixture f;
   f.advanced(true);
-  f.dialog.form.m_dwNewIP = 0x0A000017;  // 10.0.0.23
+  f.dialog.form.newIp = 0x0A000017;  // 10.0.0.23
   ASSERT_EQ(f.run(), AssignEnd::AdvancedSent);
 
   const SetupRecords records = BuildSetupRecords(2, 0x0A000017, 0xFFFFFF00, 0xC0A848FE);
@@ -402,7 +402,7 @@ TEST(AssignCommand, MacIdFieldsFillTheStartOfTheJob) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     AssignFixture f;
-    f.dialog.form.m_strMacOctet = row.fields;
+    f.dialog.form.macOctets = row.fields;
     ASSERT_EQ(f.run(), AssignEnd::HandedOver);
     const auto& job = f.launcher.jobs.at(0).bytes;
     EXPECT_TRUE(std::equal(row.mac.begin(), row.mac.end(), job.begin()));

@@ -50,8 +50,8 @@ struct LinkFixture {
     lan.description = "Test adapter";
     lan.unicast.push_back(ListedAddress{true, inetAddr(kAdapterIp), kAdapterIp});
     tables.addresses.push_back(lan);
-    shared.g_pXportManager = &manager;
-    shared.g_pProgressCtrl = &bar;
+    shared.xportManager = &manager;
+    shared.progressBar = &bar;
   }
 
   // As an Assign command leaves the link: working on the test adapter.

@@ -87,7 +87,7 @@ const WorkerRow kWorkerRows[] = {
     {"no_manager",
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
-       f.shared.g_pXportManager = nullptr;
+       f.shared.xportManager = nullptr;
      },
      WorkerEnd::DeviceNotFound, kNotFound, {}},
     {"record0_rejected",
@@ -115,7 +115,7 @@ const WorkerRow kWorkerRows[] = {
        f.addReply(kMac, "192.168.72.50");
        f.sockets.sendResult = -1;
        f.clock.onSleep = [&f](int sleep) {
-         if (sleep == 1) f.shared.g_bAdvancedMode = true;
+         if (sleep == 1) f.shared.advancedMode = true;
        };
      },
      WorkerEnd::Record0Failed,
@@ -125,7 +125,7 @@ const WorkerRow kWorkerRows[] = {
     {"advanced_mode_record7_cut_short",
      [](WorkerFixture& f) {
        secondSendGives(20)(f);
-       f.shared.g_bAdvancedMode = true;
+       f.shared.advancedMode = true;
      },
      WorkerEnd::Record7Failed,
      {"sleep 2001", "sleep 500", "80", "sleep 500",
@@ -134,7 +134,7 @@ const WorkerRow kWorkerRows[] = {
     {"no_progress_bar_yet",
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
-       f.shared.g_pProgressCtrl = nullptr;
+       f.shared.progressBar = nullptr;
      },
      WorkerEnd::Delivered, {"sleep 2001", "sleep 500", "sleep 500", "information: Settings well done!"},
      {kRecord0To50, kRecord7To50}},

@@ -190,11 +190,11 @@ TEST(TerminalAssignDialogTest, FormComesFromTheCommandLine) {
   TerminalAssignDialog dialog(request, {tables.tables, tables.errorText, boxes, question}, progress,
                               err);
   const AssignForm form = dialog.readForm();
-  EXPECT_EQ(form.m_strDeviceModel, "Velmar K-3330-11");
-  EXPECT_EQ(form.m_strMacOctet, request.macOctets);
-  EXPECT_EQ(form.m_dwNewIP, 0x0A010203u);
-  EXPECT_EQ(form.m_dwNewNetmask, 0xFFFFFF00u);
-  EXPECT_EQ(form.m_dwNewGateway, 0x0A010201u);
+  EXPECT_EQ(form.deviceModel, "Velmar K-3330-11");
+  EXPECT_EQ(form.macOctets, request.macOctets);
+  EXPECT_EQ(form.newIp, 0x0A010203u);
+  EXPECT_EQ(form.newNetmask, 0xFFFFFF00u);
+  EXPECT_EQ(form.newGateway, 0x0A010201u);
   EXPECT_EQ(form.newIpText, "10.1.2.3");
   dialog.setProgress(40);
   EXPECT_EQ(progress.positions(), std::vector<int>{40});
