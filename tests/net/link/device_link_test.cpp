@@ -77,6 +77,11 @@ class DeviceLinkTest : public testing::NetnsTopologyTest {
   }
 
   void TearDown() override {
+    // The layer's pump outlives the queue it posts to (members go in reverse order), so the
+    // sockets are closed first: closing waits for notifications already being posted.
+    if (manager_) {
+      manager_->closeSockets();
+    }
     manager_.reset();
     inHost_.reset();
     NetnsTopologyTest::TearDown();
