@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "assign/assign_command.h"
+#include "link/mac_text.h"
 
 namespace netvell {
 
@@ -9,13 +10,6 @@ namespace {
 // The blanks strtol skips in the "C" locale; fixed here so that no locale changes the result.
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -31,14 +25,14 @@ std::uint8_t ParseMacOctet(const std::string& text) {
   if (*cursor == '-' || *cursor == '+') {
     ++cursor;
   }
-  if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X') && hexValue(cursor[2]) >= 0) {
+  if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X') && hexDigitValue(cursor[2]) >= 0) {
     cursor += 2;
   }
 
   constexpr unsigned long kUnsignedMax = std::numeric_limits<unsigned long>::max();
   unsigned long magnitude = 0;
   bool overflow = false;
-  for (int digit = hexValue(*cursor); digit >= 0; digit = hexValue(*++cursor)) {
+  for (int digit = hexDigitValue(*cursor); digit >= 0; digit = hexDigitValue(*++cursor)) {
     const auto value = static_cast<unsigned long>(digit);
     if (magnitude > (kUnsignedMax - value) / 16) {
       overflow = true;

@@ -6,14 +6,14 @@ namespace {
 
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c) {
+}  // namespace
+
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-}  // namespace
 
 std::string macOctetText(std::uint8_t octet) {
   return {kUpperDigits[octet >> 4], kUpperDigits[octet & 0x0F]};
@@ -36,7 +36,7 @@ std::optional<MacOctetTexts> parseMacId(std::string_view text) {
   MacOctetTexts octets;
   for (std::size_t i = 0; i < kMacLength; ++i) {
     const std::size_t at = i * 3;
-    if (hexValue(text[at]) < 0 || hexValue(text[at + 1]) < 0) return std::nullopt;
+    if (hexDigitValue(text[at]) < 0 || hexDigitValue(text[at + 1]) < 0) return std::nullopt;
     if (at + 2 < kTextLength && text[at + 2] != separator) return std::nullopt;
     octets[i] = std::string(text.substr(at, 2));
   }
@@ -48,7 +48,7 @@ std::optional<MacId> parseMacIdValue(std::string_view text) {
   if (!octets) return std::nullopt;
   MacId mac{};
   for (std::size_t i = 0; i < kMacLength; ++i) {
-    mac[i] = static_cast<std::uint8_t>(hexValue((*octets)[i][0]) * 16 + hexValue((*octets)[i][1]));
+    mac[i] = static_cast<std::uint8_t>(hexDigitValue((*octets)[i][0]) * 16 + hexDigitValue((*octets)[i][1]));
   }
   return mac;
 }

@@ -14,6 +14,10 @@ namespace netvell {
 
 using MacOctetTexts = std::array<std::string, kMacLength>;
 
+// The value of one hexadecimal digit in either case, -1 for any other character. Fixed here
+// rather than taken from the locale.
+int hexDigitValue(char c);
+
 // Two upper-case hexadecimal digits: "4A".
 std::string macOctetText(std::uint8_t octet);
 
