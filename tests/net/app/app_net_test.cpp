@@ -2,7 +2,6 @@
 // topology on a virtual display of its own, a simulated device lives in segment a, and the
 // test drives the window with the keyboard as a person would (xdotool), reading message boxes
 // through the clipboard (the program's boxes copy their text on Ctrl+C; xclip reads it).
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,17 +42,6 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-// A display number nobody uses on this machine.
-int freeDisplay() {
-  for (int display = 140 + getpid() % 50; display < 400; ++display) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-    struct stat info {};
-    if (stat(socket.c_str(), &info) != 0 && stat(lock.c_str(), &info) != 0) return display;
-  }
-  return -1;
-}
-
 class AppNetTest : public testing::NetnsTopologyTest {
  protected:
   void SetUp() override {
@@ -74,12 +62,33 @@ class AppNetTest : public testing::NetnsTopologyTest {
     chmod(lab().path("runtime").c_str(), 0700);
 
     // The display lives in the host namespace too, so nothing of the test leaves the lab.
-    display_ = freeDisplay();
-    ASSERT_GE(display_, 0) << "no free display number";
-    testing::ProcessSpec xvfb(topology().host, {"Xvfb", ":" + std::to_string(display_), "-screen",
-                                                "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1"});
-    xvfb.readyLine = std::to_string(display_);
-    ASSERT_NE(lab().start(xvfb), nullptr) << "Xvfb did not start";
+    std::string failures;
+    for (int attempt = 0; attempt < 3 && display_ < 0; ++attempt) failures += startDisplay();
+    ASSERT_GE(display_, 0) << "no virtual display answered:\n" << failures;
+  }
+
+  // Starts Xvfb on a display number it picks itself (no race with other servers on the
+  // machine), never resetting between clients, and keeps it only once an X client gets through.
+  // An empty text when it did, else what went wrong.
+  std::string startDisplay() {
+    testing::ProcessSpec xvfb(topology().host, {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten",
+                                                "tcp", "-screen", "0", "1024x768x24"});
+    xvfb.readyLine = "";
+    LabProcess* server = lab().start(xvfb);
+    if (server == nullptr) return "Xvfb did not start\n";
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::string printed;
+    while (printed.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      printed = server->output();
+    }
+    if (printed.find('\n') != std::string::npos) {
+      display_ = std::atoi(printed.c_str());
+      if (x({"xdotool", "getdisplaygeometry"})) return {};
+    }
+    display_ = -1;
+    server->stop();
+    return "Xvfb printed \"" + printed + "\" and:\n" + server->errorOutput();
   }
 
   LabProcess* simulate(const Segment& segment, const std::string& device) {

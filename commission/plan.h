@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/datagrams.h"
+
+namespace netvell::commission {
+
+// A plan: what each device of a segment is to become, one row per device, read from CSV with
+// the columns label (optional), model, mac, ip, mask, gateway, found by header name.
+
+// The cells of one row as written in the file, for showing a row that is not valid.
+struct PlanCells {
+  std::string label;
+  std::string model;
+  std::string mac;
+  std::string ip;
+  std::string mask;
+  std::string gateway;
+};
+
+// One data row. The values are meaningful only when `valid`.
+struct PlanRow {
+  int line = 0;  // the file's line where the row starts, counting from 1
+  PlanCells cells;
+  bool valid = false;
+  MacId mac{};
+  // Addresses as the form gives them: first octet most significant.
+  std::uint32_t ip = 0;
+  std::uint32_t mask = 0;
+  std::uint32_t gateway = 0;
+};
+
+// One thing wrong with the file (line 0, no column) or with a row's cell.
+struct PlanProblem {
+  int line = 0;
+  std::string column;  // the header name of the offending column; empty for the whole row or file
+  std::string text;    // what is wrong, without file, line or column
+};
+
+struct ParsedPlan {
+  std::vector<PlanRow> rows;          // every data row in file order, the invalid ones too
+  std::vector<PlanProblem> problems;  // in file order
+};
+
+// Reads CSV text (RFC 4180, UTF-8, an optional byte-order mark, a header row). Never throws
+// on any input; every problem is a value.
+ParsedPlan parsePlan(std::string_view text);
+
+// A plan that passed every rule as a whole; only validPlan makes one, so whatever takes a
+// ValidPlan cannot be handed a plan with an invalid row.
+class ValidPlan {
+ public:
+  const std::vector<PlanRow>& rows() const { return rows_; }
+
+ private:
+  explicit ValidPlan(std::vector<PlanRow> rows) : rows_(std::move(rows)) {}
+  friend std::optional<ValidPlan> validPlan(const ParsedPlan& parsed);
+  std::vector<PlanRow> rows_;
+};
+
+// The plan when `parsed` has no problem at all, else nothing.
+std::optional<ValidPlan> validPlan(const ParsedPlan& parsed);
+
+// "plan.csv:4: column ip: ..." (no line for a problem of the whole file, no column where none).
+std::string planProblemText(const std::string& fileName, const PlanProblem& problem);
+
+// The CSV of these rows with the header label,model,mac,ip,mask,gateway, MAC-IDs written as
+// 00-20-4A-12-34-56, fields quoted where RFC 4180 needs it; reads back to the same rows.
+std::string planCsv(const std::vector<PlanRow>& rows);
+
+}  // namespace netvell::commission

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "link/datagrams.h"
+
+namespace netvell::commission {
+
+// Where one plan row stands. Values; only the front ends turn them into words.
+enum class RowStatus {
+  Pending,            // not decided yet
+  Ready,              // found, its new address free (or held by the row's own device)
+  NotFound,           // no device with the row's MAC-ID answered the query
+  Conflict,           // another host holds the new address, or the probe could not tell
+  Invalid,            // the row breaks a rule of the plan
+  WriteFailed,        // a setup record could not be sent
+  Written,            // both records went out; not verified
+  Confirmed,          // after its restart the device answered from its new address
+  StillAtOldAddress,  // the device answered, but still from the address it had
+  NotSeen,            // the device did not answer within the verification bound
+};
+
+// "ready", "not-found", "still-at-old-address", ...: the words of the command line and of files.
+std::string rowStatusWord(RowStatus status);
+std::optional<RowStatus> rowStatusFromWord(const std::string& word);
+
+struct RowOutcome {
+  RowStatus status = RowStatus::Pending;
+  std::optional<std::string> foundAt;  // the address the device answered the first query from
+  std::optional<MacId> holder;         // for a conflict: the holder's MAC address, where known
+  std::string detail;                  // a short explanation for people; may be empty
+};
+
+}  // namespace netvell::commission
