@@ -27,6 +27,7 @@ enum class FieldResult {
 struct FieldAnswer {
   MacId mac{};
   std::uint32_t address = 0;  // the address the answer came from
+  bool operator==(const FieldAnswer&) const = default;
 };
 
 struct Discovery {

@@ -20,10 +20,7 @@ std::string withoutLineFeeds(std::string text) {
 
 }  // namespace
 
-LinuxDeviceField::LinuxDeviceField(LinuxFieldPorts ports)
-    : ports_(ports),
-      writer_(ports.sockets, ports.errorText, ports.manager.getAdapter().getInterfaceIndex(),
-              inetAddr(ports.manager.getAdapter().getIpAddress())) {}
+LinuxDeviceField::LinuxDeviceField(LinuxFieldPorts ports) : ports_(ports) {}
 
 Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
   // Answers still queued from an earlier query go into the table before the query clears it.
@@ -50,7 +47,12 @@ Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
 
 RecordSend LinuxDeviceField::sendRecord(std::uint32_t destination,
                                         std::span<const std::uint8_t> record) {
-  return writer_.send(destination, record);
+  if (!writer_) {
+    const NetworkAdapter adapter = ports_.manager.getAdapter();
+    writer_.emplace(ports_.sockets, ports_.errorText, adapter.getInterfaceIndex(),
+                    inetAddr(adapter.getIpAddress()));
+  }
+  return writer_->send(destination, record);
 }
 
 AddressCheck LinuxDeviceField::probe(std::uint32_t address) {

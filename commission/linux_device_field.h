@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "commission/device_field.h"
 #include "commission/record_writer.h"
 #include "link/net/clock.h"
@@ -35,7 +37,7 @@ class LinuxDeviceField final : public DeviceField {
 
  private:
   LinuxFieldPorts ports_;
-  RecordWriter writer_;
+  std::optional<RecordWriter> writer_;
 };
 
 }  // namespace netvell::commission

@@ -174,10 +174,6 @@ class LinuxDeviceFieldTest : public ::testing::Test {
   LinuxDeviceField field_{{manager_, queue_, sockets_, probe_, errorText_, clock_}};
 };
 
-bool operator==(const FieldAnswer& a, const FieldAnswer& b) {
-  return a.mac == b.mac && a.address == b.address;
-}
-
 TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
   sockets_.answers = {{1, "10.0.1.20"}, {2, "10.0.1.21"}, {1, "10.0.1.20"}};
   Discovery discovery = field_.discover(600ms);

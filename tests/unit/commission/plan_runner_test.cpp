@@ -46,8 +46,11 @@ ValidPlan validOf(std::vector<PlanRow> rows) {
 
 class PlanRunnerTest : public ::testing::Test {
  protected:
-  void addDevice(std::uint8_t macLast, const char* at, FakeDeviceField::Device device = {}) {
+  void addDevice(std::uint8_t macLast, const char* at,
+                 const std::function<void(FakeDeviceField::Device&)>& script = {}) {
+    FakeDeviceField::Device device;
     device.address = ip(at);
+    if (script) script(device);
     field_.addDevice(mac(macLast), device);
   }
 
@@ -75,7 +78,7 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   addDevice(4, "10.0.0.22");
   addDevice(5, "10.0.0.23");
   addDevice(7, "10.0.0.24");
-  addDevice(8, "10.0.0.25", {.answersTwice = true});
+  addDevice(8, "10.0.0.25", [](auto& d) { d.answersTwice = true; });
   addDevice(9, "10.0.0.26");
   field_.addHost(ip("10.0.0.60"), hostMac);
   field_.addHost(ip("10.0.0.63"), std::nullopt);
@@ -155,7 +158,9 @@ TEST_F(PlanRunnerTest, ParallelProbesKeepEachResultWithItsAddress) {
     ASSERT_TRUE(checks[i].has_value()) << i;
     const bool held = i % 7 == 3;
     EXPECT_EQ(checks[i]->outcome, held ? ProbeOutcome::Answered : ProbeOutcome::Silent) << i;
-    if (held) EXPECT_EQ(checks[i]->holder->back(), i % 251) << i;
+    if (held) {
+      EXPECT_EQ(checks[i]->holder->back(), i % 251) << i;
+    }
   }
 }
 
@@ -212,9 +217,9 @@ TEST_F(PlanRunnerTest, ARefusedRecord0FailsThatRowAloneAndItGetsNoRecord7) {
 }
 
 TEST_F(PlanRunnerTest, VerificationTellsConfirmedFromStillAtOldAddressFromNotSeen) {
-  addDevice(1, "10.0.0.21", {.restartsAt = ip("10.0.0.51")});
-  addDevice(2, "10.0.0.22", {.appliesRecords = false});
-  addDevice(3, "10.0.0.23", {.restartsAt = ip("10.0.0.53"), .restartTakes = 60s});
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); });
+  addDevice(2, "10.0.0.22", [](auto& d) { d.appliesRecords = false; });
+  addDevice(3, "10.0.0.23", [](auto& d) { d.restartsAt = ip("10.0.0.53"); d.restartTakes = 60s; });
   RunnerLimits limits;
   limits.verifyBound = 5s;
   const auto start = clock_.now();
@@ -239,7 +244,7 @@ TEST_F(PlanRunnerTest, VerificationTellsConfirmedFromStillAtOldAddressFromNotSee
 }
 
 TEST_F(PlanRunnerTest, VerificationEndsAsSoonAsEveryDeviceIsConfirmed) {
-  addDevice(1, "10.0.0.21", {.restartsAt = ip("10.0.0.51"), .restartTakes = 1500ms});
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); d.restartTakes = 1500ms; });
   RunnerLimits limits;
   limits.verifyBound = 30s;
 
@@ -264,18 +269,19 @@ TEST_F(PlanRunnerTest, DeclinedOrFailedQueryWritesNothing) {
   EXPECT_EQ(asked[0].status, RowStatus::Ready);
   EXPECT_EQ(statuses(result), std::vector{RowStatus::Ready});
 
+  const std::size_t probes = field_.probed().size();
   field_.failQueries(true);
   result = runner().run(plan);
   EXPECT_EQ(result.end, PlanEnd::QueryFailed);
   EXPECT_EQ(result.detail, "network is down");
   EXPECT_EQ(statuses(result), std::vector{RowStatus::Pending});
   EXPECT_TRUE(field_.records().empty());
-  EXPECT_TRUE(field_.probed().empty());
+  EXPECT_EQ(field_.probed().size(), probes);
 }
 
 TEST_F(PlanRunnerTest, AStopEndsTheRunAtTheNextStepAndNeverHalfWritesADevice) {
-  addDevice(1, "10.0.0.21", {.restartsAt = ip("10.0.0.51"), .restartTakes = 60s});
-  addDevice(2, "10.0.0.22", {.restartsAt = ip("10.0.0.52"), .restartTakes = 60s});
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); d.restartTakes = 60s; });
+  addDevice(2, "10.0.0.22", [](auto& d) { d.restartsAt = ip("10.0.0.52"); d.restartTakes = 60s; });
   const ValidPlan plan = validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52")});
 
   {
