@@ -7,6 +7,7 @@
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
 #include "link/notification_queue.h"
+#include "tools/cli/adapter_session.h"
 #include "tools/cli/cli_help.h"
 #include "tools/cli/cli_output.h"
 #include "tools/cli/joining_worker_launcher.h"
@@ -17,36 +18,7 @@ namespace netvell::cli {
 
 namespace {
 
-constexpr int kIpVersion4 = 4;
 constexpr std::chrono::milliseconds kDispatchSlice{20};
-
-// The manager's notification window for one command: the queue this thread dispatches.
-// Closing the sockets at the end stops the notifications before the queue goes away.
-class QueueWindow {
- public:
-  explicit QueueWindow(XportManager& manager) : manager_(manager) { manager_.setWindow(&queue_); }
-  ~QueueWindow() {
-    manager_.closeSockets();
-    manager_.setWindow(nullptr);
-  }
-  QueueWindow(const QueueWindow&) = delete;
-  QueueWindow& operator=(const QueueWindow&) = delete;
-
-  void dispatchFor(std::chrono::milliseconds duration) { queue_.dispatchFor(manager_, duration); }
-
- private:
-  XportManager& manager_;
-  NotificationQueue queue_;
-};
-
-// Says what the error log holds, if anything; whether it held something.
-bool reportErrorLog(XportManager& manager, std::ostream& err) {
-  const std::string errors = manager.takeErrorLog();
-  if (errors.empty()) return false;
-  err << errors;
-  if (errors.back() != '\n') err << '\n';
-  return true;
-}
 
 // The system's text for a listing's error code, or the code itself when there is none.
 std::string listingErrorText(std::uint32_t code, SystemErrorText& errorText) {
@@ -112,30 +84,9 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   }
 
   QueueWindow window(ports.manager);
-  // As the Assign command starts: fresh sockets, and an error log that holds only what this
-  // command leaves in it (not, say, the missing configuration file of the start).
-  ports.manager.closeSockets();
-  ports.manager.setNicFriendlyName(adapter);
-  ports.manager.resolveAdapter(kIpVersion4);
-  if (reportErrorLog(ports.manager, err)) return kExitFailed;
-  if (ports.manager.getAdapter().getIpAddress().empty()) {
-    err << "netvell-cli: no adapter named '" << adapter
-        << "' has an IPv4 address (see: netvell-cli adapters)\n";
-    return kExitFailed;
-  }
-  // Another run on this adapter would lose its replies to our socket, and we ours to it.
-  const NetworkAdapter chosen = ports.manager.getAdapter();
-  WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
-  const AdapterLockResult locked = locks.tryLock(chosen.getAdapterId());
-  if (locked.outcome != AdapterLockOutcome::Taken) {
-    err << "netvell-cli: "
-        << (locked.outcome == AdapterLockOutcome::Busy
-                ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId())
-                : AdapterLockFailedText(chosen.getFriendlyName(), chosen.getAdapterId(),
-                                        locked.detail))
-        << "\n";
-    return kExitFailed;
-  }
+  const std::optional<AdapterLock> lock =
+      takeAdapter(ports.manager, adapter, ports.adapterLocks, ports.clock, err);
+  if (!lock) return kExitFailed;
   const int sent = ports.manager.discoverDevices();
   if (reportErrorLog(ports.manager, err) || sent != 1) {
     err << "netvell-cli: the discovery query could not be sent on " << adapter << "\n";
