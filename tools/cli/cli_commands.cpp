@@ -6,10 +6,15 @@
 #include "adapters/choose_adapter.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
+#include "commission/linux_device_field.h"
+#include "commission/verification.h"
+#include "link/net/address_text.h"
 #include "link/notification_queue.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/cli_help.h"
 #include "tools/cli/cli_output.h"
+#include "tools/cli/history_command.h"
+#include "tools/cli/plan_commands.h"
 #include "tools/cli/joining_worker_launcher.h"
 #include "tools/cli/terminal_assign_dialog.h"
 #include "tools/cli/waiting_adapter_locks.h"
@@ -130,6 +135,43 @@ bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
   return true;
 }
 
+// After "Settings well done!": looks for the device at its new address, on the adapter the
+// run used, holding its lock again; whether it was confirmed.
+bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow& window) {
+  std::ostream& err = ports.terminal.err;
+  const NetworkAdapter adapter = ports.manager.getAdapter();
+  WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
+  const AdapterLockResult locked = locks.tryLock(adapter.getAdapterId());
+  if (locked.outcome != AdapterLockOutcome::Taken) {
+    err << "netvell-cli: not verified: the adapter " << adapter.getFriendlyName()
+        << " is in use by another program\n";
+    return false;
+  }
+  commission::Move move;
+  for (std::size_t i = 0; i < kMacLength; ++i) move.mac[i] = ParseMacOctet(request.macOctets[i]);
+  move.from = toHostOrder(inetAddr(ports.manager.getTargetAddress()));
+  move.to = request.ip.value;
+  commission::LinuxDeviceField field({ports.manager, window.queue(), ports.sockets, ports.probe,
+                                      ports.errorText, ports.clock});
+  const commission::RowOutcome outcome = commission::verifyMoves(
+      field, ports.clock, {move}, {std::chrono::seconds(*request.verifySeconds), std::chrono::seconds(1)},
+      {})[0];
+  switch (outcome.status) {
+    case commission::RowStatus::Confirmed:
+      ports.terminal.out << "confirmed: the device answers from " << request.ip.text << "\n";
+      return true;
+    case commission::RowStatus::StillAtOldAddress:
+      err << "netvell-cli: still at old address: " << outcome.detail << "\n";
+      return false;
+    case commission::RowStatus::NotSeen:
+      err << "netvell-cli: not seen: " << outcome.detail << "\n";
+      return false;
+    default:
+      err << "netvell-cli: " << outcome.detail << "\n";
+      return false;
+  }
+}
+
 int runAssign(const AssignRequest& request, CliPorts& ports) {
   std::ostream& err = ports.terminal.err;
   TerminalMessageBoxes boxes(ports.terminal, request.yes);
@@ -159,7 +201,9 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   } else if (end == AssignEnd::AdvancedDeclined) {
     err << "netvell-cli: not confirmed; nothing was sent\n";
   }
-  return assignExitStatus(end, launcher.workerEnds());
+  const int status = assignExitStatus(end, launcher.workerEnds());
+  if (status != kExitDone || !request.verifySeconds || request.advanced) return status;
+  return verifyAssignment(request, ports, window) ? kExitDone : kExitFailed;
 }
 
 }  // namespace
@@ -200,6 +244,12 @@ int runRequest(const Request& request, CliPorts ports) {
   }
   if (const auto* assign = std::get_if<AssignRequest>(&request)) {
     return runAssign(*assign, ports);
+  }
+  if (const auto* make = std::get_if<PlanMakeRequest>(&request)) return runPlanMake(*make, ports);
+  if (const auto* check = std::get_if<PlanCheckRequest>(&request)) return runPlanCheck(*check, ports);
+  if (const auto* run = std::get_if<PlanRunRequest>(&request)) return runPlanRun(*run, ports);
+  if (const auto* history = std::get_if<HistoryRequest>(&request)) {
+    return runHistory(*history, ports.terminal.out, ports.terminal.err);
   }
   return kExitBadArguments;
 }
