@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "link/mac_text.h"
+#include "link/net/address_text.h"
+
 namespace netvell::devsim {
 
 namespace {
@@ -17,6 +20,10 @@ constexpr std::array<std::uint8_t, kMacOffset> kReplyHead = {
     0x56, 0x6C, 0x6D, 0x72, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 constexpr std::array<std::size_t, 11> kJunkLengths = {1, 4, 29, 31, 0, 124, 130, 600, 1024, 1025, 2000};
+
+std::string dottedText(std::uint32_t address) {
+  return inetNtoa(toNetworkOrder(address));
+}
 
 }  // namespace
 
@@ -98,6 +105,15 @@ std::string recordLine(const std::uint8_t* data, std::size_t length, std::size_t
   const nlohmann::ordered_json record = {{"length", realLength}, {"bytes", hex}, {"from", from},
                                          {"fromPort", fromPort}, {"to", to}, {"local", local}};
   return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string restartedLine(const Mac& mac, const NewSettings& settings) {
+  const nlohmann::ordered_json event = {{"event", "restarted"},
+                                        {"mac", macIdText(mac)},
+                                        {"address", dottedText(settings.address)},
+                                        {"mask", dottedText(settings.mask)},
+                                        {"gateway", dottedText(settings.gateway)}};
+  return event.dump();
 }
 
 }  // namespace netvell::devsim

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/devsim/devsim_records.h"
+
 namespace netvell::devsim {
 
 using Mac = std::array<std::uint8_t, 6>;
@@ -29,5 +31,10 @@ std::vector<std::uint8_t> broadcastFromNoAddress(const std::vector<std::uint8_t>
 std::string recordLine(const std::uint8_t* data, std::size_t length, std::size_t realLength,
                        const std::string& from, std::uint16_t fromPort, const std::string& to,
                        const std::string& local);
+
+// The log line (without the line feed) of a device that came up with new settings:
+// {"event":"restarted","mac":"02-00-00-00-00-01","address":...,"mask":...,"gateway":...}.
+// Its shape tells it apart from the datagram lines, which have no "event".
+std::string restartedLine(const Mac& mac, const NewSettings& settings);
 
 }  // namespace netvell::devsim

@@ -5,6 +5,7 @@
 #include <linux/if_packet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,8 +15,13 @@
 #include <cstring>
 #include <thread>
 
+#include "link/mac_text.h"
+#include "link/net/address_text.h"
+#include "tools/devsim/devsim_addresses.h"
 #include "tools/devsim/devsim_datagrams.h"
 #include "tools/devsim/devsim_options.h"
+#include "tools/devsim/devsim_records.h"
+#include "tools/devsim/devsim_restart.h"
 
 namespace netvell::devsim {
 namespace {
@@ -28,6 +34,58 @@ struct Endpoint {
   std::string local;            // the address the socket is bound to
   std::size_t device = kNoDevice;  // index into the devices; none for the wildcard socket
 };
+
+struct Device {
+  Mac mac;
+  DeviceRestart restart;
+};
+
+std::uint32_t addressValue(const std::string& dottedAddress) {
+  return toHostOrder(inetAddr(dottedAddress));
+}
+
+// A thousand devices need a thousand sockets; the soft limit is often lower than allowed.
+void raiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+// Adds the addresses of range devices that this machine lacks, each to the interface whose
+// subnet holds it.
+bool addMissingAddresses(const std::vector<DeviceSpec>& devices) {
+  std::vector<AddressRecord> present;
+  bool listed = false;
+  for (const DeviceSpec& device : devices) {
+    if (!device.addIfMissing) {
+      continue;
+    }
+    if (!listed) {
+      if (const int error = listIpv4Addresses(present); error != 0) {
+        std::fprintf(stderr, "netvell-devsim: cannot list the addresses: %s\n", std::strerror(error));
+        return false;
+      }
+      listed = true;
+    }
+    const std::uint32_t address = addressValue(device.address);
+    const std::optional<AddressPlace> place = placeFor(present, address);
+    if (!place) {
+      std::fprintf(stderr, "netvell-devsim: no interface's subnet holds %s\n", device.address.c_str());
+      return false;
+    }
+    if (place->held) {
+      continue;
+    }
+    if (const int error = addAddress(place->interfaceIndex, address, place->prefixLength); error != 0) {
+      std::fprintf(stderr, "netvell-devsim: cannot add %s/%d: %s\n", device.address.c_str(), place->prefixLength,
+                   std::strerror(error));
+      return false;
+    }
+  }
+  return true;
+}
 
 sockaddr_in socketAddress(const std::string& address, std::uint16_t port) {
   sockaddr_in result{};
@@ -91,42 +149,52 @@ void sendFromNoAddress(const std::vector<std::uint8_t>& bytes, int interfaceInde
 
 class Simulator {
  public:
-  Simulator(const Options& options, std::FILE* log) : options_(options), log_(log) {}
+  Simulator(const Options& options, std::FILE* log) : options_(options), log_(log) {
+    for (const DeviceSpec& device : options_.devices) {
+      devices_.push_back(Device{device.mac, DeviceRestart(std::chrono::milliseconds(options_.restartDelayMs),
+                                                          !options_.ignoreRecords)});
+    }
+  }
 
   bool open() {
+    if (!addMissingAddresses(options_.devices)) {
+      return false;
+    }
     endpoints_.push_back(Endpoint{openEndpoint("0.0.0.0", false), "0.0.0.0", kNoDevice});
-    for (std::size_t index = 0; index < options_.devices.size(); ++index) {
+    for (std::size_t index = 0; index < options_.devices.size() && endpoints_.back().fd >= 0; ++index) {
       const std::string& address = options_.devices[index].address;
       endpoints_.push_back(Endpoint{openEndpoint(address, true), address, index});
     }
+    if (endpoints_.back().fd < 0) {
+      return false;
+    }
     for (const Endpoint& endpoint : endpoints_) {
-      if (endpoint.fd < 0) {
-        return false;
-      }
+      watched_.push_back(pollfd{endpoint.fd, POLLIN, 0});
     }
     return true;
   }
 
+  // Until the time is up: receives, answers, and ends the restarts that are due. Poll's
+  // timeout reaches to the next due restart, so no thread waits for it.
   void run() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.exitAfterMs);
-    std::vector<pollfd> watched;
-    for (const Endpoint& endpoint : endpoints_) {
-      watched.push_back(pollfd{endpoint.fd, POLLIN, 0});
-    }
+    using std::chrono::steady_clock;
+    const auto deadline = steady_clock::now() + std::chrono::milliseconds(options_.exitAfterMs);
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
+      const auto now = steady_clock::now();
+      if (now >= deadline) {
         return;
       }
-      if (poll(watched.data(), watched.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) {
+      const auto wakeUp = std::min(deadline, nextRestartDue().value_or(deadline));
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(wakeUp - now, steady_clock::duration{}));
+      if (poll(watched_.data(), watched_.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) {
         return;
       }
-      for (std::size_t index = 0; index < watched.size(); ++index) {
-        if (watched[index].revents != 0) {
+      for (std::size_t index = 0; index < watched_.size(); ++index) {
+        if (watched_[index].revents != 0) {
           receivePending(endpoints_[index]);
         }
       }
+      finishDueRestarts(steady_clock::now());
     }
   }
 
@@ -156,22 +224,81 @@ class Simulator {
       if (received < 0) {
         return;
       }
-      std::string destination = "?";
+      std::string destinationText = "?";
+      in_addr destination{};
+      in_addr localDestination{};
       int arrivedOn = 0;
       for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
           in_pktinfo info{};
           std::memcpy(&info, CMSG_DATA(header), sizeof info);
-          destination = dotted(info.ipi_addr);
+          destination = info.ipi_addr;
+          destinationText = dotted(destination);
+          localDestination = info.ipi_spec_dst;
           arrivedOn = info.ipi_ifindex;
         }
       }
       const auto length = static_cast<std::size_t>(received);
-      record(length, dotted(sender.sin_addr), ntohs(sender.sin_port), destination, endpoint.local);
-      if (!options_.silent && isDiscoveryQuery(buffer_.data(), length)) {
+      record(length, dotted(sender.sin_addr), ntohs(sender.sin_port), destinationText, endpoint.local);
+      const std::span<const std::uint8_t> datagram(buffer_.data(), std::min(length, buffer_.size()));
+      const bool forOneDevice = endpoint.device != kNoDevice;
+      if (forOneDevice) {
+        devices_[endpoint.device].restart.take(datagram, arrivedOn, std::chrono::steady_clock::now());
+      }
+      // The wildcard socket also takes unicasts to addresses no device holds (any more): only
+      // its broadcasts are queries to all devices. A broadcast's destination is not the local
+      // address the kernel names for it.
+      const bool broadcast = destination.s_addr != localDestination.s_addr;
+      if (!options_.silent && isDiscoveryQuery(buffer_.data(), length) && (forOneDevice || broadcast)) {
         answer(sender, endpoint.device, arrivedOn);
       }
     }
+  }
+
+  std::optional<std::chrono::steady_clock::time_point> nextRestartDue() const {
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const Device& device : devices_) {
+      if (device.restart.restarting() && (!next || device.restart.due() < *next)) {
+        next = device.restart.due();
+      }
+    }
+    return next;
+  }
+
+  void finishDueRestarts(std::chrono::steady_clock::time_point now) {
+    for (std::size_t index = 0; index < devices_.size(); ++index) {
+      if (devices_[index].restart.restarting() && devices_[index].restart.due() <= now) {
+        comeUp(index, devices_[index].restart.finish());
+      }
+    }
+  }
+
+  // The end of a restart: the device takes its new address and answers from there only. When
+  // it cannot, it comes back at its old address and says why.
+  void comeUp(std::size_t device, const Restart& restart) {
+    const std::uint32_t address = restart.settings.address;
+    const std::string text = inetNtoa(toNetworkOrder(address));
+    Endpoint& endpoint = endpoints_[device + 1];
+    if (!canBeHostAddress(address)) {
+      std::fprintf(stderr, "netvell-devsim: %s stays at %s: %s cannot be a device's address\n",
+                   macIdText(devices_[device].mac).c_str(), endpoint.local.c_str(), text.c_str());
+      return;
+    }
+    if (const int error = addAddress(static_cast<std::uint32_t>(restart.interfaceIndex), address,
+                                     prefixLength(restart.settings.mask));
+        error != 0) {
+      std::fprintf(stderr, "netvell-devsim: %s stays at %s: cannot add %s: %s\n",
+                   macIdText(devices_[device].mac).c_str(), endpoint.local.c_str(), text.c_str(), std::strerror(error));
+      return;
+    }
+    const int fd = openEndpoint(text, true);
+    if (fd < 0) {
+      return;
+    }
+    close(endpoint.fd);
+    endpoint = Endpoint{fd, text, device};
+    watched_[device + 1] = pollfd{fd, POLLIN, 0};
+    writeLogLine(restartedLine(devices_[device].mac, restart.settings));
   }
 
   void record(std::size_t length, const std::string& from, std::uint16_t fromPort,
@@ -180,8 +307,14 @@ class Simulator {
       return;
     }
     const std::size_t kept = std::min(length, buffer_.size());
-    std::fprintf(log_, "%s\n", recordLine(buffer_.data(), kept, length, from, fromPort, to, local).c_str());
-    std::fflush(log_);
+    writeLogLine(recordLine(buffer_.data(), kept, length, from, fromPort, to, local));
+  }
+
+  void writeLogLine(const std::string& line) {
+    if (log_ != nullptr) {
+      std::fprintf(log_, "%s\n", line.c_str());
+      std::fflush(log_);
+    }
   }
 
   // Junk first (when asked), then the answers: a reader has to get through the junk.
@@ -197,14 +330,14 @@ class Simulator {
     if (options_.broadcastReply) {
       to.sin_addr.s_addr = INADDR_BROADCAST;
     }
-    for (std::size_t device = 0; device < options_.devices.size(); ++device) {
-      if (onlyDevice != kNoDevice && onlyDevice != device) {
+    for (std::size_t device = 0; device < devices_.size(); ++device) {
+      if ((onlyDevice != kNoDevice && onlyDevice != device) || devices_[device].restart.restarting()) {
         continue;
       }
       const int count = device == 0 ? options_.burst : 1;
       for (int round = 0; round < options_.repeat; ++round) {
         for (int step = 0; step < count; ++step) {
-          const Mac mac = macPlus(options_.devices[device].mac, static_cast<std::uint64_t>(step));
+          const Mac mac = macPlus(devices_[device].mac, static_cast<std::uint64_t>(step));
           const std::vector<std::uint8_t> reply = discoveryReply(mac, static_cast<std::size_t>(options_.replyLength));
           if (options_.unaddressed) {
             sendFromNoAddress(reply, arrivedOn);
@@ -218,7 +351,9 @@ class Simulator {
 
   const Options& options_;
   std::FILE* log_;
-  std::vector<Endpoint> endpoints_;
+  std::vector<Device> devices_;
+  std::vector<Endpoint> endpoints_;  // the wildcard socket, then one per device in order
+  std::vector<pollfd> watched_;      // the endpoints' descriptors, in the same order
   std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(65536);
 };
 
@@ -242,6 +377,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "netvell-devsim: cannot write %s: %s\n", options.logPath.c_str(), std::strerror(errno));
     return 1;
   }
+  raiseDescriptorLimit();
   int status = 1;
   {
     Simulator simulator(options, log);

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/net/support/netns_lab.h"
+#include "tests/net/support/simulator_log.h"
 
 namespace netvell::testing {
 
@@ -23,6 +25,42 @@ bool hexBytes(const std::string& hex, std::vector<std::uint8_t>& bytes) {
     bytes.push_back(static_cast<std::uint8_t>(std::strtoul(hex.substr(index, 2).c_str(), nullptr, 16)));
   }
   return true;
+}
+
+// Lines of the log, read whole.
+std::vector<std::string> readLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) {
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// Calls `check` until it is true or the timeout passes, again each time the file changes
+// (woken by inotify, not by polling).
+void waitForFile(const std::string& path, const std::function<bool()>& check, std::chrono::milliseconds timeout) {
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch >= 0) {
+    inotify_add_watch(watch, path.c_str(), IN_MODIFY);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!check()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      break;
+    }
+    pollfd changed{watch, POLLIN, 0};
+    if (poll(&changed, 1, static_cast<int>(left.count())) > 0) {
+      char events[4096];
+      while (read(watch, events, sizeof events) > 0) {
+      }
+    }
+  }
+  if (watch >= 0) {
+    close(watch);
+  }
 }
 
 }  // namespace
@@ -64,8 +102,7 @@ bool parseSimulatorRecord(const std::string& line, SimulatorRecord& record) {
 
 std::vector<SimulatorRecord> readSimulatorLog(const std::string& path) {
   std::vector<SimulatorRecord> records;
-  std::ifstream file(path);
-  for (std::string line; std::getline(file, line);) {
+  for (const std::string& line : readLines(path)) {
     SimulatorRecord record;
     if (parseSimulatorRecord(line, record)) {
       records.push_back(std::move(record));
@@ -77,29 +114,14 @@ std::vector<SimulatorRecord> readSimulatorLog(const std::string& path) {
 std::vector<SimulatorRecord> waitForSimulatorLog(
     const std::string& path, const std::function<bool(const std::vector<SimulatorRecord>&)>& done,
     std::chrono::milliseconds timeout) {
-  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (watch >= 0) {
-    inotify_add_watch(watch, path.c_str(), IN_MODIFY);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::vector<SimulatorRecord> records = readSimulatorLog(path);
-  while (!done(records)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      break;
-    }
-    pollfd changed{watch, POLLIN, 0};
-    if (poll(&changed, 1, static_cast<int>(left.count())) > 0) {
-      char events[4096];
-      while (read(watch, events, sizeof events) > 0) {
-      }
-    }
-    records = readSimulatorLog(path);
-  }
-  if (watch >= 0) {
-    close(watch);
-  }
+  std::vector<SimulatorRecord> records;
+  waitForFile(
+      path,
+      [&] {
+        records = readSimulatorLog(path);
+        return done(records);
+      },
+      timeout);
   return records;
 }
 
@@ -108,6 +130,47 @@ std::vector<SimulatorRecord> waitForSimulatorRecords(const std::string& path, st
   return waitForSimulatorLog(
       path, [count](const std::vector<SimulatorRecord>& records) { return records.size() >= count; },
       timeout);
+}
+
+bool parseSimulatorEvent(const std::string& line, SimulatorEvent& event) {
+  const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+  if (!object.is_object()) {
+    return false;
+  }
+  std::string* const fields[] = {&event.event, &event.mac, &event.address, &event.mask, &event.gateway};
+  const char* const keys[] = {"event", "mac", "address", "mask", "gateway"};
+  for (std::size_t index = 0; index < std::size(keys); ++index) {
+    const auto found = object.find(keys[index]);
+    if (found == object.end() || !found->is_string()) {
+      return false;
+    }
+    *fields[index] = found->get<std::string>();
+  }
+  return true;
+}
+
+std::vector<SimulatorEvent> readSimulatorEvents(const std::string& path) {
+  std::vector<SimulatorEvent> events;
+  for (const std::string& line : readLines(path)) {
+    SimulatorEvent event;
+    if (parseSimulatorEvent(line, event)) {
+      events.push_back(std::move(event));
+    }
+  }
+  return events;
+}
+
+std::vector<SimulatorEvent> waitForSimulatorEvents(const std::string& path, std::size_t count,
+                                                   std::chrono::milliseconds timeout) {
+  std::vector<SimulatorEvent> events;
+  waitForFile(
+      path,
+      [&] {
+        events = readSimulatorEvents(path);
+        return events.size() >= count;
+      },
+      timeout);
+  return events;
 }
 
 }  // namespace netvell::testing
