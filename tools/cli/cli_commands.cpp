@@ -4,10 +4,11 @@
 
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
-#include "keyword/advanced_keyword.h"
-#include "keyword/keyword_input.h"
+#include "commission/history_assignment_log.h"
 #include "commission/linux_device_field.h"
 #include "commission/verification.h"
+#include "keyword/advanced_keyword.h"
+#include "keyword/keyword_input.h"
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
 #include "tools/cli/adapter_session.h"
@@ -183,6 +184,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   }
   shared.xportManager = &ports.manager;
   shared.progressBar = &progress;
+  commission::HistoryAssignmentLog history(commission::historyPath(), "netvell-cli", boxes);
+  shared.assignmentLog = &history;
 
   QueueWindow window(ports.manager);
   AdapterQuestionBox question(boxes);
