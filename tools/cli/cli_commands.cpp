@@ -15,8 +15,8 @@
 #include "tools/cli/cli_help.h"
 #include "tools/cli/cli_output.h"
 #include "tools/cli/history_command.h"
-#include "tools/cli/plan_commands.h"
 #include "tools/cli/joining_worker_launcher.h"
+#include "tools/cli/plan_commands.h"
 #include "tools/cli/terminal_assign_dialog.h"
 #include "tools/cli/waiting_adapter_locks.h"
 
