@@ -80,6 +80,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   addDevice(7, "10.0.0.24");
   addDevice(8, "10.0.0.25", [](auto& d) { d.answersTwice = true; });
   addDevice(9, "10.0.0.26");
+  addDevice(10, "10.0.0.27", [](auto& d) { d.silent = true; });
+  addDevice(11, "10.0.0.28", [](auto& d) { d.answerAfter = 2500ms; });  // after the wait
   field_.addHost(ip("10.0.0.60"), hostMac);
   field_.addHost(ip("10.0.0.63"), std::nullopt);
   field_.failProbeOf(ip("10.0.0.61"));
@@ -107,6 +109,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
       {"device answered twice", row(9, 8, "10.0.0.62"), RowStatus::Ready, {}, ""},
       {"held by a host of unknown MAC", row(10, 9, "10.0.0.63"), RowStatus::Conflict, {},
        "in use by a host"},
+      {"silent device", row(11, 10, "10.0.0.64"), RowStatus::NotFound, {}, "no device"},
+      {"late device", row(12, 11, "10.0.0.65"), RowStatus::NotFound, {}, "no device"},
   };
   std::vector<PlanRow> rows;
   for (const Expected& expected : table) rows.push_back(expected.planned);
@@ -253,6 +257,21 @@ TEST_F(PlanRunnerTest, VerificationEndsAsSoonAsEveryDeviceIsConfirmed) {
   EXPECT_EQ(statuses(result), std::vector{RowStatus::Confirmed});
   // Record7 at 2.5 s, up at 4 s: the rounds at 3 s (silent), 4 s (answers) and no more.
   EXPECT_EQ(field_.queries(), 3u);
+}
+
+TEST_F(PlanRunnerTest, AVerificationQueryThatCannotBeSentLeavesTheRowsWrittenAndSaysWhy) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); });
+  RunnerLimits limits;
+  limits.verifyBound = 10s;
+  PlanRunner failing(field_, clock_, limits, [&](std::size_t, const RowOutcome& outcome) {
+    if (outcome.status == RowStatus::Written) field_.failQueries(true);
+  });
+
+  const PlanResult result = failing.run(validOf({row(2, 1, "10.0.0.51")}));
+
+  EXPECT_EQ(result.end, PlanEnd::Finished);
+  EXPECT_EQ(statuses(result), std::vector{RowStatus::Written});
+  EXPECT_EQ(result.rows[0].detail, "not verified: the query could not be sent: network is down");
 }
 
 TEST_F(PlanRunnerTest, DeclinedOrFailedQueryWritesNothing) {
