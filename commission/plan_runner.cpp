@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "assign/setup_records.h"
+#include "commission/address_range.h"
 #include "commission/verification.h"
 #include "link/mac_text.h"
-#include "link/net/address_text.h"
 
 namespace netvell::commission {
 
@@ -15,8 +15,6 @@ namespace {
 
 // The specified spacing after each send of a setup record.
 constexpr std::chrono::milliseconds kPauseAfterRecords{500};
-
-std::string addressText(std::uint32_t address) { return inetNtoa(toNetworkOrder(address)); }
 
 std::string inUseText(const std::optional<MacId>& holder) {
   return holder ? "in use by " + macIdText(*holder) : "in use by a host that answers there";
@@ -105,7 +103,7 @@ PlanResult PlanRunner::check(const std::vector<PlanRow>& rows, std::stop_token s
       continue;
     }
     foundAddresses[i] = found->second;
-    result.rows[i].foundAt = addressText(found->second);
+    result.rows[i].foundAt = dottedAddress(found->second);
     const auto holder = heldBy.find(row.ip);
     if (holder != heldBy.end()) {
       // The device's own address needs no probe, and another device's is known to be taken.

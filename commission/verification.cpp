@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "link/net/address_text.h"
+#include "commission/address_range.h"
 
 namespace netvell::commission {
 
 namespace {
-
-std::string addressText(std::uint32_t address) { return inetNtoa(toNetworkOrder(address)); }
 
 std::string secondsText(std::chrono::milliseconds duration) {
   const auto tenths = (duration.count() + 50) / 100;
@@ -61,8 +59,8 @@ std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std:
       outcome = {RowStatus::Written, {}, {}, "not verified: the run was stopped"};
     } else if (answeredElsewhere[i]) {
       outcome = {RowStatus::StillAtOldAddress, {}, {},
-                 "answered from " + addressText(*answeredElsewhere[i]) + ", not from " +
-                     addressText(moves[i].to)};
+                 "answered from " + dottedAddress(*answeredElsewhere[i]) + ", not from " +
+                     dottedAddress(moves[i].to)};
     } else {
       outcome = {RowStatus::NotSeen, {}, {}, "no answer within " + secondsText(limits.bound)};
     }

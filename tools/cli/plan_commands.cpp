@@ -7,7 +7,6 @@
 #include <set>
 #include <sstream>
 
-#include "assign/setup_records.h"
 #include "commission/address_range.h"
 #include "commission/history.h"
 #include "commission/history_fields.h"
@@ -82,8 +81,6 @@ std::size_t countOf(const std::vector<RowOutcome>& outcomes, RowStatus status) {
                                                 [&](const RowOutcome& o) { return o.status == status; }));
 }
 
-std::string dotted(std::uint32_t address) { return inetNtoa(toNetworkOrder(address)); }
-
 // Both records went out: the row is in the history.
 bool wasWritten(RowStatus status) {
   return status == RowStatus::Written || status == RowStatus::Confirmed ||
@@ -107,9 +104,9 @@ bool recordHistory(const std::vector<PlanRow>& rows, const std::vector<RowOutcom
     entry.model = rows[i].cells.model;
     entry.mac = macIdText(rows[i].mac);
     entry.foundAt = outcomes[i].foundAt;
-    entry.ip = dotted(rows[i].ip);
-    entry.mask = dotted(rows[i].mask);
-    entry.gateway = dotted(rows[i].gateway);
+    entry.ip = commission::dottedAddress(rows[i].ip);
+    entry.mask = commission::dottedAddress(rows[i].mask);
+    entry.gateway = commission::dottedAddress(rows[i].gateway);
     entry.outcome = commission::rowStatusWord(outcomes[i].status);
     entry.verification = verificationWord(outcomes[i].status, verified);
     entries.push_back(std::move(entry));
@@ -152,7 +149,7 @@ class AddressUse {
     for (std::size_t i = 0; i < addresses.size(); ++i) {
       const bool silent = checks[i] && checks[i]->outcome == ProbeOutcome::Silent;
       if (checks[i] && checks[i]->outcome == ProbeOutcome::Failed) {
-        err_ << "netvell-cli: " << dotted(addresses[i]) << " could not be checked ("
+        err_ << "netvell-cli: " << commission::dottedAddress(addresses[i]) << " could not be checked ("
              << checks[i]->detail << "); skipped\n";
       }
       known_[addresses[i]] = !silent;
@@ -218,7 +215,7 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
   std::size_t index = 0;
   for (const MacId& mac : devices) {
     written.push_back({static_cast<int>(index) + 2,
-                       {"", request.model, macIdText(mac), dotted(range.addresses[index]),
+                       {"", request.model, macIdText(mac), commission::dottedAddress(range.addresses[index]),
                         request.mask.text, request.gateway.text}});
     ++index;
   }
