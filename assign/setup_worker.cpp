@@ -75,12 +75,15 @@ void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes) 
 }
 
 WorkerEnd WorkerRun::operator()() {
+  // Taken now: once the worker has shown its outcome, it touches nothing shared but its holds
+  // and this log.
+  AssignmentLog* const log = ports_.shared.assignmentLog.load();
   std::string foundAt;
   const WorkerEnd end = SetupWorker(&job_, ports_, &foundAt);
   // The last record has gone out or the run has failed: the adapter is free for the next run.
   holds_.adapter.release();
   holds_.run.release();
-  if (AssignmentLog* log = ports_.shared.assignmentLog.load()) {
+  if (log != nullptr) {
     holds_.facts.end = end;
     if (!foundAt.empty()) holds_.facts.foundAt = std::move(foundAt);
     log->record(holds_.facts);

@@ -367,16 +367,17 @@ std::string planProblemText(const std::string& fileName, const PlanProblem& prob
   return text + problem.text;
 }
 
+PlanCells shownCells(const PlanRow& row) {
+  if (!row.valid) return row.cells;
+  return {row.cells.label, row.cells.model, macIdText(row.mac), dottedAddress(row.ip), dottedAddress(row.mask),
+          dottedAddress(row.gateway)};
+}
+
 std::string planCsv(const std::vector<PlanRow>& rows) {
   std::string csv = csvRecord({kColumnNames.begin(), kColumnNames.end()});
   for (const PlanRow& row : rows) {
-    if (row.valid) {
-      csv += csvRecord({row.cells.label, row.cells.model, macIdText(row.mac), dottedAddress(row.ip),
-                        dottedAddress(row.mask), dottedAddress(row.gateway)});
-    } else {
-      const PlanCells& cells = row.cells;
-      csv += csvRecord({cells.label, cells.model, cells.mac, cells.ip, cells.mask, cells.gateway});
-    }
+    const PlanCells cells = shownCells(row);
+    csv += csvRecord({cells.label, cells.model, cells.mac, cells.ip, cells.mask, cells.gateway});
   }
   return csv;
 }

@@ -87,6 +87,10 @@ class ValidPlan {
 // The plan when `parsed` has no problem at all, else nothing.
 std::optional<ValidPlan> validPlan(const ParsedPlan& parsed);
 
+// What a row shows: a valid row's values written out (the MAC-ID as 00-20-4A-12-34-56, the
+// addresses dotted) with its label and model, an invalid row's cells as they were written.
+PlanCells shownCells(const PlanRow& row);
+
 // "plan.csv:4: column ip: ..." (no line for a problem of the whole file, no column where none).
 std::string planProblemText(const std::string& fileName, const PlanProblem& problem);
 

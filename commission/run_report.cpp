@@ -5,22 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commission/address_range.h"
 #include "commission/plan_csv.h"
-#include "link/mac_text.h"
 
 namespace netvell::commission {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// The plan's cells of a row as a report shows them.
-PlanCells shownCells(const PlanRow& row) {
-  if (!row.valid) return row.cells;
-  return {row.cells.label, row.cells.model, macIdText(row.mac), dottedAddress(row.ip), dottedAddress(row.mask),
-          dottedAddress(row.gateway)};
-}
 
 const RowOutcome& outcomeOf(const std::vector<RowOutcome>& outcomes, std::size_t index) {
   static const RowOutcome pending;
