@@ -45,10 +45,11 @@ class CliNetTest : public testing::NetnsTopologyTest {
 
   // A simulator in `segment` with its devices ("MAC@ADDRESS"), logging to `logName`.
   LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
-                       const std::string& logName) {
+                       const std::string& logName, const std::vector<std::string>& options = {}) {
     std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path(logName),
                                      "--exit-after", "60000"};
     for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
+    argv.insert(argv.end(), options.begin(), options.end());
     return lab().start({segment.ns, argv});
   }
 
@@ -244,7 +245,9 @@ TEST_F(CliNetTest, AdvancedModeWithAWrongKeywordSendsNothing) {
 // queries only once the assignment has sent its last record.
 TEST_F(CliNetTest, DiscoverDuringAnAssignmentWaitsForItAndTheAssignmentStillSucceeds) {
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+  // The device stays where it is, so that the discovery right after the records finds it
+  // (a device that applies them answers nothing while it restarts).
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log", {"--ignore-records"}), nullptr);
 
   LabProcess* assign = startCli(assignLine(a.prefix + ".50", {"--mac", "00-20-4A-12-34-56"}));
   ASSERT_NE(assign, nullptr);
