@@ -241,15 +241,18 @@ class Simulator {
       const auto length = static_cast<std::size_t>(received);
       record(length, dotted(sender.sin_addr), ntohs(sender.sin_port), destinationText, endpoint.local);
       const std::span<const std::uint8_t> datagram(buffer_.data(), std::min(length, buffer_.size()));
-      const bool forOneDevice = endpoint.device != kNoDevice;
-      if (forOneDevice) {
-        devices_[endpoint.device].restart.take(datagram, arrivedOn, std::chrono::steady_clock::now());
+      bool answers = false;
+      if (endpoint.device != kNoDevice) {
+        DeviceRestart& restart = devices_[endpoint.device].restart;
+        restart.take(datagram, arrivedOn, std::chrono::steady_clock::now());
+        answers = !restart.restarting();
+      } else {
+        // The wildcard socket also takes unicasts to addresses no device holds (any more):
+        // only its broadcasts are queries to all devices. A broadcast's destination is not
+        // the local address the kernel names for it.
+        answers = destination.s_addr != localDestination.s_addr;
       }
-      // The wildcard socket also takes unicasts to addresses no device holds (any more): only
-      // its broadcasts are queries to all devices. A broadcast's destination is not the local
-      // address the kernel names for it.
-      const bool broadcast = destination.s_addr != localDestination.s_addr;
-      if (!options_.silent && isDiscoveryQuery(buffer_.data(), length) && (forOneDevice || broadcast)) {
+      if (answers && !options_.silent && isDiscoveryQuery(buffer_.data(), length)) {
         answer(sender, endpoint.device, arrivedOn);
       }
     }

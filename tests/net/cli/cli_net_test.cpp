@@ -203,9 +203,9 @@ TEST_F(CliNetTest, AdvancedModeWithAWrongKeywordSendsNothing) {
 // queries only once the assignment has sent its last record.
 TEST_F(CliNetTest, DiscoverDuringAnAssignmentWaitsForItAndTheAssignmentStillSucceeds) {
   const Segment& a = topology().a;
-  // The device keeps its address, so that the second query finds it where the first did.
-  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log", {"--ignore-records"}),
-            nullptr);
+  // The device stays where it is, so that the discovery right after the records finds it
+  // (a device that applies them answers nothing while it restarts).
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log", {"--ignore-records"}), nullptr);
 
   LabProcess* assign = startCli(assignLine(a.prefix + ".50", {"--mac", "00-20-4A-12-34-56"}));
   ASSERT_NE(assign, nullptr);
