@@ -330,9 +330,28 @@ ParsedCommandLine parseHistory(const std::vector<std::string>& arguments) {
   return ParsedCommandLine{request, {}};
 }
 
+ParsedCommandLine parseDoctor(const std::vector<std::string>& arguments) {
+  OptionReader options;
+  options.takesValue("--adapter");
+  options.isFlag("--json");
+  options.isFlag("--probe");
+  const std::string error = options.read(arguments);
+  if (!error.empty()) return failed(HelpRequest{"doctor"}, error);
+  DoctorRequest request;
+  request.json = options.has("--json");
+  request.probe = options.has("--probe");
+  if (options.has("--adapter")) {
+    request.adapter = options.value("--adapter");
+    if (request.adapter->empty()) return failed(HelpRequest{"doctor"}, "option --adapter is empty");
+  } else if (request.probe) {
+    return failed(HelpRequest{"doctor"}, "option --probe needs --adapter: the query goes out on one adapter");
+  }
+  return ParsedCommandLine{request, {}};
+}
+
 bool isCommand(const std::string& name) {
   return name == "adapters" || name == "discover" || name == "assign" || name == "plan" ||
-         name == "history";
+         name == "history" || name == "doctor";
 }
 
 }  // namespace
@@ -381,6 +400,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (command == "discover") return parseDiscover(arguments);
   if (command == "plan") return parsePlan(arguments);
   if (command == "history") return parseHistory(arguments);
+  if (command == "doctor") return parseDoctor(arguments);
   return parseAssign(arguments);
 }
 

@@ -79,6 +79,12 @@ struct PlanRunRequest {
   bool json = false;
   bool yes = false;
 };
+// doctor: the network check, and with `probe` one discovery query on the adapter.
+struct DoctorRequest {
+  std::optional<std::string> adapter;  // system name or alias; none: every adapter
+  bool json = false;
+  bool probe = false;  // only with an adapter
+};
 struct HistoryRequest {
   std::optional<MacId> mac;  // only the entries of this device
   bool json = false;
@@ -86,7 +92,7 @@ struct HistoryRequest {
 
 using Request = std::variant<HelpRequest, VersionRequest, AdaptersRequest, DiscoverRequest,
                              AssignRequest, PlanMakeRequest, PlanCheckRequest, PlanRunRequest,
-                             HistoryRequest>;
+                             HistoryRequest, DoctorRequest>;
 
 // A command line read into a request, or why it is not one.
 struct ParsedCommandLine {

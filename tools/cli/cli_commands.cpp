@@ -14,6 +14,7 @@
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/cli_help.h"
 #include "tools/cli/cli_output.h"
+#include "tools/cli/doctor_command.h"
 #include "tools/cli/history_command.h"
 #include "tools/cli/joining_worker_launcher.h"
 #include "tools/cli/plan_commands.h"
@@ -254,6 +255,7 @@ int runRequest(const Request& request, CliPorts ports) {
   if (const auto* history = std::get_if<HistoryRequest>(&request)) {
     return runHistory(*history, ports.terminal.out, ports.terminal.err);
   }
+  if (const auto* doctor = std::get_if<DoctorRequest>(&request)) return runDoctor(*doctor, ports);
   return kExitBadArguments;
 }
 

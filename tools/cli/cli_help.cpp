@@ -19,6 +19,7 @@ constexpr const char* kPlanUsage =
     "       netvell-cli plan check FILE --adapter NAME [--json]\n"
     "       netvell-cli plan run FILE --adapter NAME [--verify SECONDS] [--json] [--yes]\n";
 constexpr const char* kHistoryUsage = "Usage: netvell-cli history [--json] [--mac ID]\n";
+constexpr const char* kDoctorUsage = "Usage: netvell-cli doctor [--adapter NAME] [--json] [--probe]\n";
 
 constexpr const char* kProgramHelp =
     "Gives Velmar devices on the local network segment their IP address, subnet mask and\n"
@@ -31,6 +32,7 @@ constexpr const char* kProgramHelp =
     "              every device on the segment).\n"
     "  plan        Commission many devices from a plan file: make one, check it, run it.\n"
     "  history     List the assignments made from this account.\n"
+    "  doctor      Check this computer's network for what keeps devices from answering.\n"
     "  help CMD    Show the help of a command (also: netvell-cli CMD --help).\n"
     "  --version   Show the version.\n"
     "\n"
@@ -147,6 +149,29 @@ constexpr const char* kHistoryHelp =
     "Exit status: 0 listed (also when there is no history yet), 1 the file could not be read\n"
     "or holds lines that are no entries (they are named on stderr), 2 bad arguments.\n";
 
+constexpr const char* kDoctorHelp =
+    "Checks this computer for what keeps devices' answers from reaching Netvell, and says for\n"
+    "each finding what was found, what it means and what to do: adapters down, without link\n"
+    "or without an IPv4 address; a strict reverse-path filter (rp_filter) that drops answers\n"
+    "from devices outside the adapter's subnet; several adapters in one subnet; a default\n"
+    "route through a VPN tunnel; another program on UDP port 30718; whether the address\n"
+    "check may send echo requests. Each finding is ok, note, warning or problem. It only\n"
+    "reads the computer's settings and sends nothing, unless --probe is given.\n"
+    "\n"
+    "  --adapter NAME  Check only this adapter (its system name or alias) and what concerns\n"
+    "                  it; asked for, its being down or without link or address is a problem.\n"
+    "  --json          Print {\"worst\": ..., \"findings\": [{\"severity\", \"kind\", \"adapter\",\n"
+    "                  \"found\", \"meaning\", \"action\", \"details\"}]}, with --probe also\n"
+    "                  \"probe\": {\"adapter\", \"outcome\", \"text\", \"devices\": [{\"mac\",\n"
+    "                  \"address\"}]}.\n"
+    "  --probe         After the check, broadcast one discovery query on the adapter (needs\n"
+    "                  --adapter; holds the adapter's lock like the other commands) and list\n"
+    "                  every device that answered within 2 s: its MAC-ID and address. Not\n"
+    "                  sent when the check found a problem.\n"
+    "\n"
+    "Exit status: 0 no finding is a problem (warnings and notes allowed) and, with --probe,\n"
+    "the query went out (also when nobody answered); 1 otherwise; 2 bad arguments.\n";
+
 std::string withModels(std::string text) {
   std::string models;
   for (const char* model : kDeviceModels) models += std::string("\n                    ") + model;
@@ -162,8 +187,9 @@ std::string usageText(const std::string& topic) {
   if (topic == "assign") return kAssignUsage;
   if (topic == "plan") return kPlanUsage;
   if (topic == "history") return kHistoryUsage;
+  if (topic == "doctor") return kDoctorUsage;
   return "Usage: netvell-cli COMMAND [OPTIONS]   (COMMAND: adapters, discover, assign, plan,\n"
-         "                                        history)\n"
+         "                                        history, doctor)\n"
          "       netvell-cli help [COMMAND] | --help | --version\n";
 }
 
@@ -173,6 +199,7 @@ std::string helpText(const std::string& topic) {
   if (topic == "assign") return usageText(topic) + "\n" + withModels(kAssignHelp);
   if (topic == "plan") return usageText(topic) + "\n" + withModels(kPlanHelp);
   if (topic == "history") return usageText(topic) + "\n" + kHistoryHelp;
+  if (topic == "doctor") return usageText(topic) + "\n" + kDoctorHelp;
   return usageText(topic) + "\n" + kProgramHelp;
 }
 
