@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "adapters/message_boxes.h"
+#include "app/network_check_ports.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "assign/adapter_locks.h"
@@ -34,6 +35,7 @@ struct DialogPorts {
   QtProgressBar& progress;
   std::function<AdvancedKeyword()> keyword;  // the setting in force, read at each use
   QStringList helpFiles;                    // where the help file may be, in order
+  NetworkCheckPorts networkCheck;           // Help > Check network…
 };
 
 }  // namespace netvell

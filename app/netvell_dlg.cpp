@@ -20,6 +20,7 @@
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
 #include "app/mac_octet_validator.h"
+#include "app/network_check_dlg.h"
 #include "app/paste_catcher.h"
 #include "app/resource_ids.h"
 #include "app/secure_wipe.h"
@@ -212,6 +213,7 @@ void CNETVELLDlg::buildMenu() {
   QMenu* help = m_menu->addMenu(QStringLiteral("Help"));
   addCommand(help, QStringLiteral("Help"), ids::kMenuHelp, &CNETVELLDlg::OnMenuHelp);
   addCommand(help, QStringLiteral("About"), ids::kAbout, &CNETVELLDlg::OnAbout);
+  addCommand(help, QStringLiteral("Check network…"), ids::kCheckNetwork, &CNETVELLDlg::OnCheckNetwork);
   layout()->setMenuBar(m_menu);
 }
 
@@ -421,6 +423,17 @@ void CNETVELLDlg::OnQuit() { close(); }
 void CNETVELLDlg::OnAbout() {
   CAboutDlg about(icon_, this);
   about.DoModal();
+}
+
+void CNETVELLDlg::OnCheckNetwork() {
+  auto* check = findChild<NetworkCheckDlg*>(QString(), Qt::FindDirectChildrenOnly);
+  if (check == nullptr) {
+    check = new NetworkCheckDlg(m_ports.networkCheck, this);
+    check->setAttribute(Qt::WA_DeleteOnClose);  // its destructor stops and joins its worker
+  }
+  check->show();
+  check->raise();
+  check->activateWindow();
 }
 
 void CNETVELLDlg::OnMenuHelp() { openHelp(ids::kMainHelpContext); }

@@ -60,6 +60,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnMenuHelp();
   void OnHelp();  // the "&Help" button, command 57670
   void OnAdvancedMode();
+  void OnCheckNetwork();  // Help > Check network…: one non-modal window at a time
   void OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam);
 
   void accept() override;  // IDOK: Enter in a field

@@ -43,7 +43,8 @@ DialogPorts ProgramPorts::dialogPorts() {
                      notifications_,
                      progress_,
                      [] { return AdvancedKeyword::load(); },
-                     helpFileCandidates()};
+                     helpFileCandidates(),
+                     linuxNetworkCheckPorts(adapterLocks_)};
 }
 
 }  // namespace netvell

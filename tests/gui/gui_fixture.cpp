@@ -66,7 +66,8 @@ CNETVELLDlg& DialogTest::start() {
                     *notifications_,
                     *progress_,
                     [this] { return keyword_(); },
-                    helpFiles_};
+                    helpFiles_,
+                    networkCheck_};
   dialog_ = std::make_unique<CNETVELLDlg>(std::move(ports));
   gate_->setMainWindow(dialog_.get());
   dialog_->Create();

@@ -125,6 +125,12 @@ class DialogTest : public ::testing::Test {
   QStringList helpFiles_;
   // The setting in force, read at each Advanced Mode command; a test may replace it.
   std::function<AdvancedKeyword()> keyword_ = [] { return testKeyword(); };
+  // What Help > Check network… reads and probes: nothing, unless a test hands in its own.
+  NetworkCheckPorts networkCheck_{
+      [] { return commission::NetworkFacts{}; },
+      [](const std::string& adapter, std::stop_token) {
+        return commission::SegmentProbeResult{commission::SegmentProbeOutcome::QueryFailed, adapter, {}, "no probe here", {}};
+      }};
   std::unique_ptr<CNETVELLDlg> dialog_;
 };
 

@@ -202,7 +202,7 @@ TEST_F(Layout, ControlsHaveTheirTextsAndStyles) {
     }
   }
   EXPECT_EQ(menu, (QStringList{"Program", "  Quit 32771", "  Advanced Mode 32775", "Help",
-                               "  Help 32772", "  About 32773"}));
+                               "  Help 32772", "  About 32773", "  Check network… 32777"}));
 }
 
 TEST_F(Layout, FocusStartsOnTheFirstOctetAndTabFollowsTheTemplate) {
