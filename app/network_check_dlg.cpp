@@ -28,7 +28,7 @@ using commission::Severity;
 enum FindingColumn { kSeverityColumn, kAdapterColumn, kFoundColumn, kMeaningColumn, kActionColumn, kColumnCount };
 
 constexpr int kIconPixels = 12;
-constexpr int kAnswerRowsShown = 4;
+constexpr int kAnswerRowsShown = 3;
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -159,6 +159,7 @@ void NetworkCheckDlg::buildLayout() {
   answersTable_->setMaximumHeight(answersTable_->horizontalHeader()->sizeHint().height() +
                                   kAnswerRowsShown * answersTable_->verticalHeader()->defaultSectionSize() +
                                   2 * answersTable_->frameWidth());
+  answersTable_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   layout->addWidget(answersTable_);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -247,6 +248,7 @@ void NetworkCheckDlg::showFindings() {
     const int row = static_cast<int>(index);
     QTableWidgetItem* severity = cell(fromUtf8(commission::severityWord(finding.severity)));
     severity->setIcon(severityIcon(finding.severity));
+    severity->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // beside its dot
     severity->setForeground(severityColour(finding.severity));
     findingsTable_->setItem(row, kSeverityColumn, severity);
     findingsTable_->setItem(row, kAdapterColumn,
