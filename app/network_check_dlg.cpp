@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -103,7 +102,10 @@ NetworkCheckDlg::NetworkCheckDlg(NetworkCheckPorts ports, QWidget* owner)
   refresh();
 }
 
-NetworkCheckDlg::~NetworkCheckDlg() { stopWorker(); }
+NetworkCheckDlg::~NetworkCheckDlg() {
+  stopWorker();
+  gate_.close();
+}
 
 void NetworkCheckDlg::buildLayout() {
   const DialogUnits units(font());
@@ -179,8 +181,7 @@ void NetworkCheckDlg::refresh() {
   startWorker([this, gather = ports_.gatherFacts](std::stop_token stop) {
     commission::NetworkFacts facts = gather();
     if (stop.stop_requested()) return;
-    QMetaObject::invokeMethod(
-        this, [this, facts = std::move(facts)]() mutable { showFacts(std::move(facts)); }, Qt::QueuedConnection);
+    gate_.post([this, facts = std::move(facts)]() mutable { showFacts(std::move(facts)); });
   });
 }
 
@@ -193,8 +194,7 @@ void NetworkCheckDlg::probe() {
   startWorker([this, run = ports_.probe, adapter = *adapter](std::stop_token stop) {
     commission::SegmentProbeResult result = run(adapter, stop);
     if (stop.stop_requested()) return;
-    QMetaObject::invokeMethod(
-        this, [this, result = std::move(result)] { showProbe(result); }, Qt::QueuedConnection);
+    gate_.post([this, result = std::move(result)] { showProbe(result); });
   });
 }
 

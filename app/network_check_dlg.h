@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/gui_gate.h"
 #include "app/network_check_ports.h"
 
 class QComboBox;
@@ -22,8 +23,8 @@ namespace netvell {
 //
 // Threads: the dialog and its widgets live on the GUI thread. One worker thread at a time
 // runs the ports' gathering or probe; it touches nothing of the dialog but posts a copy of
-// its result to the GUI thread (a queued call on the dialog). Closing the dialog asks the
-// worker to stop and joins it, so nothing runs on after the dialog is gone.
+// its result through the dialog's own GuiGate. Closing the dialog asks the worker to stop and
+// joins it, and the gate, closed with the dialog, drops what was posted and not yet shown.
 class NetworkCheckDlg final : public QDialog {
  public:
   NetworkCheckDlg(NetworkCheckPorts ports, QWidget* owner);
@@ -63,6 +64,7 @@ class NetworkCheckDlg final : public QDialog {
   QLabel* probeStatus_ = nullptr;
   QTableWidget* answersTable_ = nullptr;
 
+  GuiGate gate_;  // the worker's one way to the GUI thread
   std::jthread worker_;
 };
 
