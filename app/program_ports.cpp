@@ -24,7 +24,10 @@ ProgramPorts::ProgramPorts(const QString& applicationName)
       boxes_(gate_, applicationName),
       progress_(gate_),
       notifications_(gate_),
-      launcher_(WorkerPorts{shared_, boxes_, clock_}) {}
+      launcher_(WorkerPorts{shared_, boxes_, clock_}),
+      history_(commission::historyPath(), applicationName.toStdString(), boxes_) {
+  shared_.assignmentLog = &history_;
+}
 
 DialogPorts ProgramPorts::dialogPorts() {
   const LinkPorts link = linuxLinkPorts();

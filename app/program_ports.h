@@ -9,6 +9,7 @@
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "assign/linux_adapter_locks.h"
+#include "commission/history_assignment_log.h"
 #include "link/net/clock.h"
 
 namespace netvell {
@@ -35,6 +36,7 @@ class ProgramPorts {
   SteadyClock clock_;
   DetachedWorkerLauncher launcher_;
   LinuxAdapterLocks adapterLocks_;
+  commission::HistoryAssignmentLog history_;  // published in shared_: every assignment's line
 };
 
 }  // namespace netvell

@@ -14,8 +14,18 @@ namespace {
 constexpr int kProbeMaxHops = 2;
 constexpr int kIpVersion4 = 4;
 
+// Records a broadcast that went out, or failed to, where the program keeps its records.
+void recordBroadcast(SharedValues& shared, AssignmentFacts facts, WorkerEnd end) {
+  if (AssignmentLog* log = shared.assignmentLog.load()) {
+    facts.foundAt = "255.255.255.255";
+    facts.end = end;
+    log->record(facts);
+  }
+}
+
 // Advanced Mode: confirm, then broadcast both records to every device on the segment.
-AssignEnd BroadcastToAll(const SetupRecords& records, XportManager& manager, AssignPorts ports) {
+AssignEnd BroadcastToAll(const SetupRecords& records, XportManager& manager, AssignPorts ports,
+                         const AssignmentFacts& facts) {
   const std::string question =
       "All Velmar devices will set to the same IP address with broadcast message on this "
       "network:\n" +
@@ -33,14 +43,17 @@ AssignEnd BroadcastToAll(const SetupRecords& records, XportManager& manager, Ass
   switch (DeliverRecords(records.record0.data(), records.record7.data(), toAll, ports.shared,
                          ports.boxes)) {
     case DeliveryEnd::Delivered:
+      recordBroadcast(ports.shared, facts, WorkerEnd::Delivered);
       return AssignEnd::AdvancedSent;
     case DeliveryEnd::Record0Failed:
       ports.dialog.setProgress(0);
+      recordBroadcast(ports.shared, facts, WorkerEnd::Record0Failed);
       return AssignEnd::AdvancedRecord0Failed;
     case DeliveryEnd::Record7Failed:
       break;
   }
   ports.dialog.setProgress(0);
+  recordBroadcast(ports.shared, facts, WorkerEnd::Record7Failed);
   return AssignEnd::AdvancedRecord7Failed;
 }
 
@@ -64,7 +77,7 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   // A run under way owns the manager's adapter, sockets, table and progress bar: refused
   // before any of them, the bar included, is touched. Released when this command ends,
   // unless a worker takes it over.
-  RunHolds holds{ports.shared.assignRuns.tryBegin(), AdapterLock()};
+  RunHolds holds{ports.shared.assignRuns.tryBegin(), AdapterLock(), AssignmentFacts()};
   if (!holds.run.held()) {
     warn("An assignment is still running. Please wait until it has finished.");
     return AssignEnd::StillRunning;
@@ -142,8 +155,11 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
 
   const SetupRecords records =
       BuildSetupRecords(deviceClass, form.newIp, form.newNetmask, form.newGateway);
+  holds.facts = {adapter.getFriendlyName(), adapter.getIpAddress(), form.deviceModel, mac,
+                 std::nullopt, form.newIp, form.newNetmask, form.newGateway, WorkerEnd::NoJob};
   if (ports.shared.advancedMode.load()) {
-    return BroadcastToAll(records, *manager, ports);
+    holds.facts.mac.reset();  // every device on the segment
+    return BroadcastToAll(records, *manager, ports, holds.facts);
   }
 
   SetupJob job;

@@ -30,7 +30,7 @@ void waitForReplies(Clock& clock, Clock::TimePoint start) {
 
 }  // namespace
 
-WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports) {
+WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports, std::string* foundAddress) {
   const Clock::TimePoint start = ports.clock.now();
   if (job == nullptr) {
     return WorkerEnd::NoJob;
@@ -45,6 +45,7 @@ WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports) {
     setSharedProgress(ports.shared, 0);
     return WorkerEnd::DeviceNotFound;
   }
+  if (foundAddress != nullptr) *foundAddress = address;
 
   const RecordDelivery toDevice{
       [manager, &address](const std::uint8_t* data, std::size_t length) {
@@ -74,10 +75,19 @@ void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes) 
 }
 
 WorkerEnd WorkerRun::operator()() {
-  const WorkerEnd end = SetupWorker(&job_, ports_);
+  // Taken now: once the worker has shown its outcome, it touches nothing shared but its holds
+  // and this log.
+  AssignmentLog* const log = ports_.shared.assignmentLog.load();
+  std::string foundAt;
+  const WorkerEnd end = SetupWorker(&job_, ports_, &foundAt);
   // The last record has gone out or the run has failed: the adapter is free for the next run.
   holds_.adapter.release();
   holds_.run.release();
+  if (log != nullptr) {
+    holds_.facts.end = end;
+    if (!foundAt.empty()) holds_.facts.foundAt = std::move(foundAt);
+    log->record(holds_.facts);
+  }
   return end;
 }
 

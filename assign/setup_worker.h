@@ -6,6 +6,7 @@
 
 #include "adapters/message_boxes.h"
 #include "assign/adapter_locks.h"
+#include "assign/assignment_log.h"
 #include "assign/run_guard.h"
 #include "assign/shared_values.h"
 #include "link/datagrams.h"
@@ -27,32 +28,26 @@ struct WorkerPorts {
   Clock& clock;
 };
 
-// How a setup worker ended.
-enum class WorkerEnd {
-  Delivered,       // both records went out; "Settings well done!" was shown
-  NoJob,           // nothing to do: the job was null
-  DeviceNotFound,  // no device with the job's MAC-ID answered the query
-  Record0Failed,
-  Record7Failed,
-};
-
 // Waits at least 2001 ms, finds the job's device, sends it both records and reports the
-// outcome to the user; returns how it ended.
-WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports);
+// outcome to the user; returns how it ended. The address the device answered from is put in
+// *foundAddress, when given and a device answered.
+WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports, std::string* foundAddress = nullptr);
 
 // Shows `text` (in Advanced Mode followed by the taken error log) in a warning box, then puts
 // the progress bar back to 0.
 void ReportFailure(std::string text, SharedValues& shared, MessageBoxes& boxes);
 
-// What a run hands its worker besides the job: both are released once the worker has ended,
-// on every path, and not before.
+// What a run hands its worker besides the job: the holds, both released once the worker has
+// ended, on every path, and not before; and the facts of the form for the assignment's record.
 struct RunHolds {
   RunGuard::Hold run;
   AdapterLock adapter;
+  AssignmentFacts facts;  // foundAt and end are the worker's to fill in
 };
 
 // The body of one worker thread: it owns its copy of the job, so a later Assign command
-// cannot change the job it works on, and the holds of its run, released when it ends.
+// cannot change the job it works on, and the holds of its run, released when it ends. Once
+// they are released, the assignment is recorded in the published AssignmentLog, if any.
 class WorkerRun {
  public:
   WorkerRun(const SetupJob& job, WorkerPorts ports, RunHolds holds)

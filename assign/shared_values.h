@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "assign/assignment_log.h"
 #include "assign/progress_bar.h"
 #include "assign/run_guard.h"
 #include "link/xport_manager.h"
@@ -15,6 +16,7 @@ struct SharedValues {
   std::atomic<XportManager*> xportManager{nullptr};
   std::atomic<ProgressBar*> progressBar{nullptr};
   std::atomic<bool> advancedMode{false};
+  std::atomic<AssignmentLog*> assignmentLog{nullptr};  // none: assignments are not recorded
   RunGuard assignRuns;
 };
 

@@ -49,7 +49,28 @@ struct ParsedPlan {
 
 // Reads CSV text (RFC 4180, UTF-8, an optional byte-order mark, a header row). Never throws
 // on any input; every problem is a value.
+//  - Header names are trimmed and compared without regard to case; every column of the header
+//    must be one of the six, once.
+//  - Spaces and tabs around an unquoted cell are not part of it; inside quotes they are.
+//  - A line that is blank, or whose cells are all empty and unquoted, is skipped.
+//  - A row whose cells cannot be read (a quoting fault, too few or too many cells, bytes that
+//    are not UTF-8) has that one problem; its cells are not checked further.
+//  - Addresses are four decimal parts 0 to 255 (readDottedAddress); a mask is /1 to /30; the
+//    row's ip is neither its subnet's network nor its broadcast address; the gateway is
+//    0.0.0.0 (none) or an address of ip's subnet other than the network, the broadcast and the
+//    ip itself.
+//  - A MAC-ID or an ip on two rows is a problem of each of those rows, naming the other line.
 ParsedPlan parsePlan(std::string_view text);
+
+// One row's cells as written, with the line it came from.
+struct WrittenRow {
+  int line = 0;
+  PlanCells cells;
+};
+
+// Checks rows given as cells by every rule of a row and between rows, exactly as parsePlan
+// checks the rows of a file: for plans that come from somewhere other than CSV text.
+ParsedPlan checkPlanRows(const std::vector<WrittenRow>& rows);
 
 // A plan that passed every rule as a whole; only validPlan makes one, so whatever takes a
 // ValidPlan cannot be handed a plan with an invalid row.
@@ -66,11 +87,16 @@ class ValidPlan {
 // The plan when `parsed` has no problem at all, else nothing.
 std::optional<ValidPlan> validPlan(const ParsedPlan& parsed);
 
+// What a row shows: a valid row's values written out (the MAC-ID as 00-20-4A-12-34-56, the
+// addresses dotted) with its label and model, an invalid row's cells as they were written.
+PlanCells shownCells(const PlanRow& row);
+
 // "plan.csv:4: column ip: ..." (no line for a problem of the whole file, no column where none).
 std::string planProblemText(const std::string& fileName, const PlanProblem& problem);
 
 // The CSV of these rows with the header label,model,mac,ip,mask,gateway, MAC-IDs written as
 // 00-20-4A-12-34-56, fields quoted where RFC 4180 needs it; reads back to the same rows.
+// A valid row is written from its values, an invalid one from its cells as they were.
 std::string planCsv(const std::vector<PlanRow>& rows);
 
 }  // namespace netvell::commission

@@ -11,7 +11,7 @@
 #   scripts/fuzz.sh --seconds N [target...]
 #
 # Targets: configuration datagram_intake mac_id address_text cli_arguments icmp_reply
-# netlink_records. New inputs found are kept in build-fuzz/corpus/<target>/ for the next run.
+# netlink_records plan history_line. New inputs found are kept in build-fuzz/corpus/<target>/ for the next run.
 # A crash leaves its input in build-fuzz/crashes/; once fixed, copy it to
 # fuzz/regressions/<target>/ so that every later run (and the test suite) replays it.
 set -euo pipefail
@@ -20,7 +20,7 @@ build=${NETVELL_FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=20
 runs=-1
 unit_timeout=10
-all_targets=(configuration datagram_intake mac_id address_text cli_arguments icmp_reply netlink_records)
+all_targets=(configuration datagram_intake mac_id address_text cli_arguments icmp_reply netlink_records plan history_line)
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in

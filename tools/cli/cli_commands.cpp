@@ -4,6 +4,7 @@
 
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
+#include "commission/history_assignment_log.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
 #include "link/notification_queue.h"
@@ -190,6 +191,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   }
   shared.xportManager = &ports.manager;
   shared.progressBar = &progress;
+  commission::HistoryAssignmentLog history(commission::historyPath(), "netvell-cli", boxes);
+  shared.assignmentLog = &history;
 
   QueueWindow window(ports.manager);
   AdapterQuestionBox question(boxes);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "assign/setup_records.h"
+#include "commission/history.h"
 #include "link/datagrams.h"
 #include "tests/net/support/netns_lab.h"
 
@@ -106,6 +107,7 @@ class AppNetTest : public testing::NetnsTopologyTest {
     program.workingDirectory = lab().path("work");
     program.environment = displayEnvironment();
     program.environment.push_back("XDG_CONFIG_HOME=" + lab().path("work"));
+    program.environment.push_back("XDG_STATE_HOME=" + lab().path("state"));
     program.readyLine = "";
     return lab().start(program);
   }
@@ -247,6 +249,18 @@ TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
   ASSERT_TRUE(keys(box, {"Return"}));
   ASSERT_TRUE(keys(window, {"Escape"}));
   EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
+
+  // Once the box was answered, the worker left the assignment's line in the history.
+  std::ifstream history(lab().path("state/netvell/history.jsonl"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(history, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  const auto entry = commission::parseHistoryLine(lines[0]);
+  ASSERT_TRUE(entry) << lines[0];
+  EXPECT_EQ(entry->program, "netvell");
+  EXPECT_EQ(entry->foundAt, a.segmentAddress);
+  EXPECT_EQ(entry->ip, ip);
+  EXPECT_EQ(entry->outcome, "delivered");
 }
 
 // A technician's whole form, typed over the presets of Netvell.config from the keyboard alone:

@@ -7,6 +7,7 @@
 
 #include "assign/linux_adapter_locks.h"
 #include "assign/setup_records.h"
+#include "commission/history.h"
 #include "keyword/advanced_keyword.h"
 #include "link/datagrams.h"
 #include "tests/net/support/netns_lab.h"
@@ -58,7 +59,8 @@ class CliNetTest : public testing::NetnsTopologyTest {
     arguments.insert(arguments.begin(), cliPath_);
     testing::ProcessSpec spec(topology().host, arguments);
     spec.workingDirectory = lab().path("work");
-    spec.environment = {"XDG_CONFIG_HOME=" + lab().path("config"), "HOME=" + lab().path("work")};
+    spec.environment = {"XDG_CONFIG_HOME=" + lab().path("config"), "HOME=" + lab().path("work"),
+                        "XDG_STATE_HOME=" + lab().path("state")};
     spec.stdinText = input;
     spec.readyLine = "";
     return lab().start(spec);
@@ -154,6 +156,40 @@ TEST_F(CliNetTest, NormalRoadDeliversBothRecordsToTheDeviceThatAnswered) {
     EXPECT_EQ(record.fromPort, kDevicePort);
   }
   EXPECT_EQ(records.size(), 3u) << "the query, then the two records";
+}
+
+TEST_F(CliNetTest, AnAssignmentLeavesItsLineInAPrivateHistory) {
+  const Segment& a = topology().a;
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".20/24"));
+  ASSERT_NE(simulate(a, {"00:20:4a:12:34:56@" + a.prefix + ".20"}, "a.log"), nullptr);
+  const std::string ip = a.prefix + ".50";
+  const CliRun run = runCli(assignLine(ip, {"--mac", "00:20:4a:12:34:56"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::string file = lab().path("state/netvell/history.jsonl");
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  const auto entry = commission::parseHistoryLine(lines[0]);
+  ASSERT_TRUE(entry) << lines[0];
+  EXPECT_EQ(entry->program, "netvell-cli");
+  EXPECT_FALSE(entry->user.empty());
+  EXPECT_FALSE(entry->adapterName.empty());
+  EXPECT_EQ(entry->adapterAddress, a.hostAddress);
+  EXPECT_EQ(entry->model, kModel);
+  EXPECT_EQ(entry->mac, "00-20-4A-12-34-56");
+  EXPECT_EQ(entry->foundAt, a.prefix + ".20");
+  EXPECT_EQ(entry->ip, ip);
+  EXPECT_EQ(entry->mask, "255.255.255.0");
+  EXPECT_EQ(entry->gateway, a.hostAddress);
+  EXPECT_EQ(entry->outcome, "delivered");
+  EXPECT_EQ(entry->verification, "off");
+  const auto mode = [](const std::string& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+  };
+  EXPECT_EQ(mode(file), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(mode(lab().path("state/netvell")), std::filesystem::perms::owner_all);
 }
 
 TEST_F(CliNetTest, UnknownMacIdSendsNothingAfterTheQuery) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "assign/setup_records.h"
 #include "tests/fakes/fake_adapter_locks.h"
+#include "tests/fakes/recording_assignment_log.h"
 #include "tests/unit/assign/link_fixture.h"
 
 namespace netvell::testing {
@@ -292,6 +294,34 @@ TEST(AssignCommand, EndsAsEachSituationRequires) {
       f.launcher.holds.clear();  // the worker ends
       EXPECT_FALSE(f.shared.assignRuns.running());
       EXPECT_FALSE(f.adapterLocks.held("eth-test"));
+    }
+  }
+}
+
+TEST(AssignCommand, RecordsEachBroadcastAndHandsTheFormsFactsToTheWorker) {
+  const std::map<AssignEnd, WorkerEnd> broadcasts = {{AssignEnd::AdvancedSent, WorkerEnd::Delivered},
+                                                     {AssignEnd::AdvancedRecord0Failed, WorkerEnd::Record0Failed},
+                                                     {AssignEnd::AdvancedRecord7Failed, WorkerEnd::Record7Failed}};
+  for (const AssignRow& row : kAssignRows) {
+    SCOPED_TRACE(row.name);
+    AssignFixture f;
+    RecordingAssignmentLog log;
+    f.shared.assignmentLog = &log;
+    row.arrange(f);
+    const AssignEnd end = f.run();
+
+    AssignmentFacts expected{kAdapterName, kAdapterIp, "Velmar R-2210-11", MacId{0x00, 0x20, 0x4A, 0x00, 0x00, 0x00},
+                             std::nullopt, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE, WorkerEnd::NoJob};
+    if (const auto broadcast = broadcasts.find(end); broadcast != broadcasts.end()) {
+      expected.mac.reset();
+      expected.foundAt = "255.255.255.255";
+      expected.end = broadcast->second;
+      EXPECT_EQ(log.records(), std::vector<AssignmentFacts>{expected});
+    } else {
+      EXPECT_TRUE(log.records().empty()) << "nothing went out to record";
+    }
+    if (end == AssignEnd::HandedOver) {
+      EXPECT_EQ(f.launcher.holds.at(0).facts, expected);
     }
   }
 }

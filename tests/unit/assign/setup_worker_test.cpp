@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assign/setup_records.h"
+#include "tests/fakes/recording_assignment_log.h"
 #include "tests/unit/assign/link_fixture.h"
 
 namespace netvell::testing {
@@ -148,6 +149,31 @@ TEST(SetupWorker, EndsAsEachSituationRequires) {
     EXPECT_EQ(SetupWorker(&f.job, f.ports()), row.end);
     EXPECT_EQ(f.journal.entries(), row.journal);
     EXPECT_EQ(datagrams(f.sockets), row.sent);
+  }
+}
+
+// The form's facts as the Assign command hands them to the worker.
+AssignmentFacts formFacts() {
+  return {kAdapterName, kAdapterIp, "Velmar R-2210-11", kMac, std::nullopt, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE,
+          WorkerEnd::NoJob};
+}
+
+TEST(WorkerRun, EachEndReachesThePublishedLogOnceTheRunIsReleased) {
+  for (const WorkerRow& row : kWorkerRows) {
+    SCOPED_TRACE(row.name);
+    WorkerFixture f;
+    row.arrange(f);
+    RecordingAssignmentLog log;
+    log.onRecord = [&f] { EXPECT_FALSE(f.shared.assignRuns.running()) << "recorded while the run was held"; };
+    f.shared.assignmentLog = &log;
+    RunHolds holds{f.shared.assignRuns.tryBegin(), AdapterLock(), formFacts()};
+
+    EXPECT_EQ(WorkerRun(f.job, f.ports(), std::move(holds))(), row.end);
+    AssignmentFacts expected = formFacts();
+    expected.end = row.end;
+    if (row.end != WorkerEnd::DeviceNotFound) expected.foundAt = "192.168.72.50";
+    EXPECT_EQ(log.records(), std::vector<AssignmentFacts>{expected});
+    EXPECT_EQ(f.journal.entries(), row.journal) << "recording shows nothing of its own";
   }
 }
 

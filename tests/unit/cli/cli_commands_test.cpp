@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "keyword/advanced_keyword.h"
@@ -87,6 +90,16 @@ class CliCommandsTest : public ::testing::Test {
       tables_.addresses.push_back(listed);
       tables_.info.push_back({name, listed.description, ip, "255.255.255.0", "0.0.0.0"});
     }
+    // An assignment appends to the history: the test's own, never the user's.
+    if (const char* outer = std::getenv("XDG_STATE_HOME")) outerStateHome_ = outer;
+    ::setenv("XDG_STATE_HOME", folder_.path("state").c_str(), 1);
+  }
+  ~CliCommandsTest() override {
+    if (outerStateHome_) {
+      ::setenv("XDG_STATE_HOME", outerStateHome_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
   }
 
   // Runs a command line with `input` as its (non-terminal) input; the exit status.
@@ -116,6 +129,7 @@ class CliCommandsTest : public ::testing::Test {
   netvell::testing::FakeAdapterLocks adapterLocks_;
   std::ostringstream out_;
   std::ostringstream err_;
+  std::optional<std::string> outerStateHome_;
 };
 
 std::vector<std::string> assignLine(std::vector<std::string> extra) {
@@ -189,6 +203,18 @@ TEST_F(CliCommandsTest, AdvancedModeWithTheRightKeywordBroadcastsBothRecords) {
     EXPECT_EQ(datagram.destination, kLimitedBroadcast);
     EXPECT_EQ(fake_.socket(datagram.socket).boundAddress, inetAddr("10.0.1.1"));
   }
+}
+
+TEST_F(CliCommandsTest, AdvancedModesBroadcastIsRecordedInTheHistory) {
+  ASSERT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 0) << err_.str();
+  const std::string history = folder_.read("state/netvell/history.jsonl");
+  EXPECT_NE(history.find(R"("program":"netvell-cli","adapter":"LAN 1","adapterAddress":"10.0.1.1",)"
+                         R"("model":"Velmar K-3320-11","mac":"","foundAt":"255.255.255.255","ip":"10.0.1.50",)"
+                         R"("mask":"255.255.255.0","gateway":"10.0.1.254","outcome":"delivered","verification":"off"})"
+                         "\n"),
+            std::string::npos)
+      << history;
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 1);
 }
 
 TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {

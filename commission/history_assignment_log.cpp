@@ -1,0 +1,41 @@
+#include "commission/history_assignment_log.h"
+
+#include "commission/address_range.h"
+#include "commission/history_fields.h"
+#include "link/mac_text.h"
+
+namespace netvell::commission {
+
+std::string assignmentOutcomeWord(WorkerEnd end) {
+  switch (end) {
+    case WorkerEnd::Delivered: return "delivered";
+    case WorkerEnd::DeviceNotFound: return "not-found";
+    case WorkerEnd::Record0Failed: return "record0-failed";
+    case WorkerEnd::Record7Failed: return "record7-failed";
+    case WorkerEnd::NoJob: break;
+  }
+  return "no-job";
+}
+
+HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts) {
+  HistoryEntry entry = std::move(common);
+  entry.adapterName = facts.adapterName;
+  entry.adapterAddress = facts.adapterAddress;
+  entry.model = facts.model;
+  entry.mac = facts.mac ? macIdText(*facts.mac) : "";
+  entry.foundAt = facts.foundAt;
+  entry.ip = dottedAddress(facts.ip);
+  entry.mask = dottedAddress(facts.mask);
+  entry.gateway = dottedAddress(facts.gateway);
+  entry.outcome = assignmentOutcomeWord(facts.end);
+  entry.verification = "off";
+  return entry;
+}
+
+void HistoryAssignmentLog::record(const AssignmentFacts& facts) {
+  if (auto problem = appendHistory(file_, {assignmentEntry(historyEntryNow(program_), facts)})) {
+    boxes_.show("The history could not be written: " + *problem, BoxType::Warning);
+  }
+}
+
+}  // namespace netvell::commission

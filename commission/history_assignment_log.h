@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "adapters/message_boxes.h"
+#include "assign/assignment_log.h"
+#include "commission/history.h"
+
+namespace netvell::commission {
+
+// "delivered", "not-found", "record0-failed", "record7-failed" (and "no-job", which a worker
+// that was handed a job never ends with): the outcome of an assignment in the history.
+std::string assignmentOutcomeWord(WorkerEnd end);
+
+// The history entry of one assignment of the Assign command; verification is "off", as that
+// road does not look for the device afterwards. `common` brings time, user, host and program.
+HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts);
+
+// Keeps the Assign command's assignments in the history file, one line each. A line that
+// cannot be written is said in a warning box, "The history could not be written: <why>";
+// the assignment stands. record may be called from any thread; each call appends on its own,
+// and the boxes port takes calls from any thread.
+class HistoryAssignmentLog final : public AssignmentLog {
+ public:
+  HistoryAssignmentLog(std::filesystem::path file, std::string program, MessageBoxes& boxes)
+      : file_(std::move(file)), program_(std::move(program)), boxes_(boxes) {}
+  void record(const AssignmentFacts& facts) override;
+
+ private:
+  const std::filesystem::path file_;
+  const std::string program_;
+  MessageBoxes& boxes_;
+};
+
+}  // namespace netvell::commission

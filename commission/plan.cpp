@@ -1,0 +1,385 @@
+#include "commission/plan.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "assign/setup_records.h"
+#include "commission/address_range.h"
+#include "commission/plan_csv.h"
+#include "link/mac_text.h"
+
+namespace netvell::commission {
+
+namespace {
+
+enum class Column { Label, Model, Mac, Ip, Mask, Gateway };
+constexpr std::array<const char*, 6> kColumnNames = {"label", "model", "mac", "ip", "mask", "gateway"};
+constexpr std::size_t kColumnCount = kColumnNames.size();
+
+const char* columnName(Column column) { return kColumnNames[static_cast<std::size_t>(column)]; }
+
+std::string& cellOf(PlanCells& cells, Column column) {
+  switch (column) {
+    case Column::Label: return cells.label;
+    case Column::Model: return cells.model;
+    case Column::Mac: return cells.mac;
+    case Column::Ip: return cells.ip;
+    case Column::Mask: return cells.mask;
+    case Column::Gateway: break;
+  }
+  return cells.gateway;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string asciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// A cell's text: a quoted field as written between its quotes, a plain one without the spaces
+// around it.
+std::string cellText(const CsvField& field) {
+  return field.quoted ? field.text : std::string(trimmed(field.text));
+}
+
+bool isBlank(const CsvRecord& record) {
+  return record.fault == CsvFault::None &&
+         std::all_of(record.fields.begin(), record.fields.end(), [](const CsvField& field) {
+           return !field.quoted && trimmed(field.text).empty();
+         });
+}
+
+std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string subnetText(std::uint32_t address, std::uint32_t mask, int prefix) {
+  return dottedAddress(networkAddress(address, mask)) + "/" + std::to_string(prefix);
+}
+
+// What one row's cells read as, kept beside the row for the checks between rows.
+struct ReadRow {
+  PlanRow row;
+  std::optional<MacId> mac;
+  std::optional<std::uint32_t> ip;
+};
+
+class RowChecker {
+ public:
+  explicit RowChecker(std::vector<PlanProblem>& problems) : problems_(problems) {}
+
+  ReadRow check(int line, const PlanCells& cells) {
+    line_ = line;
+    ReadRow read;
+    read.row.line = line;
+    read.row.cells = cells;
+    bool valid = checkModel(cells.model);
+    read.mac = readMac(cells.mac);
+    const auto ip = readAddress(Column::Ip, cells.ip);
+    const auto mask = readAddress(Column::Mask, cells.mask);
+    const auto gateway = readAddress(Column::Gateway, cells.gateway);
+    valid = valid && read.mac && ip && mask && gateway;
+    std::optional<int> prefix;
+    if (mask) {
+      prefix = usableMaskPrefix(*mask);
+      if (const auto ones = maskPrefix(*mask); !ones) {
+        add(Column::Mask, dottedAddress(*mask) + " is not a mask: its ones must run from the left without a gap");
+      } else if (!prefix) {
+        add(Column::Mask, dottedAddress(*mask) + " (/" + std::to_string(*ones) +
+                              ") is not a usable mask: a device needs /1 to /30");
+      }
+      valid = valid && prefix;
+    }
+    read.ip = ip;
+    if (ip && prefix) {
+      valid = checkHost(Column::Ip, *ip, *mask, *prefix) && valid;
+      if (gateway) valid = checkGateway(*gateway, *ip, *mask, *prefix) && valid;
+    }
+    read.row.valid = valid;
+    if (valid) {
+      read.row.mac = *read.mac;
+      read.row.ip = *ip;
+      read.row.mask = *mask;
+      read.row.gateway = *gateway;
+    }
+    return read;
+  }
+
+ private:
+  void add(Column column, std::string text) {
+    problems_.push_back({line_, columnName(column), std::move(text)});
+  }
+
+  bool present(Column column, const std::string& cell) {
+    if (!cell.empty()) return true;
+    add(column, "the cell is empty");
+    return false;
+  }
+
+  bool checkModel(const std::string& model) {
+    if (!present(Column::Model, model)) return false;
+    if (std::find(kDeviceModels.begin(), kDeviceModels.end(), model) != kDeviceModels.end()) {
+      return true;
+    }
+    add(Column::Model, "unknown model " + quotedText(model));
+    return false;
+  }
+
+  std::optional<MacId> readMac(const std::string& text) {
+    if (!present(Column::Mac, text)) return std::nullopt;
+    auto mac = parseMacIdValue(text);
+    if (!mac) add(Column::Mac, quotedText(text) + " is not a MAC-ID such as 00-20-4A-12-34-56");
+    return mac;
+  }
+
+  std::optional<std::uint32_t> readAddress(Column column, const std::string& text) {
+    if (!present(column, text)) return std::nullopt;
+    auto address = readDottedAddress(text);
+    if (!address) add(column, quotedText(text) + " is not an address of four numbers from 0 to 255");
+    return address;
+  }
+
+  // An address a host of ip's subnet can have: neither the network nor the broadcast address.
+  bool checkHost(Column column, std::uint32_t address, std::uint32_t mask, int prefix) {
+    if (address == networkAddress(address, mask)) {
+      add(column, dottedAddress(address) + " is the network address of " + subnetText(address, mask, prefix));
+      return false;
+    }
+    if (address == broadcastAddress(address, mask)) {
+      add(column, dottedAddress(address) + " is the broadcast address of " + subnetText(address, mask, prefix));
+      return false;
+    }
+    return true;
+  }
+
+  bool checkGateway(std::uint32_t gateway, std::uint32_t ip, std::uint32_t mask, int prefix) {
+    if (gateway == 0) return true;  // no gateway
+    if (!sameSubnet(gateway, ip, mask)) {
+      add(Column::Gateway, dottedAddress(gateway) + " is outside the device's subnet " + subnetText(ip, mask, prefix));
+      return false;
+    }
+    if (gateway == ip) {
+      add(Column::Gateway, dottedAddress(gateway) + " is the device's own address");
+      return false;
+    }
+    return checkHost(Column::Gateway, gateway, mask, prefix);
+  }
+
+  std::vector<PlanProblem>& problems_;
+  int line_ = 0;
+};
+
+// A MAC-ID or an ip on more than one row: each such row names the first other row with it.
+template <typename Key>
+void checkUnique(std::vector<ReadRow>& rows, std::vector<PlanProblem>& problems,
+                 std::optional<Key> ReadRow::*key, const char* column, const std::string& what,
+                 std::string (*text)(const Key&)) {
+  std::map<Key, std::vector<std::size_t>> holders;
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (const auto& value = rows[index].*key) holders[*value].push_back(index);
+  }
+  for (const auto& [value, indices] : holders) {
+    if (indices.size() < 2) continue;
+    for (const std::size_t index : indices) {
+      const std::size_t other = index == indices[0] ? indices[1] : indices[0];
+      rows[index].row.valid = false;
+      problems.push_back({rows[index].row.line, column,
+                          what + " " + text(value) + " is also on line " + std::to_string(rows[other].row.line)});
+    }
+  }
+}
+
+std::string macText(const MacId& mac) { return macIdText(mac); }
+std::string addressText(const std::uint32_t& address) { return dottedAddress(address); }
+
+ParsedPlan finish(std::vector<ReadRow> readRows, std::vector<PlanProblem> problems) {
+  checkUnique(readRows, problems, &ReadRow::mac, "mac", "MAC-ID", &macText);
+  checkUnique(readRows, problems, &ReadRow::ip, "ip", "address", &addressText);
+  ParsedPlan parsed;
+  for (auto& read : readRows) parsed.rows.push_back(std::move(read.row));
+  if (parsed.rows.empty() && problems.empty()) problems.push_back({0, "", "the plan has no rows"});
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const PlanProblem& a, const PlanProblem& b) { return a.line < b.line; });
+  parsed.problems = std::move(problems);
+  return parsed;
+}
+
+std::string faultText(CsvFault fault) {
+  switch (fault) {
+    case CsvFault::TextAfterQuote: return "text after the closing quote of a cell";
+    case CsvFault::QuoteInField: return "a quote inside a cell that does not begin with one";
+    case CsvFault::UnclosedQuote: return "a quoted cell is not closed before the end of the file";
+    case CsvFault::None: break;
+  }
+  return "";
+}
+
+// The line of the first byte of a field that is not UTF-8, or nothing when all of it is.
+std::optional<int> invalidUtf8Line(const CsvField& field) {
+  const auto bad = firstInvalidUtf8(field.text);
+  if (!bad) return std::nullopt;
+  return field.line + static_cast<int>(std::count(field.text.begin(), field.text.begin() + static_cast<std::ptrdiff_t>(*bad), '\n'));
+}
+
+// What the header says about the rows: the column of each field (nothing for a field of an
+// unknown or repeated column) and each field's name as written.
+struct Layout {
+  std::vector<std::optional<Column>> columns;
+  std::vector<std::string> names;
+};
+
+// The layout, or nothing when the rows cannot be read by it; problems of the header either way.
+std::optional<Layout> readHeader(const CsvRecord& header, std::vector<PlanProblem>& problems) {
+  const auto problem = [&](int line, std::string column, std::string text) {
+    problems.push_back({line, std::move(column), std::move(text)});
+  };
+  if (header.fault != CsvFault::None) {
+    problem(header.line, "", "the header row cannot be read: " + faultText(header.fault));
+    return std::nullopt;
+  }
+  for (const CsvField& field : header.fields) {
+    if (const auto line = invalidUtf8Line(field)) {
+      problem(*line, "", "the header row is not valid UTF-8");
+      return std::nullopt;
+    }
+  }
+  Layout layout;
+  std::vector<PlanProblem> named;
+  std::array<bool, kColumnCount> seen{};
+  for (const CsvField& field : header.fields) {
+    const std::string name(trimmed(field.text));
+    layout.names.push_back(name);
+    const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), asciiLower(name));
+    if (known == kColumnNames.end()) {
+      layout.columns.emplace_back();
+      named.push_back({header.line, name, name.empty() ? "a column without a name" : "unknown column " + quotedText(name)});
+      continue;
+    }
+    const auto index = static_cast<std::size_t>(known - kColumnNames.begin());
+    if (seen[index]) {
+      layout.columns.emplace_back();
+      named.push_back({header.line, *known, "the column is named twice"});
+      continue;
+    }
+    seen[index] = true;
+    layout.columns.emplace_back(static_cast<Column>(index));
+  }
+  if (std::none_of(seen.begin(), seen.end(), [](bool column) { return column; })) {
+    problem(header.line, "", "the first row is not a header: it names none of the columns label, model, mac, ip, mask, gateway");
+    return std::nullopt;
+  }
+  problems.insert(problems.end(), named.begin(), named.end());
+  bool complete = true;
+  for (std::size_t index = 0; index < kColumnCount; ++index) {
+    if (!seen[index] && static_cast<Column>(index) != Column::Label) {
+      problem(header.line, kColumnNames[index], "the header has no such column");
+      complete = false;
+    }
+  }
+  if (!complete) return std::nullopt;
+  return layout;
+}
+
+// One data record read by the layout; a record that cannot be read comes back invalid, with
+// its problem, and without being checked further.
+ReadRow readRecord(const CsvRecord& record, const Layout& layout, RowChecker& checker,
+                   std::vector<PlanProblem>& problems) {
+  PlanCells cells;
+  for (std::size_t index = 0; index < record.fields.size() && index < layout.columns.size(); ++index) {
+    if (const auto column = layout.columns[index]) cellOf(cells, *column) = cellText(record.fields[index]);
+  }
+  const std::size_t before = problems.size();
+  if (record.fault != CsvFault::None) {
+    problems.push_back({record.line, "", faultText(record.fault)});
+  } else if (record.fields.size() != layout.columns.size()) {
+    problems.push_back({record.line, "",
+                        std::to_string(record.fields.size()) + (record.fields.size() == 1 ? " cell" : " cells") +
+                            " where the header has " + std::to_string(layout.columns.size())});
+  } else {
+    for (std::size_t index = 0; index < record.fields.size(); ++index) {
+      if (const auto line = invalidUtf8Line(record.fields[index])) {
+        const auto column = layout.columns[index];
+        problems.push_back({*line, column ? columnName(*column) : layout.names[index], "the cell is not valid UTF-8"});
+      }
+    }
+  }
+  if (problems.size() == before) return checker.check(record.line, cells);
+  ReadRow unread;
+  unread.row.line = record.line;
+  unread.row.cells = std::move(cells);
+  return unread;
+}
+
+}  // namespace
+
+ParsedPlan parsePlan(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  std::vector<CsvRecord> records = readCsvRecords(text);
+  std::erase_if(records, isBlank);
+  std::vector<PlanProblem> problems;
+  if (records.empty()) {
+    ParsedPlan empty;
+    empty.problems.push_back({0, "", "the file is empty: it has no header row"});
+    return empty;
+  }
+  const auto layout = readHeader(records.front(), problems);
+  if (!layout) {
+    ParsedPlan unreadable;
+    unreadable.problems = std::move(problems);
+    return unreadable;
+  }
+  RowChecker checker(problems);
+  std::vector<ReadRow> readRows;
+  for (auto record = records.begin() + 1; record != records.end(); ++record) {
+    readRows.push_back(readRecord(*record, *layout, checker, problems));
+  }
+  return finish(std::move(readRows), std::move(problems));
+}
+
+ParsedPlan checkPlanRows(const std::vector<WrittenRow>& rows) {
+  std::vector<PlanProblem> problems;
+  RowChecker checker(problems);
+  std::vector<ReadRow> readRows;
+  for (const WrittenRow& written : rows) readRows.push_back(checker.check(written.line, written.cells));
+  return finish(std::move(readRows), std::move(problems));
+}
+
+
+std::optional<ValidPlan> validPlan(const ParsedPlan& parsed) {
+  if (!parsed.problems.empty()) return std::nullopt;
+  return ValidPlan(parsed.rows);
+}
+
+std::string planProblemText(const std::string& fileName, const PlanProblem& problem) {
+  std::string text = fileName;
+  if (problem.line > 0) text += ":" + std::to_string(problem.line);
+  text += ": ";
+  if (!problem.column.empty()) text += "column " + problem.column + ": ";
+  return text + problem.text;
+}
+
+PlanCells shownCells(const PlanRow& row) {
+  if (!row.valid) return row.cells;
+  return {row.cells.label, row.cells.model, macIdText(row.mac), dottedAddress(row.ip), dottedAddress(row.mask),
+          dottedAddress(row.gateway)};
+}
+
+std::string planCsv(const std::vector<PlanRow>& rows) {
+  std::string csv = csvRecord({kColumnNames.begin(), kColumnNames.end()});
+  for (const PlanRow& row : rows) {
+    const PlanCells cells = shownCells(row);
+    csv += csvRecord({cells.label, cells.model, cells.mac, cells.ip, cells.mask, cells.gateway});
+  }
+  return csv;
+}
+
+}  // namespace netvell::commission

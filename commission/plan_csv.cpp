@@ -1,0 +1,153 @@
+#include "commission/plan_csv.h"
+
+#include <cstdint>
+
+namespace netvell::commission {
+
+namespace {
+
+// Reads records over one text; `at` and `line` only move forward.
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text) : text_(text) {}
+
+  std::vector<CsvRecord> readAll() {
+    std::vector<CsvRecord> records;
+    while (at_ < text_.size()) {
+      records.push_back(readRecord());
+    }
+    return records;
+  }
+
+ private:
+  bool atEnd() const { return at_ >= text_.size(); }
+  bool atLineEnd() const {
+    return text_[at_] == '\n' || (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n');
+  }
+  void takeLineEnd() {
+    at_ += text_[at_] == '\r' ? std::size_t{2} : std::size_t{1};
+    ++line_;
+  }
+  // After a fault nothing more of the record is read: on to the next line end, past it.
+  void skipRestOfLine() {
+    while (!atEnd() && !atLineEnd()) ++at_;
+    if (!atEnd()) takeLineEnd();
+  }
+
+  CsvRecord readRecord() {
+    CsvRecord record;
+    record.line = line_;
+    for (;;) {
+      CsvField field;
+      field.line = line_;
+      record.fault = !atEnd() && text_[at_] == '"' ? readQuoted(field) : readPlain(field);
+      record.fields.push_back(std::move(field));
+      if (record.fault == CsvFault::UnclosedQuote) return record;
+      if (record.fault != CsvFault::None) {
+        skipRestOfLine();
+        return record;
+      }
+      if (atEnd()) return record;
+      if (text_[at_] == ',') {
+        ++at_;
+        continue;
+      }
+      takeLineEnd();
+      return record;
+    }
+  }
+
+  CsvFault readQuoted(CsvField& field) {
+    field.quoted = true;
+    ++at_;
+    for (;;) {
+      if (atEnd()) return CsvFault::UnclosedQuote;
+      const char c = text_[at_++];
+      if (c == '"') {
+        if (atEnd() || text_[at_] != '"') break;
+        ++at_;
+      } else if (c == '\n') {
+        ++line_;
+      }
+      field.text += c;
+    }
+    return atEnd() || text_[at_] == ',' || atLineEnd() ? CsvFault::None : CsvFault::TextAfterQuote;
+  }
+
+  CsvFault readPlain(CsvField& field) {
+    while (!atEnd() && text_[at_] != ',' && !atLineEnd()) {
+      if (text_[at_] == '"') return CsvFault::QuoteInField;
+      field.text += text_[at_++];
+    }
+    return CsvFault::None;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+};
+
+bool needsQuotes(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  return !text.empty() && (blank(text.front()) || blank(text.back()));
+}
+
+}  // namespace
+
+std::vector<CsvRecord> readCsvRecords(std::string_view text) { return CsvReader(text).readAll(); }
+
+std::string csvField(std::string_view text) {
+  if (!needsQuotes(text)) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
+std::string csvRecord(const std::vector<std::string>& fields) {
+  std::string record;
+  for (std::size_t index = 0; index < fields.size(); ++index) {
+    if (index > 0) record += ',';
+    record += csvField(fields[index]);
+  }
+  return record + "\n";
+}
+
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    std::size_t length = 0;
+    // The range of the byte after the lead, narrowed where the lead alone would let through
+    // overlong forms, surrogates or values past U+10FFFF.
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return at;
+    }
+    if (text.size() - at < length) return at;
+    for (std::size_t next = 1; next < length; ++next) {
+      const auto byte = static_cast<std::uint8_t>(text[at + next]);
+      if (byte < (next == 1 ? low : 0x80) || byte > (next == 1 ? high : 0xBF)) return at;
+    }
+    at += length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace netvell::commission

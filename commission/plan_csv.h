@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace netvell::commission {
+
+// Comma-separated records as RFC 4180 has them, read and written without any meaning attached.
+
+struct CsvField {
+  std::string text;  // unquoted, "" read as "
+  int line = 0;      // the file's line where the field starts, counting from 1
+  bool quoted = false;
+};
+
+// What makes a record unreadable; the fields read before it are kept.
+enum class CsvFault {
+  None,
+  TextAfterQuote,   // "ab"c: something other than a comma or a line end after a closing quote
+  QuoteInField,     // ab"c: a quote inside a field that does not begin with one
+  UnclosedQuote,    // the text ends inside a quoted field
+};
+
+struct CsvRecord {
+  int line = 0;  // the file's line where the record starts
+  std::vector<CsvField> fields;
+  CsvFault fault = CsvFault::None;
+};
+
+// Splits text into records. A record ends at LF or CRLF outside quotes; a quoted field may hold
+// commas, quotes written twice and line ends. A CR that is not followed by LF is an ordinary
+// character. An empty line gives a record of one empty field. After a fault the record ends at
+// the next line end, and reading goes on from there. Pure; never throws on any byte string.
+std::vector<CsvRecord> readCsvRecords(std::string_view text);
+
+// One field as a writer puts it: quoted when it holds a comma, a quote, CR or LF, or begins or
+// ends with a space or a tab (so that a reader that trims keeps it); quotes written twice.
+std::string csvField(std::string_view text);
+
+// Fields joined by commas, ended by a line feed (the way of text files here; readers take
+// CRLF and LF alike).
+std::string csvRecord(const std::vector<std::string>& fields);
+
+// The offset of the first byte that does not belong to well-formed UTF-8 (overlong forms,
+// surrogates and values past U+10FFFF are not well-formed), or nothing when all of it does.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
+
+}  // namespace netvell::commission

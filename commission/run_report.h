@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commission/plan.h"
+#include "commission/row_status.h"
+
+namespace netvell::commission {
+
+// What a run or a check of a plan found, row by row, for people and for programs.
+// `outcomes` runs parallel to `rows`; a row without an outcome counts as pending.
+// A valid row shows its values (the MAC-ID as 00-20-4A-12-34-56, the addresses dotted), an
+// invalid row its cells as written.
+
+// {"adapter": NAME, "rows": [{"line": N, "label": TEXT, "mac": TEXT, "model": TEXT,
+//  "foundAt": ADDRESS or null, "ip": A, "mask": M, "gateway": G, "status": WORD,
+//  "detail": TEXT}]}, keys in that order, indented by two spaces, ended by a line feed. Bytes
+// that are not UTF-8 are written as U+FFFD.
+std::string runReportJson(const std::string& adapterName, const std::vector<PlanRow>& rows,
+                          const std::vector<RowOutcome>& outcomes);
+
+// The same rows as CSV: the plan's columns, then foundAt (empty when the device was not
+// found), status and detail.
+std::string runReportCsv(const std::vector<PlanRow>& rows, const std::vector<RowOutcome>& outcomes);
+
+enum class ReportRead {
+  Read,
+  NotJson,     // the text is not JSON
+  NotAReport,  // JSON, but not of the report's shape
+};
+
+// A report read back into the plan it ran: every row of it, whatever its status, with the
+// addresses the plan asked for and the line it had, checked by the plan's rules
+// (checkPlanRows). Writing planCsv of these rows gives the plan of the state the report
+// shows. Only the keys a plan needs are required of each row; the others are not looked at.
+struct ReportPlan {
+  ReportRead outcome = ReportRead::Read;
+  std::string detail;  // what is wrong, when not Read
+  std::string adapter;
+  ParsedPlan plan;
+};
+
+// Never throws.
+ReportPlan planFromRunReport(std::string_view json);
+
+}  // namespace netvell::commission

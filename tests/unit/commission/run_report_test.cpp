@@ -1,0 +1,121 @@
+#include "commission/run_report.h"
+
+#include <gtest/gtest.h>
+
+namespace netvell::commission {
+namespace {
+
+// One valid row (MAC-ID written with colons), one invalid row.
+const char* const kPlan =
+    "label,model,mac,ip,mask,gateway\n"
+    "\"Hall \"\"A\"\"\",Velmar R-2210-11,00:20:4a:12:34:56,192.168.1.20,255.255.255.0,192.168.1.1\n"
+    "Gate,Velmar Q,00-20-4A-12-34-57,192.168.1.21,255.255.255.0,192.168.1.1\n";
+
+TEST(RunReport, JsonHasTheReportsShapeWithValuesOrCellsAsWritten) {
+  const ParsedPlan plan = parsePlan(kPlan);
+  const std::vector<RowOutcome> outcomes = {
+      {RowStatus::Confirmed, "169.254.7.9", std::nullopt, ""},
+      {RowStatus::Invalid, std::nullopt, std::nullopt, "unknown model"}};
+  EXPECT_EQ(runReportJson("eth1", plan.rows, outcomes), R"({
+  "adapter": "eth1",
+  "rows": [
+    {
+      "line": 2,
+      "label": "Hall \"A\"",
+      "mac": "00-20-4A-12-34-56",
+      "model": "Velmar R-2210-11",
+      "foundAt": "169.254.7.9",
+      "ip": "192.168.1.20",
+      "mask": "255.255.255.0",
+      "gateway": "192.168.1.1",
+      "status": "confirmed",
+      "detail": ""
+    },
+    {
+      "line": 3,
+      "label": "Gate",
+      "mac": "00-20-4A-12-34-57",
+      "model": "Velmar Q",
+      "foundAt": null,
+      "ip": "192.168.1.21",
+      "mask": "255.255.255.0",
+      "gateway": "192.168.1.1",
+      "status": "invalid",
+      "detail": "unknown model"
+    }
+  ]
+}
+)");
+}
+
+TEST(RunReport, RowsWithoutOutcomeArePendingAndBadBytesAreReplaced) {
+  PlanRow row;
+  row.line = 4;
+  row.cells.label = "bad \xFF byte";
+  const std::string json = runReportJson("eth1", {row}, {});
+  EXPECT_NE(json.find("\"bad \xEF\xBF\xBD byte\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"status\": \"pending\""), std::string::npos) << json;
+}
+
+TEST(RunReport, AReportReadsBackIntoThePlanItRan) {
+  const ParsedPlan plan = parsePlan(kPlan);
+  const std::vector<RowOutcome> outcomes = {{RowStatus::NotSeen, "10.0.0.9", std::nullopt, "silent"},
+                                            {RowStatus::Invalid, std::nullopt, std::nullopt, ""}};
+  const ReportPlan back = planFromRunReport(runReportJson("eth1", plan.rows, outcomes));
+  ASSERT_EQ(back.outcome, ReportRead::Read) << back.detail;
+  EXPECT_EQ(back.adapter, "eth1");
+  ASSERT_EQ(back.plan.rows.size(), 2u);
+  EXPECT_EQ(back.plan.rows[0].line, 2);
+  EXPECT_EQ(back.plan.rows[1].line, 3);
+  EXPECT_EQ(planCsv(back.plan.rows), planCsv(plan.rows));
+  // The invalid row is checked again, and found wanting again.
+  ASSERT_EQ(back.plan.problems.size(), 1u);
+  EXPECT_EQ(back.plan.problems[0].line, 3);
+  EXPECT_EQ(back.plan.problems[0].column, "model");
+}
+
+TEST(RunReport, TextThatIsNoReportIsAValue) {
+  struct Row {
+    const char* name;
+    std::string json;
+    ReportRead outcome;
+    std::string fragment;
+  };
+  const std::string cells = R"("label": "", "model": "m", "mac": "", "ip": "", "mask": "", "gateway": "")";
+  const Row rows[] = {
+      {"empty", "", ReportRead::NotJson, "not JSON"},
+      {"cut short", R"({"adapter": "eth1", "rows": [)", ReportRead::NotJson, "not JSON"},
+      {"bad bytes in a string", "{\"adapter\": \"e\xFF\"}", ReportRead::NotJson, "not JSON"},
+      {"a list", "[]", ReportRead::NotAReport, "not a JSON object"},
+      {"no adapter", R"({"rows": []})", ReportRead::NotAReport, "\"adapter\""},
+      {"rows not a list", R"({"adapter": "eth1", "rows": {}})", ReportRead::NotAReport, "\"rows\""},
+      {"row not an object", R"({"adapter": "eth1", "rows": [1]})", ReportRead::NotAReport, "row 1 of the report"},
+      {"line a text", R"({"adapter": "eth1", "rows": [{"line": "2", )" + cells + "}]}", ReportRead::NotAReport,
+       "\"line\""},
+      {"line too large", R"({"adapter": "eth1", "rows": [{"line": 99999999999, )" + cells + "}]}",
+       ReportRead::NotAReport, "\"line\""},
+      {"mac missing", R"({"adapter": "eth1", "rows": [{"line": 2, "label": "", "model": "m", "ip": "", "mask": "", "gateway": ""}]})",
+       ReportRead::NotAReport, "\"mac\""},
+      {"an empty report", R"({"adapter": "eth1", "rows": []})", ReportRead::Read, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ReportPlan back = planFromRunReport(row.json);
+    EXPECT_EQ(back.outcome, row.outcome);
+    EXPECT_NE(back.detail.find(row.fragment), std::string::npos) << back.detail;
+  }
+}
+
+TEST(RunReport, CsvHasThePlanColumnsThenWhatTheRunFound) {
+  const ParsedPlan plan = parsePlan(kPlan);
+  const std::vector<RowOutcome> outcomes = {{RowStatus::Written, "10.0.0.9", std::nullopt, "not verified, as asked"},
+                                            {RowStatus::Invalid, std::nullopt, std::nullopt, ""}};
+  EXPECT_EQ(runReportCsv(plan.rows, outcomes),
+            "label,model,mac,ip,mask,gateway,foundAt,status,detail\n"
+            "\"Hall \"\"A\"\"\",Velmar R-2210-11,00-20-4A-12-34-56,192.168.1.20,255.255.255.0,192.168.1.1,"
+            "10.0.0.9,written,\"not verified, as asked\"\n"
+            "Gate,Velmar Q,00-20-4A-12-34-57,192.168.1.21,255.255.255.0,192.168.1.1,,invalid,\n");
+}
+
+}  // namespace
+}  // namespace netvell::commission
