@@ -102,8 +102,10 @@ class Checker {
       add(Severity::Problem, FindingKind::TablesUnreadable, std::nullopt, SystemErrorDetail{facts_.tablesError});
     } else if (collectAdapters()) {
       for (const Adapter& adapter : adapters_) {
-        checkState(adapter);
-        checkReversePath(adapter);
+        // A down adapter's other settings wait until it is brought up.
+        if (concerns(adapter.link->name) && checkState(adapter)) {
+          checkReversePath(adapter);
+        }
       }
       checkSubnets();
       checkDefaultRoutes();
@@ -177,7 +179,7 @@ class Checker {
         add(Severity::Problem, FindingKind::AdapterNotUsable, link->name, std::move(*why));
         return false;
       }
-      links = {link};
+      askedName_ = link->name;
     }
     for (const LinkRecord* link : links) {
       if (!unusable(*link)) {
@@ -203,18 +205,23 @@ class Checker {
     return addresses;
   }
 
+  // Whether findings on this adapter are wanted: always, unless another adapter was asked for.
+  bool concerns(const std::string& adapter) const { return !askedName_ || *askedName_ == adapter; }
+
   // What keeps devices out of reach through the adapter counts more when it is the one asked for.
   Severity stateSeverity() const { return asked_ ? Severity::Problem : Severity::Note; }
 
-  void checkState(const Adapter& adapter) {
+  // False when the adapter is down.
+  bool checkState(const Adapter& adapter) {
     const LinkRecord& link = *adapter.link;
+    if ((link.flags & IFF_UP) == 0) {
+      add(stateSeverity(), FindingKind::AdapterDown, link.name);
+      return false;
+    }
     const bool carrier = (link.flags & IFF_LOWER_UP) != 0;
     const bool operational = link.operState == IF_OPER_UP || (link.operState == IF_OPER_UNKNOWN && carrier);
     bool ready = true;
-    if ((link.flags & IFF_UP) == 0) {
-      add(stateSeverity(), FindingKind::AdapterDown, link.name);
-      ready = false;
-    } else if (!carrier || !operational) {
+    if (!carrier || !operational) {
       add(stateSeverity(), FindingKind::NoLink, link.name, LinkDetail{carrier, link.operState});
       ready = false;
     }
@@ -225,6 +232,7 @@ class Checker {
     if (ready) {
       add(Severity::Ok, FindingKind::AdapterReady, link.name, AddressesDetail{adapter.addresses});
     }
+    return true;
   }
 
   void checkReversePath(const Adapter& adapter) {
@@ -280,16 +288,25 @@ class Checker {
         }
       }
     }
+    // Each group once, in the order of its first member; with an adapter asked for, its own group only.
+    std::vector<bool> shown(all.size(), false);
     bool anyShared = false;
     for (std::size_t first = 0; first < all.size(); ++first) {
-      if (!shared[first] || root(first) != first) {
+      const std::size_t groupRoot = root(first);
+      if (!shared[first] || shown[groupRoot]) {
         continue;
       }
+      shown[groupRoot] = true;
       SharedSubnetDetail detail;
+      bool concernsAsked = false;
       for (std::size_t member = 0; member < all.size(); ++member) {
-        if (shared[member] && root(member) == first) {
+        if (shared[member] && root(member) == groupRoot) {
           detail.members.push_back(all[member]);
+          concernsAsked = concernsAsked || concerns(all[member].adapter);
         }
+      }
+      if (!concernsAsked) {
+        continue;
       }
       add(Severity::Warning, FindingKind::SharedSubnet, std::nullopt, std::move(detail));
       anyShared = true;
@@ -366,7 +383,7 @@ class Checker {
         continue;
       }
       // With one adapter asked for, sockets on another adapter's address take nothing of it.
-      if (asked_ && !catchment->empty() && (adapters_.empty() || *catchment != adapters_.front().link->name)) {
+      if (!catchment->empty() && !concerns(*catchment)) {
         continue;
       }
       auto entry = std::find_if(held.begin(), held.end(), [&](const auto& item) { return item.first == *catchment; });
@@ -402,7 +419,8 @@ class Checker {
   const NetworkFacts& facts_;
   const std::optional<std::string>& asked_;
   const std::vector<WideRoute> wide_;
-  std::vector<Adapter> adapters_;
+  std::vector<Adapter> adapters_;             // every link that can carry the query
+  std::optional<std::string> askedName_;       // the asked adapter's system name, once found
   std::vector<Finding> findings_;
 };
 
