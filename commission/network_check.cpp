@@ -95,19 +95,23 @@ struct Adapter {
 class Checker {
  public:
   Checker(const NetworkFacts& facts, const std::optional<std::string>& asked)
-      : facts_(facts), asked_(asked), wide_(wideRoutes(facts.tables)) {}
+      : facts_(facts), asked_(asked), wide_(wideRoutes(facts.tables)) {
+    assembleInfoListing(facts.tables, offered_);
+  }
 
   std::vector<Finding> run() {
     if (facts_.tablesError != 0) {
       add(Severity::Problem, FindingKind::TablesUnreadable, std::nullopt, SystemErrorDetail{facts_.tablesError});
-    } else if (collectAdapters()) {
-      for (const Adapter& adapter : adapters_) {
-        // A down adapter's other settings wait until it is brought up.
-        if (concerns(adapter.link->name) && checkState(adapter)) {
-          checkReversePath(adapter);
+    } else {
+      if (collectAdapters()) {
+        for (const Adapter& adapter : adapters_) {
+          // A down adapter's other settings wait until it is brought up.
+          if (concerns(adapter.link->name) && checkState(adapter)) {
+            checkReversePath(adapter);
+          }
         }
+        checkSubnets();
       }
-      checkSubnets();
       checkDefaultRoutes();
     }
     checkPort();
@@ -126,27 +130,19 @@ class Checker {
     return found == links.end() ? nullptr : &*found;
   }
 
-  // The bridge, bond or team the link belongs to; none for no master or a VRF.
-  std::optional<std::string> masterOf(const LinkRecord& link) const {
-    if (link.master == 0) {
-      return std::nullopt;
-    }
-    const LinkRecord* master = linkByIndex(link.master);
-    if (master == nullptr) {
-      return "interface " + std::to_string(link.master);
-    }
-    return master->kind == "vrf" ? std::nullopt : std::optional(master->name);
-  }
-
+  // The adapter choice's own rules: loopback, links that cannot broadcast and ports of a
+  // bridge, bond or team are not offered.
   std::optional<UnusableDetail> unusable(const LinkRecord& link) const {
     if (isLoopback(link)) {
       return UnusableDetail{UnusableReason::Loopback, {}};
     }
-    if ((link.flags & IFF_BROADCAST) == 0) {
+    const auto info = std::find_if(offered_.begin(), offered_.end(),
+                                   [&](const AdapterInfo& adapter) { return adapter.adapterName == link.name; });
+    if (info == offered_.end() || !info->broadcast) {
       return UnusableDetail{UnusableReason::NoBroadcast, {}};
     }
-    if (std::optional<std::string> master = masterOf(link)) {
-      return UnusableDetail{UnusableReason::PortOfAnother, std::move(*master)};
+    if (!info->portOf.empty()) {
+      return UnusableDetail{UnusableReason::PortOfAnother, info->portOf};
     }
     return std::nullopt;
   }
@@ -419,6 +415,7 @@ class Checker {
   const NetworkFacts& facts_;
   const std::optional<std::string>& asked_;
   const std::vector<WideRoute> wide_;
+  std::vector<AdapterInfo> offered_;           // the information listing: every link but loopback
   std::vector<Adapter> adapters_;             // every link that can carry the query
   std::optional<std::string> askedName_;       // the asked adapter's system name, once found
   std::vector<Finding> findings_;
