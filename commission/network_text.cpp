@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include <linux/if.h>
 
@@ -71,7 +72,7 @@ std::string reversePathAction(const std::string& adapter, const ReversePathDetai
   return commands + " (the larger of \"all\" and the adapter's value applies; a line in /etc/sysctl.d/ keeps it after a restart)";
 }
 
-const std::string kEchoMeaning =
+constexpr std::string_view kEchoMeaning =
     "The address check asks a new address with echo requests. On an adapter's link a host that drops them is still "
     "found by its ARP answer; through a gateway only its answers count.";
 
@@ -215,9 +216,9 @@ FindingWords machineWords(const Finding& finding) {
               "Look with: ss -ulpn 'sport = :30718'"};
     case FindingKind::EchoDatagram:
       return {"Echo requests without privilege are allowed (net.ipv4.ping_group_range includes a group of ours).",
-              kEchoMeaning, ""};
+              std::string(kEchoMeaning), ""};
     case FindingKind::EchoRaw:
-      return {"Raw ICMP is allowed (CAP_NET_RAW).", kEchoMeaning, ""};
+      return {"Raw ICMP is allowed (CAP_NET_RAW).", std::string(kEchoMeaning), ""};
     case FindingKind::EchoUnavailable:
       return {"Neither echo requests without privilege (net.ipv4.ping_group_range) nor raw ICMP (CAP_NET_RAW) are "
               "allowed.",
@@ -331,7 +332,10 @@ std::string findingKindWord(FindingKind kind) {
 }
 
 FindingWords findingWords(const Finding& finding) {
-  return adapterWords(finding, finding.adapter.value_or("")).value_or(machineWords(finding));
+  if (std::optional<FindingWords> words = adapterWords(finding, finding.adapter.value_or(""))) {
+    return *std::move(words);
+  }
+  return machineWords(finding);
 }
 
 std::string findingsText(const std::vector<Finding>& findings) {
