@@ -104,7 +104,8 @@ void findOwners(std::vector<PortSocket>& sockets) {
       std::error_code linkError;
       const std::optional<std::uint64_t> inode = parseSocketInode(fs::read_symlink(fd->path(), linkError).native());
       for (PortSocket& socket : sockets) {
-        const bool known = std::any_of(socket.owners.begin(), socket.owners.end(), [&](const SocketOwner& owner) { return owner.pid == *pid; });
+        const bool known = std::any_of(socket.owners.begin(), socket.owners.end(),
+                                       [&](const SocketOwner& owner) { return owner.pid == *pid; });
         if (!linkError && inode == socket.inode && !known) {
           const std::string name(trimmed(readFile(process->path() / "comm").value_or("")));
           socket.owners.push_back(SocketOwner{*pid, name, *pid == self});
@@ -171,7 +172,8 @@ std::vector<PortSocket> socketsOnPort(std::string_view table, std::uint16_t port
   std::vector<PortSocket> sockets;
   while (!table.empty()) {
     const std::size_t end = std::min(table.find('\n'), table.size());
-    if (const std::optional<UdpSocketLine> line = parseUdpSocketLine(table.substr(0, end)); line && line->localPort == port) {
+    if (const std::optional<UdpSocketLine> line = parseUdpSocketLine(table.substr(0, end));
+        line && line->localPort == port) {
       sockets.push_back(PortSocket{line->local, line->uid, line->inode, {}});
     }
     table.remove_prefix(std::min(end + 1, table.size()));

@@ -22,19 +22,17 @@ constexpr int kLooseReversePath = 2;
 constexpr int kNoReversePath = 0;
 
 // Link kinds and types of tunnels: whatever they carry leaves the segment wrapped.
-constexpr std::array<std::string_view, 13> kTunnelKinds = {"tun",  "wireguard", "ipip",   "gre",  "gretap",
-                                                           "sit",  "vti",       "vti6",   "ip6tnl", "ip6gre",
-                                                           "xfrm", "ppp",       "ovpn"};
-constexpr std::array<std::uint16_t, 7> kTunnelTypes = {ARPHRD_NONE,   ARPHRD_PPP, ARPHRD_TUNNEL, ARPHRD_TUNNEL6,
+constexpr std::array<std::string_view, 13> kTunnelKinds = {
+    "tun", "wireguard", "ipip", "gre", "gretap", "sit", "vti", "vti6", "ip6tnl", "ip6gre", "xfrm", "ppp", "ovpn"};
+constexpr std::array<std::uint16_t, 7> kTunnelTypes = {ARPHRD_NONE,  ARPHRD_PPP, ARPHRD_TUNNEL, ARPHRD_TUNNEL6,
                                                        ARPHRD_IPGRE, ARPHRD_SIT, ARPHRD_IP6GRE};
 
 bool isLoopback(const LinkRecord& link) { return (link.flags & IFF_LOOPBACK) != 0; }
 
 bool isTunnel(const LinkRecord& link) {
-  return !isLoopback(link) &&
-         (std::find(kTunnelKinds.begin(), kTunnelKinds.end(), link.kind) != kTunnelKinds.end() ||
-          std::find(kTunnelTypes.begin(), kTunnelTypes.end(), link.type) != kTunnelTypes.end() ||
-          (link.flags & IFF_POINTOPOINT) != 0);
+  return !isLoopback(link) && (std::find(kTunnelKinds.begin(), kTunnelKinds.end(), link.kind) != kTunnelKinds.end() ||
+                               std::find(kTunnelTypes.begin(), kTunnelTypes.end(), link.type) != kTunnelTypes.end() ||
+                               (link.flags & IFF_POINTOPOINT) != 0);
 }
 
 std::uint32_t maskOf(std::uint8_t length) {
@@ -126,7 +124,8 @@ class Checker {
 
   const LinkRecord* linkByIndex(std::uint32_t index) const {
     const auto& links = facts_.tables.links;
-    const auto found = std::find_if(links.begin(), links.end(), [&](const LinkRecord& link) { return link.index == index; });
+    const auto found =
+        std::find_if(links.begin(), links.end(), [&](const LinkRecord& link) { return link.index == index; });
     return found == links.end() ? nullptr : &*found;
   }
 
@@ -164,7 +163,8 @@ class Checker {
     for (const LinkRecord& link : facts_.tables.links) {
       links.push_back(&link);
     }
-    std::stable_sort(links.begin(), links.end(), [](const auto* left, const auto* right) { return left->index < right->index; });
+    std::stable_sort(links.begin(), links.end(),
+                     [](const auto* left, const auto* right) { return left->index < right->index; });
     if (asked_) {
       const LinkRecord* link = askedLink();
       if (link == nullptr) {
@@ -234,7 +234,8 @@ class Checker {
   void checkReversePath(const Adapter& adapter) {
     const std::string& name = adapter.link->name;
     const auto& byInterface = facts_.reversePath.byInterface;
-    const auto own = std::find_if(byInterface.begin(), byInterface.end(), [&](const auto& entry) { return entry.first == name; });
+    const auto own =
+        std::find_if(byInterface.begin(), byInterface.end(), [&](const auto& entry) { return entry.first == name; });
     if (!facts_.reversePath.all || own == byInterface.end() || !own->second) {
       add(Severity::Note, FindingKind::ReversePathUnknown, name);
       return;
@@ -251,9 +252,11 @@ class Checker {
           defaultHere ? FindingKind::ReversePathStrictDefaultHere : FindingKind::ReversePathStrict, name,
           ReversePathDetail{effective, *facts_.reversePath.all, suggested});
     } else if (effective != kNoReversePath && !anyWideRoute) {
-      add(Severity::Note, FindingKind::ReversePathLooseUnrouted, name, ReversePathDetail{effective, *facts_.reversePath.all, kNoReversePath});
+      add(Severity::Note, FindingKind::ReversePathLooseUnrouted, name,
+          ReversePathDetail{effective, *facts_.reversePath.all, kNoReversePath});
     } else {
-      add(Severity::Ok, FindingKind::ReversePathAccepts, name, ReversePathDetail{effective, *facts_.reversePath.all, std::nullopt});
+      add(Severity::Ok, FindingKind::ReversePathAccepts, name,
+          ReversePathDetail{effective, *facts_.reversePath.all, std::nullopt});
     }
   }
 
@@ -318,7 +321,8 @@ class Checker {
     for (const WideRoute& route : wide_) {
       for (const std::uint32_t index : route.interfaces) {
         const LinkRecord* link = linkByIndex(index);
-        if (link == nullptr || !isTunnel(*link) || std::find(reported.begin(), reported.end(), index) != reported.end()) {
+        if (link == nullptr || !isTunnel(*link) ||
+            std::find(reported.begin(), reported.end(), index) != reported.end()) {
           continue;
         }
         reported.push_back(index);
@@ -372,8 +376,9 @@ class Checker {
     // One finding for the sockets that take every adapter's answers, one per adapter for the rest.
     std::vector<std::pair<std::string, PortDetail>> held;
     for (const PortSocket& socket : *facts_.portSockets) {
-      const bool ours = !socket.owners.empty() &&
-                        std::all_of(socket.owners.begin(), socket.owners.end(), [](const SocketOwner& owner) { return owner.ourProcess; });
+      const bool ours =
+          !socket.owners.empty() && std::all_of(socket.owners.begin(), socket.owners.end(),
+                                                [](const SocketOwner& owner) { return owner.ourProcess; });
       const std::optional<std::string> catchment = catchmentOf(socket.local);
       if (ours || !catchment) {
         continue;
@@ -400,9 +405,10 @@ class Checker {
 
   void checkEcho() {
     const EchoFacts& echo = facts_.echo;
-    const bool datagram = echo.pingGroups && std::any_of(echo.ourGroups.begin(), echo.ourGroups.end(), [&](std::uint32_t group) {
-                            return group >= echo.pingGroups->first && group <= echo.pingGroups->last;
-                          });
+    const bool datagram =
+        echo.pingGroups && std::any_of(echo.ourGroups.begin(), echo.ourGroups.end(), [&](std::uint32_t group) {
+          return group >= echo.pingGroups->first && group <= echo.pingGroups->last;
+        });
     if (datagram) {
       add(Severity::Ok, FindingKind::EchoDatagram, std::nullopt, EchoDetail{echo.pingGroups});
     } else if (echo.rawCapability) {
@@ -415,9 +421,9 @@ class Checker {
   const NetworkFacts& facts_;
   const std::optional<std::string>& asked_;
   const std::vector<WideRoute> wide_;
-  std::vector<AdapterInfo> offered_;           // the information listing: every link but loopback
-  std::vector<Adapter> adapters_;             // every link that can carry the query
-  std::optional<std::string> askedName_;       // the asked adapter's system name, once found
+  std::vector<AdapterInfo> offered_;      // the information listing: every link but loopback
+  std::vector<Adapter> adapters_;         // every link that can carry the query
+  std::optional<std::string> askedName_;  // the asked adapter's system name, once found
   std::vector<Finding> findings_;
 };
 

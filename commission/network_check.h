@@ -27,14 +27,14 @@ struct ReversePathFacts {
 // A process that holds a socket open.
 struct SocketOwner {
   int pid = 0;
-  std::string name;          // its command name; empty when it could not be read
-  bool ourProcess = false;   // the process doing the check
+  std::string name;         // its command name; empty when it could not be read
+  bool ourProcess = false;  // the process doing the check
 };
 
 // One UDP socket bound to the query's port, as the kernel lists it.
 struct PortSocket {
-  RawAddress local;                 // the address it is bound to (IPv4 or IPv6)
-  std::uint32_t uid = 0;            // the user that made it
+  RawAddress local;       // the address it is bound to (IPv4 or IPv6)
+  std::uint32_t uid = 0;  // the user that made it
   std::uint64_t inode = 0;
   std::vector<SocketOwner> owners;  // empty when no readable process holds it
 };
@@ -53,8 +53,8 @@ struct EchoFacts {
 };
 
 struct NetworkFacts {
-  int tablesError = 0;        // 0, or the errno that kept the kernel's tables from being read
-  InterfaceSnapshot tables;   // IPv4 links, addresses, routes and nexthop objects
+  int tablesError = 0;       // 0, or the errno that kept the kernel's tables from being read
+  InterfaceSnapshot tables;  // IPv4 links, addresses, routes and nexthop objects
   ReversePathFacts reversePath;
   std::optional<std::vector<PortSocket>> portSockets;  // none when the socket table was unreadable
   std::uint32_t ourUid = 0;
@@ -67,36 +67,36 @@ enum class Severity { Ok, Note, Warning, Problem };
 
 enum class FindingKind {
   // The machine as a whole.
-  TablesUnreadable,   // Problem: the kernel's interface tables could not be read
-  NoAdapter,          // Problem: no link could carry the query
-  AdapterNotFound,    // Problem: no link has the asked name
-  AdapterNotUsable,   // Problem: the asked link cannot carry the query
+  TablesUnreadable,  // Problem: the kernel's interface tables could not be read
+  NoAdapter,         // Problem: no link could carry the query
+  AdapterNotFound,   // Problem: no link has the asked name
+  AdapterNotUsable,  // Problem: the asked link cannot carry the query
   // Up or down.
-  AdapterDown,        // administratively down
-  NoLink,             // up, but no carrier or not operational
+  AdapterDown,  // administratively down
+  NoLink,       // up, but no carrier or not operational
   // Addresses.
   NoIpv4Address,
-  AdapterReady,       // Ok: up, with link and IPv4 addresses
+  AdapterReady,  // Ok: up, with link and IPv4 addresses
   // Reverse-path filter.
-  ReversePathAccepts,           // Ok: answers from outside the subnet pass
-  ReversePathStrict,            // Warning: answers from outside the adapter's subnets are dropped
-  ReversePathStrictDefaultHere, // Note: strict, but the default route leaves through this adapter
-  ReversePathLooseUnrouted,     // Note: loose, but no route covers most addresses
-  ReversePathUnknown,           // Note: the setting could not be read
+  ReversePathAccepts,            // Ok: answers from outside the subnet pass
+  ReversePathStrict,             // Warning: answers from outside the adapter's subnets are dropped
+  ReversePathStrictDefaultHere,  // Note: strict, but the default route leaves through this adapter
+  ReversePathLooseUnrouted,      // Note: loose, but no route covers most addresses
+  ReversePathUnknown,            // Note: the setting could not be read
   // Subnets.
-  SharedSubnet,       // Warning: several adapters in one IPv4 subnet
-  SubnetsDistinct,    // Ok
+  SharedSubnet,     // Warning: several adapters in one IPv4 subnet
+  SubnetsDistinct,  // Ok
   // Default route.
   DefaultRouteThroughTunnel,  // Warning
   NoTunnelDefaultRoute,       // Ok
   // The query's port.
-  PortHeld,           // Warning: another process has a socket on the port
-  PortFree,           // Ok
-  PortUnknown,        // Note: the socket table could not be read
+  PortHeld,     // Warning: another process has a socket on the port
+  PortFree,     // Ok
+  PortUnknown,  // Note: the socket table could not be read
   // Echo requests of the address check.
-  EchoDatagram,       // Ok: unprivileged ICMP echo
-  EchoRaw,            // Ok: raw ICMP
-  EchoUnavailable,    // Note: the UDP probe stands in
+  EchoDatagram,     // Ok: unprivileged ICMP echo
+  EchoRaw,          // Ok: raw ICMP
+  EchoUnavailable,  // Note: the UDP probe stands in
 };
 
 struct Ipv4Prefix {
@@ -114,17 +114,17 @@ struct UnusableDetail {  // AdapterNotUsable
   UnusableReason reason = UnusableReason::Loopback;
   std::string master;  // PortOfAnother: the bridge, bond or team
 };
-struct LinkDetail {  // NoLink
-  bool carrier = false;         // the kernel sees a carrier (IFF_LOWER_UP)
-  std::uint8_t operState = 0;   // IF_OPER_*
+struct LinkDetail {            // NoLink
+  bool carrier = false;        // the kernel sees a carrier (IFF_LOWER_UP)
+  std::uint8_t operState = 0;  // IF_OPER_*
 };
 struct AddressesDetail {  // AdapterReady
   std::vector<Ipv4Prefix> addresses;
 };
-struct ReversePathDetail {  // ReversePath*, but ReversePathUnknown
-  int effective = 0;                // the larger of the "all" and the adapter's value
-  int all = 0;                      // the "all" value
-  std::optional<int> suggested;     // the value to set for the adapter, where one helps
+struct ReversePathDetail {       // ReversePath*, but ReversePathUnknown
+  int effective = 0;             // the larger of the "all" and the adapter's value
+  int all = 0;                   // the "all" value
+  std::optional<int> suggested;  // the value to set for the adapter, where one helps
 };
 struct AdapterPrefix {
   std::string adapter;
@@ -134,14 +134,14 @@ struct AdapterPrefix {
 struct SharedSubnetDetail {  // SharedSubnet: every address of the adapters that overlap
   std::vector<AdapterPrefix> members;
 };
-struct TunnelDetail {  // DefaultRouteThroughTunnel
-  std::string tunnel;          // the interface
-  std::string kind;            // the link kind ("wireguard", "tun", ...) or empty
-  std::uint16_t linkType = 0;  // ARPHRD_*
-  std::uint32_t table = 0;     // the routing table holding the route
+struct TunnelDetail {             // DefaultRouteThroughTunnel
+  std::string tunnel;             // the interface
+  std::string kind;               // the link kind ("wireguard", "tun", ...) or empty
+  std::uint16_t linkType = 0;     // ARPHRD_*
+  std::uint32_t table = 0;        // the routing table holding the route
   std::uint8_t prefixLength = 0;  // 0, or 1 for a pair of half routes
 };
-struct PortDetail {  // PortHeld
+struct PortDetail {                 // PortHeld
   std::vector<PortSocket> sockets;  // the others' sockets that can take our answers
   std::uint32_t ourUid = 0;
 };

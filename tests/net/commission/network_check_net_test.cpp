@@ -1,8 +1,6 @@
 // The network check's Linux gathering in a namespace of our own, read by a thread that
 // entered it: what `ip` and sysctl set up there is what the findings must show. It only
 // reads; nothing is sent.
-#include "commission/linux_network_facts.h"
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "commission/linux_network_facts.h"
 #include "commission/network_text.h"
 #include "tests/net/support/netns_lab.h"
 
@@ -24,7 +23,8 @@ using commission::FindingKind;
 
 std::vector<Finding> ofKind(const std::vector<Finding>& findings, FindingKind kind) {
   std::vector<Finding> found;
-  std::copy_if(findings.begin(), findings.end(), std::back_inserter(found), [&](const Finding& f) { return f.kind == kind; });
+  std::copy_if(findings.begin(), findings.end(), std::back_inserter(found),
+               [&](const Finding& f) { return f.kind == kind; });
   return found;
 }
 

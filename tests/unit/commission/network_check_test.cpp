@@ -31,12 +31,8 @@ TEST(NetworkFactsReaders, SysctlInteger) {
     std::optional<int> value;
   };
   const Row rows[] = {
-      {"value and line feed", "1\n", 1},
-      {"blanks around", "  2 \n", 2},
-      {"zero", "0", 0},
-      {"empty", "", std::nullopt},
-      {"word", "strict\n", std::nullopt},
-      {"two values", "1 2\n", std::nullopt},
+      {"value and line feed", "1\n", 1},     {"blanks around", "  2 \n", 2},     {"zero", "0", 0},
+      {"empty", "", std::nullopt},           {"word", "strict\n", std::nullopt}, {"two values", "1 2\n", std::nullopt},
       {"trailing junk", "1x", std::nullopt},
   };
   for (const Row& row : rows) {
@@ -58,10 +54,15 @@ const char* const kUdpTable =
     "  112: 00000000:77FE 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 40123 2 0000000000000000 0\n"
     "  113: 0100007F:77FE 00000000:0000 07 00000000:00000000 00:00000000 00000000     0        0 40124 2 0000000000000000 0\n"
     "  114: 0500000A:0035 00000000:0000 07 00000000:00000000 00:00000000 00000000   101        0 40125 2 0000000000000000 0\n"
-    "  115: 0500000A:77FE 00000000:0000 07 00000000:00000000 00:00000000 00000000\n"          // cut short
-    "  116: 0500000Z:77FE 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 40127 2 0 0\n"  // bad digit
-    "  117: 0500000A:177FE 00000000:0000 07 00000000:00000000 00:00000000 00000000 1000        0 40128 2 0 0\n"  // port too large
-    "  118: 0500000A:77FE 0200000A:77FE 01 00000000:00000000 00:00000000 00000000   0          0 40129 2 0 0";  // no final feed
+    "  115: 0500000A:77FE 00000000:0000 07 00000000:00000000 00:00000000 00000000\n"  // cut short
+    "  116: 0500000Z:77FE 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 40127 2 0 0\n"  // bad
+                                                                                                                 // digit
+    "  117: 0500000A:177FE 00000000:0000 07 00000000:00000000 00:00000000 00000000 1000        0 40128 2 0 0\n"  // port
+                                                                                                                 // too
+                                                                                                                 // large
+    "  118: 0500000A:77FE 0200000A:77FE 01 00000000:00000000 00:00000000 00000000   0          0 40129 2 0 0";  // no
+                                                                                                                // final
+                                                                                                                // feed
 
 const char* const kUdp6Table =
     "  sl  local_address                         remote_address                        st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode ref pointer drops\n"
@@ -209,7 +210,8 @@ std::vector<FindingKind> kindsOf(const std::vector<Finding>& findings) {
 
 std::vector<Finding> ofKind(const std::vector<Finding>& findings, FindingKind kind) {
   std::vector<Finding> found;
-  std::copy_if(findings.begin(), findings.end(), std::back_inserter(found), [&](const Finding& f) { return f.kind == kind; });
+  std::copy_if(findings.begin(), findings.end(), std::back_inserter(found),
+               [&](const Finding& f) { return f.kind == kind; });
   return found;
 }
 
@@ -228,11 +230,11 @@ TEST(NetworkCheck, HealthyMachineGivesOkFindingsInOrder) {
 
   const std::vector<Finding> findings = machine.check();
 
-  EXPECT_EQ(kindsOf(findings),
-            (std::vector<FindingKind>{FindingKind::AdapterReady, FindingKind::ReversePathAccepts,
-                                      FindingKind::AdapterReady, FindingKind::ReversePathAccepts,
-                                      FindingKind::SubnetsDistinct, FindingKind::NoTunnelDefaultRoute,
-                                      FindingKind::PortFree, FindingKind::EchoDatagram}))
+  EXPECT_EQ(
+      kindsOf(findings),
+      (std::vector<FindingKind>{FindingKind::AdapterReady, FindingKind::ReversePathAccepts, FindingKind::AdapterReady,
+                                FindingKind::ReversePathAccepts, FindingKind::SubnetsDistinct,
+                                FindingKind::NoTunnelDefaultRoute, FindingKind::PortFree, FindingKind::EchoDatagram}))
       << findingsText(findings);
   EXPECT_EQ(findings[0].adapter, "eth0") << "adapters in index order, loopback left out";
   EXPECT_EQ(findings[2].adapter, "eth1");
@@ -256,14 +258,38 @@ TEST(NetworkCheck, AdapterStateAndAddress) {
   constexpr FindingKind kPath = FindingKind::ReversePathAccepts;
   const Row rows[] = {
       {"ready", kEthernetUp, IF_OPER_UP, true, false, {FindingKind::AdapterReady, kPath}, Severity::Ok},
-      {"driver says unknown, carrier there", kEthernetUp, IF_OPER_UNKNOWN, true, false, {FindingKind::AdapterReady, kPath}, Severity::Ok},
+      {"driver says unknown, carrier there",
+       kEthernetUp,
+       IF_OPER_UNKNOWN,
+       true,
+       false,
+       {FindingKind::AdapterReady, kPath},
+       Severity::Ok},
       {"down: the rest waits", down, IF_OPER_DOWN, false, false, {FindingKind::AdapterDown}, Severity::Note},
       {"down and asked for", down, IF_OPER_DOWN, true, true, {FindingKind::AdapterDown}, Severity::Problem},
       {"no carrier", noCarrier, IF_OPER_DOWN, true, false, {FindingKind::NoLink, kPath}, Severity::Note},
-      {"carrier, waiting for authentication", kEthernetUp, IF_OPER_DORMANT, true, true, {FindingKind::NoLink, kPath}, Severity::Problem},
+      {"carrier, waiting for authentication",
+       kEthernetUp,
+       IF_OPER_DORMANT,
+       true,
+       true,
+       {FindingKind::NoLink, kPath},
+       Severity::Problem},
       {"no address", kEthernetUp, IF_OPER_UP, false, false, {FindingKind::NoIpv4Address, kPath}, Severity::Note},
-      {"no address, asked for", kEthernetUp, IF_OPER_UP, false, true, {FindingKind::NoIpv4Address, kPath}, Severity::Problem},
-      {"no carrier, no address", noCarrier, IF_OPER_DOWN, false, false, {FindingKind::NoLink, FindingKind::NoIpv4Address, kPath}, Severity::Note},
+      {"no address, asked for",
+       kEthernetUp,
+       IF_OPER_UP,
+       false,
+       true,
+       {FindingKind::NoIpv4Address, kPath},
+       Severity::Problem},
+      {"no carrier, no address",
+       noCarrier,
+       IF_OPER_DOWN,
+       false,
+       false,
+       {FindingKind::NoLink, FindingKind::NoIpv4Address, kPath},
+       Severity::Note},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -298,7 +324,8 @@ TEST(NetworkCheck, OnlyLinksThatCarryTheQueryAreAdapters) {
   machine.address(6, "10.1.0.5", 24);
 
   std::vector<std::string> adapters;
-  for (const Finding& finding : ofKind(machine.check(), FindingKind::ReversePathAccepts)) adapters.push_back(*finding.adapter);
+  for (const Finding& finding : ofKind(machine.check(), FindingKind::ReversePathAccepts))
+    adapters.push_back(*finding.adapter);
   EXPECT_EQ(adapters, (std::vector<std::string>{"br0", "vrf-blue", "eth1"}));
 
   struct Row {
@@ -356,17 +383,25 @@ TEST(NetworkCheck, ReversePathFilter) {
   };
   const Row rows[] = {
       {"off", 0, 0, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok, std::nullopt},
-      {"loose with a default route", 0, 2, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok, std::nullopt},
+      {"loose with a default route", 0, 2, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok,
+       std::nullopt},
       {"strict from all", 1, 0, Default::ThroughOther, FindingKind::ReversePathStrict, Severity::Warning, 2},
       {"strict from the adapter", 0, 1, Default::ThroughOther, FindingKind::ReversePathStrict, Severity::Warning, 2},
-      {"loose adapter wins over strict all", 1, 2, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok, std::nullopt},
+      {"loose adapter wins over strict all", 1, 2, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok,
+       std::nullopt},
       {"strict without any default route", 0, 1, Default::None, FindingKind::ReversePathStrict, Severity::Warning, 0},
-      {"strict, default here", 1, 1, Default::ThroughThis, FindingKind::ReversePathStrictDefaultHere, Severity::Note, 2},
-      {"strict, halves elsewhere beat the default here", 1, 1, Default::HalvesThroughOther, FindingKind::ReversePathStrict, Severity::Warning, 2},
-      {"loose without any default route", 2, 0, Default::None, FindingKind::ReversePathLooseUnrouted, Severity::Note, 0},
-      {"off without any default route", 0, 0, Default::None, FindingKind::ReversePathAccepts, Severity::Ok, std::nullopt},
-      {"adapter unreadable", 1, std::nullopt, Default::ThroughOther, FindingKind::ReversePathUnknown, Severity::Note, std::nullopt},
-      {"all unreadable", std::nullopt, 0, Default::ThroughOther, FindingKind::ReversePathUnknown, Severity::Note, std::nullopt},
+      {"strict, default here", 1, 1, Default::ThroughThis, FindingKind::ReversePathStrictDefaultHere, Severity::Note,
+       2},
+      {"strict, halves elsewhere beat the default here", 1, 1, Default::HalvesThroughOther,
+       FindingKind::ReversePathStrict, Severity::Warning, 2},
+      {"loose without any default route", 2, 0, Default::None, FindingKind::ReversePathLooseUnrouted, Severity::Note,
+       0},
+      {"off without any default route", 0, 0, Default::None, FindingKind::ReversePathAccepts, Severity::Ok,
+       std::nullopt},
+      {"adapter unreadable", 1, std::nullopt, Default::ThroughOther, FindingKind::ReversePathUnknown, Severity::Note,
+       std::nullopt},
+      {"all unreadable", std::nullopt, 0, Default::ThroughOther, FindingKind::ReversePathUnknown, Severity::Note,
+       std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -405,7 +440,7 @@ TEST(NetworkCheck, ReversePathFilter) {
 TEST(NetworkCheck, SharedSubnetsNameTheAdaptersInGroups) {
   Machine machine;
   machine.ethernet(2, "eth0", "10.0.0.5", 24);
-  machine.ethernet(3, "eth1", "10.0.7.9", 16);  // holds eth0's /24
+  machine.ethernet(3, "eth1", "10.0.7.9", 16);    // holds eth0's /24
   machine.ethernet(4, "eth2", "10.0.200.1", 24);  // inside eth1's /16 only
   machine.ethernet(5, "wlan0", "192.168.1.20", 24);
   machine.ethernet(6, "eth3", "192.168.1.30", 24);
@@ -515,13 +550,23 @@ TEST(NetworkCheck, PortHolders) {
       {"IPv4 wildcard of another process", AF_INET, "0.0.0.0", {other}, std::nullopt, std::optional<std::string>()},
       {"owner unknown", AF_INET, "0.0.0.0", {}, std::nullopt, std::optional<std::string>()},
       {"our own socket", AF_INET, "0.0.0.0", {us}, std::nullopt, std::nullopt},
-      {"shared by us and a child of another program", AF_INET, "0.0.0.0", {us, other}, std::nullopt, std::optional<std::string>()},
+      {"shared by us and a child of another program",
+       AF_INET,
+       "0.0.0.0",
+       {us, other},
+       std::nullopt,
+       std::optional<std::string>()},
       {"loopback", AF_INET, "127.0.0.1", {other}, std::nullopt, std::nullopt},
       {"an adapter's address", AF_INET, "10.1.0.5", {other}, std::nullopt, std::optional<std::string>("eth1")},
       {"an address no adapter has", AF_INET, "10.9.9.9", {other}, std::nullopt, std::nullopt},
       {"IPv6 wildcard takes IPv4", AF_INET6, "::", {other}, std::nullopt, std::optional<std::string>()},
       {"IPv4-mapped wildcard", AF_INET6, "::ffff:0.0.0.0", {other}, std::nullopt, std::optional<std::string>()},
-      {"IPv4-mapped adapter address", AF_INET6, "::ffff:10.0.0.5", {other}, std::nullopt, std::optional<std::string>("eth0")},
+      {"IPv4-mapped adapter address",
+       AF_INET6,
+       "::ffff:10.0.0.5",
+       {other},
+       std::nullopt,
+       std::optional<std::string>("eth0")},
       {"IPv6 loopback", AF_INET6, "::1", {other}, std::nullopt, std::nullopt},
       {"other adapter's address, eth0 asked", AF_INET, "10.1.0.5", {other}, std::string("eth0"), std::nullopt},
       {"wildcard, eth0 asked", AF_INET, "0.0.0.0", {other}, std::string("eth0"), std::optional<std::string>()},
@@ -635,20 +680,23 @@ TEST(NetworkText, ActionsNameTheSettingToChange) {
 
   // sysctl spells the dot of a VLAN's name as a slash; "all" is strict, so the adapter's 2 wins.
   EXPECT_NE(text.find("sudo sysctl net.ipv4.conf.eth0/100.rp_filter=2 ("), std::string::npos) << text;
-  EXPECT_NE(text.find("UDP port 30718 is held by a process of another user (uid 0), bound to 0.0.0.0."), std::string::npos);
+  EXPECT_NE(text.find("UDP port 30718 is held by a process of another user (uid 0), bound to 0.0.0.0."),
+            std::string::npos);
   EXPECT_NE(text.find("eth1: The adapter's reverse-path filter setting could not be read."), std::string::npos);
   EXPECT_NE(text.find("eth1: UDP port 30718 is held by listener (pid 4242), bound to 10.0.0.6."), std::string::npos);
   EXPECT_NE(text.find("warning  Adapters eth0.100 and eth1 share an IPv4 subnet: eth0.100 (10.0.0.5/24) and eth1 "
                       "(10.0.0.6/24)."),
             std::string::npos);
-  EXPECT_NE(text.find("A pair of routes covering every address leaves through tun0, a tunnel (tun)."), std::string::npos);
+  EXPECT_NE(text.find("A pair of routes covering every address leaves through tun0, a tunnel (tun)."),
+            std::string::npos);
 
   // To switch loose mode off, "all" must come down too, or it still wins.
   Machine unrouted;
   unrouted.ethernet(2, "eth0", "10.0.0.5", 24);
   unrouted.facts.reversePath.all = 2;
-  EXPECT_NE(findingsText(unrouted.check()).find("sudo sysctl net.ipv4.conf.eth0.rp_filter=0 net.ipv4.conf.all.rp_filter=0 ("),
-            std::string::npos);
+  EXPECT_NE(
+      findingsText(unrouted.check()).find("sudo sysctl net.ipv4.conf.eth0.rp_filter=0 net.ipv4.conf.all.rp_filter=0 ("),
+      std::string::npos);
 }
 
 TEST(NetworkText, JsonShape) {
@@ -667,20 +715,23 @@ TEST(NetworkText, JsonShape) {
     EXPECT_TRUE(item.at("details").is_object());
   }
   const auto byKind = [&](const std::string& kind, const nlohmann::json& adapter) {
-    const auto found = std::find_if(listed.begin(), listed.end(),
-                                    [&](const auto& item) { return item.at("kind") == kind && item.at("adapter") == adapter; });
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const auto& item) {
+      return item.at("kind") == kind && item.at("adapter") == adapter;
+    });
     EXPECT_NE(found, listed.end()) << kind;
     return found == listed.end() ? nlohmann::json() : *found;
   };
   EXPECT_EQ(byKind("reverse-path-strict", "eth0.100").at("details"),
             nlohmann::json::parse(R"({"effective": 1, "all": 1, "suggested": 2})"));
-  EXPECT_EQ(byKind("port-held", nullptr).at("details"),
-            nlohmann::json::parse(R"({"sockets": [{"address": "0.0.0.0", "uid": 0, "otherUser": true, "processes": []}]})"));
+  EXPECT_EQ(
+      byKind("port-held", nullptr).at("details"),
+      nlohmann::json::parse(R"({"sockets": [{"address": "0.0.0.0", "uid": 0, "otherUser": true, "processes": []}]})"));
   EXPECT_EQ(byKind("port-held", "eth1").at("details").at("sockets").at(0).at("processes"),
             nlohmann::json::parse(R"([{"pid": 4242, "name": "listener"}])"));
   EXPECT_EQ(byKind("shared-subnet", nullptr).at("details").at("members").at(1),
             nlohmann::json::parse(R"({"adapter": "eth1", "address": "10.0.0.6/24"})"));
-  EXPECT_EQ(byKind("no-link", "wlan0").at("details"), nlohmann::json::parse(R"({"carrier": false, "operState": "down"})"));
+  EXPECT_EQ(byKind("no-link", "wlan0").at("details"),
+            nlohmann::json::parse(R"({"carrier": false, "operState": "down"})"));
   EXPECT_EQ(byKind("echo-unavailable", nullptr).at("details"), nlohmann::json::parse(R"({"pingGroupRange": [1, 0]})"));
   EXPECT_EQ(byKind("default-route-through-tunnel", nullptr).at("details").at("prefixLength"), 1);
   EXPECT_EQ(byKind("adapter-down", "eth2").at("severity"), "note");
