@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -662,16 +663,17 @@ TEST(NetworkText, EveryFindingHasWordsAndAStableKindName) {
   ready.ethernet(2, "eth0", "10.0.0.5", 24);
   for (const Finding& finding : ready.check()) findings.push_back(finding);
 
-  std::vector<std::string> words;
+  std::map<std::string, FindingKind> kindOfWord;
   for (const Finding& finding : findings) {
-    SCOPED_TRACE(findingKindWord(finding.kind));
+    const std::string word = findingKindWord(finding.kind);
+    SCOPED_TRACE(word);
     const FindingWords text = findingWords(finding);
     EXPECT_FALSE(text.found.empty());
     EXPECT_FALSE(text.meaning.empty());
     EXPECT_EQ(text.action.empty(), finding.severity == Severity::Ok);
-    words.push_back(findingKindWord(finding.kind));
+    EXPECT_EQ(kindOfWord.emplace(word, finding.kind).first->second, finding.kind) << "one word, one kind";
   }
-  EXPECT_GE(words.size(), 15u);
+  EXPECT_GE(kindOfWord.size(), 15u) << "the machines above show most kinds";
 }
 
 TEST(NetworkText, ActionsNameTheSettingToChange) {
