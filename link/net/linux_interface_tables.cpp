@@ -88,8 +88,21 @@ int readNexthopsOfRoutes(InterfaceSnapshot& snapshot) {
   return needed ? readRecords(RTM_GETNEXTHOP, AF_UNSPEC, parseNexthopMessage, snapshot.nexthops) : 0;
 }
 
-// Links, their addresses and routes of one family, and the hardware behind the links.
-int readTables(std::uint8_t family, InterfaceSnapshot& snapshot) {
+std::uint8_t addressFamilyOf(ListingFamily family) {
+  switch (family) {
+    case ListingFamily::Inet:
+      return AF_INET;
+    case ListingFamily::Inet6:
+      return AF_INET6;
+    case ListingFamily::Unspecified:
+      break;
+  }
+  return AF_UNSPEC;
+}
+
+}  // namespace
+
+int readInterfaceSnapshot(std::uint8_t family, InterfaceSnapshot& snapshot) {
   int error = readLinks(snapshot.links);
   if (error == 0) {
     error = readRecords(RTM_GETADDR, family, parseAddressMessage, snapshot.addresses);
@@ -106,24 +119,10 @@ int readTables(std::uint8_t family, InterfaceSnapshot& snapshot) {
   return error;
 }
 
-std::uint8_t addressFamilyOf(ListingFamily family) {
-  switch (family) {
-    case ListingFamily::Inet:
-      return AF_INET;
-    case ListingFamily::Inet6:
-      return AF_INET6;
-    case ListingFamily::Unspecified:
-      break;
-  }
-  return AF_UNSPEC;
-}
-
-}  // namespace
-
 std::uint32_t LinuxInterfaceTables::listAddresses(ListingFamily family, std::vector<AdapterAddresses>& adapters) {
   adapters.clear();
   InterfaceSnapshot snapshot;
-  if (const int error = readTables(addressFamilyOf(family), snapshot); error != 0) {
+  if (const int error = readInterfaceSnapshot(addressFamilyOf(family), snapshot); error != 0) {
     return static_cast<std::uint32_t>(error);
   }
   const std::string procNet = kProcNet;
@@ -137,7 +136,7 @@ std::uint32_t LinuxInterfaceTables::listAddresses(ListingFamily family, std::vec
 std::uint32_t LinuxInterfaceTables::listInfo(std::vector<AdapterInfo>& adapters) {
   adapters.clear();
   InterfaceSnapshot snapshot;
-  if (const int error = readTables(AF_INET, snapshot); error != 0) {
+  if (const int error = readInterfaceSnapshot(AF_INET, snapshot); error != 0) {
     return static_cast<std::uint32_t>(error);
   }
   return assembleInfoListing(snapshot, adapters);

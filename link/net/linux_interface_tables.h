@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "link/net/interface_listing.h"
 #include "link/net/interface_tables.h"
 
 namespace netvell {
@@ -12,5 +15,10 @@ class LinuxInterfaceTables final : public InterfaceTables {
   std::uint32_t listAddresses(ListingFamily family, std::vector<AdapterAddresses>& adapters) override;
   std::uint32_t listInfo(std::vector<AdapterInfo>& adapters) override;
 };
+
+// The links, their addresses and routes of one family (AF_INET, AF_INET6, AF_UNSPEC) and the
+// hardware behind the links, as the listings read them in the calling thread's network
+// namespace: 0, or the errno of the failed read.
+int readInterfaceSnapshot(std::uint8_t family, InterfaceSnapshot& snapshot);
 
 }  // namespace netvell

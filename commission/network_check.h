@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "link/net/interface_listing.h"
+#include "link/net/netlink_records.h"
+#include "link/net/socket_layer.h"
+
+// The network check: what this computer does to the query's answers, from facts read before.
+// Nothing here reads the system or sends anything; the facts come from the Linux gathering
+// (linux_network_facts.h) or from a test.
+namespace netvell::commission {
+
+// ---- Facts ----
+
+// The kernel's reverse-path filter settings (net.ipv4.conf.*.rp_filter): none where the value
+// could not be read.
+struct ReversePathFacts {
+  std::optional<int> all;
+  std::vector<std::pair<std::string, std::optional<int>>> byInterface;  // by system name
+};
+
+// A process that holds a socket open.
+struct SocketOwner {
+  int pid = 0;
+  std::string name;         // its command name; empty when it could not be read
+  bool ourProcess = false;  // the process doing the check
+};
+
+// One UDP socket bound to the query's port, as the kernel lists it.
+struct PortSocket {
+  RawAddress local;       // the address it is bound to (IPv4 or IPv6)
+  std::uint32_t uid = 0;  // the user that made it
+  std::uint64_t inode = 0;
+  std::vector<SocketOwner> owners;  // empty when no readable process holds it
+};
+
+// What decides how the address check may ask a host for an echo.
+struct EchoFacts {
+  // net.ipv4.ping_group_range; none when it could not be read.
+  struct GroupRange {
+    std::uint32_t first = 1;
+    std::uint32_t last = 0;  // below `first`: no group may
+    friend bool operator==(const GroupRange&, const GroupRange&) = default;
+  };
+  std::optional<GroupRange> pingGroups;
+  std::vector<std::uint32_t> ourGroups;  // effective group and supplementary groups
+  bool rawCapability = false;            // CAP_NET_RAW among our effective capabilities
+};
+
+struct NetworkFacts {
+  int tablesError = 0;       // 0, or the errno that kept the kernel's tables from being read
+  InterfaceSnapshot tables;  // IPv4 links, addresses, routes and nexthop objects
+  ReversePathFacts reversePath;
+  std::optional<std::vector<PortSocket>> portSockets;  // none when the socket table was unreadable
+  std::uint32_t ourUid = 0;
+  EchoFacts echo;
+};
+
+// ---- Findings ----
+
+enum class Severity { Ok, Note, Warning, Problem };
+
+enum class FindingKind {
+  // The machine as a whole.
+  TablesUnreadable,  // Problem: the kernel's interface tables could not be read
+  NoAdapter,         // Problem: no link could carry the query
+  AdapterNotFound,   // Problem: no link has the asked name
+  AdapterNotUsable,  // Problem: the asked link cannot carry the query
+  // Up or down.
+  AdapterDown,  // administratively down
+  NoLink,       // up, but no carrier or not operational
+  // Addresses.
+  NoIpv4Address,
+  AdapterReady,  // Ok: up, with link and IPv4 addresses
+  // Reverse-path filter.
+  ReversePathAccepts,            // Ok: answers from outside the subnet pass
+  ReversePathStrict,             // Warning: answers from outside the adapter's subnets are dropped
+  ReversePathStrictDefaultHere,  // Note: strict, but the default route leaves through this adapter
+  ReversePathLooseUnrouted,      // Note: loose, but no route covers most addresses
+  ReversePathUnknown,            // Note: the setting could not be read
+  // Subnets.
+  SharedSubnet,     // Warning: several adapters in one IPv4 subnet
+  SubnetsDistinct,  // Ok
+  // Default route.
+  DefaultRouteThroughTunnel,  // Warning
+  NoTunnelDefaultRoute,       // Ok
+  // The query's port.
+  PortHeld,     // Warning: another process has a socket on the port
+  PortFree,     // Ok
+  PortUnknown,  // Note: the socket table could not be read
+  // Echo requests of the address check.
+  EchoDatagram,     // Ok: unprivileged ICMP echo
+  EchoRaw,          // Ok: raw ICMP
+  EchoUnavailable,  // Note: the UDP probe stands in
+};
+
+struct Ipv4Prefix {
+  NetAddress address = 0;  // network order
+  std::uint8_t length = 0;
+  friend bool operator==(const Ipv4Prefix&, const Ipv4Prefix&) = default;
+};
+
+// Details, one type for each group of kinds.
+struct SystemErrorDetail {  // TablesUnreadable
+  int error = 0;
+};
+enum class UnusableReason { Loopback, NoBroadcast, PortOfAnother };
+struct UnusableDetail {  // AdapterNotUsable
+  UnusableReason reason = UnusableReason::Loopback;
+  std::string master;  // PortOfAnother: the bridge, bond or team
+};
+struct LinkDetail {            // NoLink
+  bool carrier = false;        // the kernel sees a carrier (IFF_LOWER_UP)
+  std::uint8_t operState = 0;  // IF_OPER_*
+};
+struct AddressesDetail {  // AdapterReady
+  std::vector<Ipv4Prefix> addresses;
+};
+struct ReversePathDetail {       // ReversePath*, but ReversePathUnknown
+  int effective = 0;             // the larger of the "all" and the adapter's value
+  int all = 0;                   // the "all" value
+  std::optional<int> suggested;  // the value to set for the adapter, where one helps
+};
+struct AdapterPrefix {
+  std::string adapter;
+  Ipv4Prefix prefix;
+  friend bool operator==(const AdapterPrefix&, const AdapterPrefix&) = default;
+};
+struct SharedSubnetDetail {  // SharedSubnet: every address of the adapters that overlap
+  std::vector<AdapterPrefix> members;
+};
+struct TunnelDetail {             // DefaultRouteThroughTunnel
+  std::string tunnel;             // the interface
+  std::string kind;               // the link kind ("wireguard", "tun", ...) or empty
+  std::uint16_t linkType = 0;     // ARPHRD_*
+  std::uint32_t table = 0;        // the routing table holding the route
+  std::uint8_t prefixLength = 0;  // 0, or 1 for a pair of half routes
+};
+struct PortDetail {                 // PortHeld
+  std::vector<PortSocket> sockets;  // the others' sockets that can take our answers
+  std::uint32_t ourUid = 0;
+};
+struct EchoDetail {  // Echo*
+  std::optional<EchoFacts::GroupRange> pingGroups;
+};
+
+using FindingDetail = std::variant<std::monostate, SystemErrorDetail, UnusableDetail, LinkDetail, AddressesDetail,
+                                   ReversePathDetail, SharedSubnetDetail, TunnelDetail, PortDetail, EchoDetail>;
+
+struct Finding {
+  Severity severity = Severity::Ok;
+  FindingKind kind = FindingKind::AdapterReady;
+  std::optional<std::string> adapter;  // the adapter's system name; none for the machine
+  FindingDetail detail;
+};
+
+// The query's port.
+inline constexpr std::uint16_t kQueryPort = 30718;
+
+// The findings on `facts`: first the machine's, then each adapter's in the kernel's index
+// order, then subnets, default route, port and echo. Adapters are the links that can carry the
+// query's broadcast (not loopback, able to broadcast, no port of a bridge, bond or team),
+// down ones included. With `adapter` (a system name, else an alias) only that adapter's
+// findings and those of the machine that concern it are given; the state of an asked adapter
+// is a Problem where an unasked one's is a Note.
+std::vector<Finding> checkNetwork(const NetworkFacts& facts, const std::optional<std::string>& adapter);
+
+// The gravest severity among the findings; Ok for none.
+Severity worstSeverity(const std::vector<Finding>& findings);
+
+}  // namespace netvell::commission

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commission/network_check.h"
+
+// The network check's findings in words: for people as text, for scripts as JSON.
+namespace netvell::commission {
+
+// "ok", "note", "warning", "problem".
+std::string severityWord(Severity severity);
+// "reverse-path-strict", "port-held", ...: stable names for scripts.
+std::string findingKindWord(FindingKind kind);
+
+// One finding in sentences: what was found, what it means for Netvell, what to do (empty
+// when nothing needs doing).
+struct FindingWords {
+  std::string found;
+  std::string meaning;
+  std::string action;
+};
+FindingWords findingWords(const Finding& finding);
+
+// A block per finding: severity and adapter, then the three sentences, indented.
+std::string findingsText(const std::vector<Finding>& findings);
+
+// {"worst": "warning", "findings": [{"severity", "kind", "adapter" (null for the machine),
+//   "found", "meaning", "action", "details": {...}}, ...]}, indented, ending in a line feed.
+std::string findingsJson(const std::vector<Finding>& findings);
+
+}  // namespace netvell::commission
