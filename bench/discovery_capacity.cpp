@@ -129,7 +129,7 @@ Outcome runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::Standar
         cli::runRequest(requestFor(a, devices),
                         cli::CliPorts{manager, tables, errorText, probe, workerClock,
                                       cli::Terminal{out, err, -1, false}, -1, SettingFiles{},
-                                      adapterLocks});
+                                      adapterLocks, sockets, false});
     outcome = Outcome{inHost.entered(), workerClock.atLookup.load(), status == cli::kExitDone,
                       manager.getDevices().size(), receiveBufferErrors() - errorsBefore,
                       sockets.droppedDatagrams()};

@@ -14,6 +14,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 const std::string kBareFlag(1, '\0');
 
+std::string notAMacIdText(const std::string& name, const std::string& text) {
+  return "option " + name + ": '" + text +
+         "' is not a MAC-ID of six two-digit hexadecimal octets separated by '-' or ':' (like "
+         "00-20-4A-12-34-56)";
+}
+
 // A command's options read by CLI11; what is wrong with them is said in our words, from what
 // CLI11 collected rather than from its messages.
 class OptionReader {
@@ -25,6 +31,8 @@ class OptionReader {
 
   void takesValue(const std::string& name) { add(name, true); }
   void isFlag(const std::string& name) { add(name, false); }
+  // One word that is no option may stand anywhere among the options: the file.
+  void takesFile() { takesFile_ = true; }
 
   // Empty when the words are this command's options, each at most once.
   std::string read(const std::vector<std::string>& arguments) {
@@ -45,13 +53,12 @@ class OptionReader {
       if (isValueOption(arguments.back())) return "option " + arguments.back() + " needs a value";
       return error.what();
     }
-    const std::vector<std::string> extras = app_.remaining();
-    if (!extras.empty()) {
-      const std::string& word = extras.front();
+    for (const std::string& word : app_.remaining()) {
       if (word.rfind("--", 0) == 0 && word.size() > 2) {
         return "unknown option '" + word.substr(0, word.find('=')) + "'";
       }
-      return "unexpected argument '" + word + "'";
+      if (!takesFile_ || !file_.empty() || word.empty()) return "unexpected argument '" + word + "'";
+      file_ = word;
     }
     if (positionalMarkWasDropped(arguments)) return "unexpected argument '--'";
     for (const Known& known : known_) {
@@ -64,6 +71,7 @@ class OptionReader {
   }
 
   bool has(const std::string& name) const { return find(name).option->count() != 0; }
+  const std::string& file() const { return file_; }
   std::string value(const std::string& name) const { return find(name).option->results().at(0); }
 
  private:
@@ -104,6 +112,8 @@ class OptionReader {
 
   CLI::App app_;
   std::vector<Known> known_;
+  bool takesFile_ = false;
+  std::string file_;
 };
 
 std::string modelList() {
@@ -125,6 +135,36 @@ std::string parseAddressOption(const OptionReader& options, const std::string& n
   return {};
 }
 
+// A whole number from 0 to `largest` into `number`, when the option is given.
+std::string parseNumberOption(const OptionReader& options, const std::string& name,
+                              const std::string& unit, int largest, int& number) {
+  if (!options.has(name)) return {};
+  const std::string text = options.value(name);
+  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), isDigit) ||
+      std::stoi(text) > largest) {
+    return "option " + name + ": '" + text + "' is not a number of " + unit + " from 0 to " +
+           std::to_string(largest);
+  }
+  number = std::stoi(text);
+  return {};
+}
+
+// The adapter's friendly name, which the plan commands need.
+std::string parseAdapterOption(const OptionReader& options, std::string& adapter) {
+  if (!options.has("--adapter")) return "option --adapter is required";
+  adapter = options.value("--adapter");
+  return adapter.empty() ? "option --adapter is empty" : "";
+}
+
+std::string parseModelOption(const OptionReader& options, std::string& model) {
+  if (!options.has("--model")) return "option --model is required";
+  model = options.value("--model");
+  if (std::find(kDeviceModels.begin(), kDeviceModels.end(), model) == kDeviceModels.end()) {
+    return "unknown model '" + model + "'; the models are:" + modelList();
+  }
+  return {};
+}
+
 ParsedCommandLine failed(Request request, std::string error) {
   return ParsedCommandLine{std::move(request), std::move(error)};
 }
@@ -142,7 +182,7 @@ ParsedCommandLine parseDiscover(const std::vector<std::string>& arguments) {
   options.takesValue("--adapter");
   options.takesValue("--wait");
   options.isFlag("--json");
-  const std::string error = options.read(arguments);
+  std::string error = options.read(arguments);
   if (!error.empty()) return failed(HelpRequest{"discover"}, error);
   DiscoverRequest request;
   request.json = options.has("--json");
@@ -150,22 +190,14 @@ ParsedCommandLine parseDiscover(const std::vector<std::string>& arguments) {
     request.adapter = options.value("--adapter");
     if (request.adapter.empty()) return failed(HelpRequest{"discover"}, "option --adapter is empty");
   }
-  if (options.has("--wait")) {
-    const std::string wait = options.value("--wait");
-    if (wait.empty() || wait.size() > 5 || !std::all_of(wait.begin(), wait.end(), isDigit) ||
-        std::stoi(wait) > kLongestWaitMs) {
-      return failed(HelpRequest{"discover"}, "option --wait: '" + wait +
-                                                 "' is not a number of milliseconds from 0 to " +
-                                                 std::to_string(kLongestWaitMs));
-    }
-    request.waitMs = std::stoi(wait);
-  }
+  error = parseNumberOption(options, "--wait", "milliseconds", kLongestWaitMs, request.waitMs);
+  if (!error.empty()) return failed(HelpRequest{"discover"}, error);
   return ParsedCommandLine{request, {}};
 }
 
 ParsedCommandLine parseAssign(const std::vector<std::string>& arguments) {
   OptionReader options;
-  for (const char* name : {"--model", "--mac", "--ip", "--mask", "--gateway", "--adapter"}) {
+  for (const char* name : {"--model", "--mac", "--ip", "--mask", "--gateway", "--adapter", "--verify"}) {
     options.takesValue(name);
   }
   for (const char* name : {"--yes", "--advanced", "--verbose"}) options.isFlag(name);
@@ -176,21 +208,14 @@ ParsedCommandLine parseAssign(const std::vector<std::string>& arguments) {
   request.yes = options.has("--yes");
   request.advanced = options.has("--advanced");
   request.verbose = options.has("--verbose");
-  if (!options.has("--model")) return failed(HelpRequest{"assign"}, "option --model is required");
-  request.model = options.value("--model");
-  if (std::find(kDeviceModels.begin(), kDeviceModels.end(), request.model) == kDeviceModels.end()) {
-    return failed(HelpRequest{"assign"},
-                  "unknown model '" + request.model + "'; the models are:" + modelList());
-  }
+  error = parseModelOption(options, request.model);
+  if (!error.empty()) return failed(HelpRequest{"assign"}, error);
   // Advanced Mode reaches every device on the segment and does not use the MAC-ID.
   if (options.has("--mac")) {
     const std::string mac = options.value("--mac");
     const auto octets = parseMacId(mac);
     if (!octets) {
-      return failed(HelpRequest{"assign"},
-                    "option --mac: '" + mac +
-                        "' is not a MAC-ID of six two-digit hexadecimal octets separated by "
-                        "'-' or ':' (like 00-20-4A-12-34-56)");
+      return failed(HelpRequest{"assign"}, notAMacIdText("--mac", mac));
     }
     request.macOctets = *octets;
   } else if (!request.advanced) {
@@ -206,11 +231,108 @@ ParsedCommandLine parseAssign(const std::vector<std::string>& arguments) {
     request.adapter = options.value("--adapter");
     if (request.adapter.empty()) return failed(HelpRequest{"assign"}, "option --adapter is empty");
   }
+  if (options.has("--verify")) {
+    if (request.advanced) {
+      return failed(HelpRequest{"assign"},
+                    "option --verify needs a device's MAC-ID; Advanced Mode has none");
+    }
+    int seconds = 0;
+    error = parseNumberOption(options, "--verify", "seconds", kLongestVerifySeconds, seconds);
+    if (!error.empty()) return failed(HelpRequest{"assign"}, error);
+    request.verifySeconds = seconds;
+  }
+  return ParsedCommandLine{request, {}};
+}
+
+ParsedCommandLine parsePlanMake(const std::vector<std::string>& arguments) {
+  OptionReader options;
+  for (const char* name : {"--adapter", "--model", "--first-ip", "--mask", "--gateway", "--wait"}) {
+    options.takesValue(name);
+  }
+  std::string error = options.read(arguments);
+  PlanMakeRequest request;
+  if (error.empty()) error = parseAdapterOption(options, request.adapter);
+  if (error.empty()) error = parseModelOption(options, request.model);
+  if (error.empty()) error = parseAddressOption(options, "--first-ip", request.firstIp);
+  if (error.empty()) error = parseAddressOption(options, "--mask", request.mask);
+  if (error.empty()) error = parseAddressOption(options, "--gateway", request.gateway);
+  if (error.empty()) error = parseNumberOption(options, "--wait", "milliseconds", kLongestWaitMs, request.waitMs);
+  if (!error.empty()) return failed(HelpRequest{"plan"}, error);
+  return ParsedCommandLine{request, {}};
+}
+
+// The plan file of `plan check` and `plan run`.
+std::string parsePlanFile(const OptionReader& options, std::string& file) {
+  file = options.file();
+  return file.empty() ? "no plan file given" : "";
+}
+
+ParsedCommandLine parsePlanCheck(const std::vector<std::string>& arguments) {
+  OptionReader options;
+  options.takesFile();
+  options.takesValue("--adapter");
+  options.isFlag("--json");
+  std::string error = options.read(arguments);
+  PlanCheckRequest request;
+  if (error.empty()) error = parsePlanFile(options, request.file);
+  if (error.empty()) error = parseAdapterOption(options, request.adapter);
+  if (!error.empty()) return failed(HelpRequest{"plan"}, error);
+  request.json = options.has("--json");
+  return ParsedCommandLine{request, {}};
+}
+
+ParsedCommandLine parsePlanRun(const std::vector<std::string>& arguments) {
+  OptionReader options;
+  options.takesFile();
+  options.takesValue("--adapter");
+  options.takesValue("--verify");
+  options.isFlag("--json");
+  options.isFlag("--yes");
+  std::string error = options.read(arguments);
+  PlanRunRequest request;
+  if (error.empty()) error = parsePlanFile(options, request.file);
+  if (error.empty()) error = parseAdapterOption(options, request.adapter);
+  if (error.empty()) {
+    error = parseNumberOption(options, "--verify", "seconds", kLongestVerifySeconds, request.verifySeconds);
+  }
+  if (!error.empty()) return failed(HelpRequest{"plan"}, error);
+  request.json = options.has("--json");
+  request.yes = options.has("--yes");
+  return ParsedCommandLine{request, {}};
+}
+
+ParsedCommandLine parsePlan(const std::vector<std::string>& arguments) {
+  const std::string action = arguments.size() > 1 ? arguments[1] : "";
+  // The action's own words, with the action in the place of the command.
+  const std::vector<std::string> rest(arguments.begin() + (arguments.size() > 1 ? 1 : 0), arguments.end());
+  if (action == "make") return parsePlanMake(rest);
+  if (action == "check") return parsePlanCheck(rest);
+  if (action == "run") return parsePlanRun(rest);
+  return failed(HelpRequest{"plan"}, action.empty() ? "plan needs one of make, check, run"
+                                                    : "unknown plan command '" + action + "'");
+}
+
+ParsedCommandLine parseHistory(const std::vector<std::string>& arguments) {
+  OptionReader options;
+  options.takesValue("--mac");
+  options.isFlag("--json");
+  const std::string error = options.read(arguments);
+  if (!error.empty()) return failed(HelpRequest{"history"}, error);
+  HistoryRequest request;
+  request.json = options.has("--json");
+  if (options.has("--mac")) {
+    const std::string mac = options.value("--mac");
+    request.mac = parseMacIdValue(mac);
+    if (!request.mac) {
+      return failed(HelpRequest{"history"}, notAMacIdText("--mac", mac));
+    }
+  }
   return ParsedCommandLine{request, {}};
 }
 
 bool isCommand(const std::string& name) {
-  return name == "adapters" || name == "discover" || name == "assign";
+  return name == "adapters" || name == "discover" || name == "assign" || name == "plan" ||
+         name == "history";
 }
 
 }  // namespace
@@ -257,6 +379,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (command == "adapters") return parseAdapters(arguments);
   if (command == "discover") return parseDiscover(arguments);
+  if (command == "plan") return parsePlan(arguments);
+  if (command == "history") return parseHistory(arguments);
   return parseAssign(arguments);
 }
 

@@ -19,6 +19,8 @@ inline constexpr int kExitBadArguments = 2;
 
 inline constexpr int kDefaultWaitMs = 2000;
 inline constexpr int kLongestWaitMs = 60000;
+inline constexpr int kDefaultVerifySeconds = 15;
+inline constexpr int kLongestVerifySeconds = 600;
 
 // An IPv4 address as given on the command line: its value with the first octet in the most
 // significant byte, and its text.
@@ -49,10 +51,42 @@ struct AssignRequest {
   bool yes = false;
   bool advanced = false;
   bool verbose = false;
+  // After "Settings well done!", how long to look for the device at its new address; none:
+  // not looked for.
+  std::optional<int> verifySeconds;
 };
 
-using Request =
-    std::variant<HelpRequest, VersionRequest, AdaptersRequest, DiscoverRequest, AssignRequest>;
+// plan make: a plan giving every device that answers consecutive free addresses.
+struct PlanMakeRequest {
+  std::string adapter;
+  std::string model;
+  Address firstIp;
+  Address mask;
+  Address gateway;
+  int waitMs = kDefaultWaitMs;
+};
+// plan check: the dry run of a plan file.
+struct PlanCheckRequest {
+  std::string file;
+  std::string adapter;
+  bool json = false;
+};
+// plan run: check, write and verify a plan file.
+struct PlanRunRequest {
+  std::string file;
+  std::string adapter;
+  int verifySeconds = kDefaultVerifySeconds;  // 0: not verified
+  bool json = false;
+  bool yes = false;
+};
+struct HistoryRequest {
+  std::optional<MacId> mac;  // only the entries of this device
+  bool json = false;
+};
+
+using Request = std::variant<HelpRequest, VersionRequest, AdaptersRequest, DiscoverRequest,
+                             AssignRequest, PlanMakeRequest, PlanCheckRequest, PlanRunRequest,
+                             HistoryRequest>;
 
 // A command line read into a request, or why it is not one.
 struct ParsedCommandLine {

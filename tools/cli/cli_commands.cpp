@@ -5,12 +5,18 @@
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
 #include "commission/history_assignment_log.h"
+#include "commission/linux_device_field.h"
+#include "commission/verification.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
+#include "link/net/address_text.h"
 #include "link/notification_queue.h"
+#include "tools/cli/adapter_session.h"
 #include "tools/cli/cli_help.h"
 #include "tools/cli/cli_output.h"
+#include "tools/cli/history_command.h"
 #include "tools/cli/joining_worker_launcher.h"
+#include "tools/cli/plan_commands.h"
 #include "tools/cli/terminal_assign_dialog.h"
 #include "tools/cli/waiting_adapter_locks.h"
 
@@ -18,36 +24,7 @@ namespace netvell::cli {
 
 namespace {
 
-constexpr int kIpVersion4 = 4;
 constexpr std::chrono::milliseconds kDispatchSlice{20};
-
-// The manager's notification window for one command: the queue this thread dispatches.
-// Closing the sockets at the end stops the notifications before the queue goes away.
-class QueueWindow {
- public:
-  explicit QueueWindow(XportManager& manager) : manager_(manager) { manager_.setWindow(&queue_); }
-  ~QueueWindow() {
-    manager_.closeSockets();
-    manager_.setWindow(nullptr);
-  }
-  QueueWindow(const QueueWindow&) = delete;
-  QueueWindow& operator=(const QueueWindow&) = delete;
-
-  void dispatchFor(std::chrono::milliseconds duration) { queue_.dispatchFor(manager_, duration); }
-
- private:
-  XportManager& manager_;
-  NotificationQueue queue_;
-};
-
-// Says what the error log holds, if anything; whether it held something.
-bool reportErrorLog(XportManager& manager, std::ostream& err) {
-  const std::string errors = manager.takeErrorLog();
-  if (errors.empty()) return false;
-  err << errors;
-  if (errors.back() != '\n') err << '\n';
-  return true;
-}
 
 // The system's text for a listing's error code, or the code itself when there is none.
 std::string listingErrorText(std::uint32_t code, SystemErrorText& errorText) {
@@ -113,30 +90,9 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   }
 
   QueueWindow window(ports.manager);
-  // As the Assign command starts: fresh sockets, and an error log that holds only what this
-  // command leaves in it (not, say, the missing configuration file of the start).
-  ports.manager.closeSockets();
-  ports.manager.setNicFriendlyName(adapter);
-  ports.manager.resolveAdapter(kIpVersion4);
-  if (reportErrorLog(ports.manager, err)) return kExitFailed;
-  if (ports.manager.getAdapter().getIpAddress().empty()) {
-    err << "netvell-cli: no adapter named '" << adapter
-        << "' has an IPv4 address (see: netvell-cli adapters)\n";
-    return kExitFailed;
-  }
-  // Another run on this adapter would lose its replies to our socket, and we ours to it.
-  const NetworkAdapter chosen = ports.manager.getAdapter();
-  WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
-  const AdapterLockResult locked = locks.tryLock(chosen.getAdapterId());
-  if (locked.outcome != AdapterLockOutcome::Taken) {
-    err << "netvell-cli: "
-        << (locked.outcome == AdapterLockOutcome::Busy
-                ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId())
-                : AdapterLockFailedText(chosen.getFriendlyName(), chosen.getAdapterId(),
-                                        locked.detail))
-        << "\n";
-    return kExitFailed;
-  }
+  const std::optional<AdapterLock> lock =
+      takeAdapter(ports.manager, adapter, ports.adapterLocks, ports.clock, err);
+  if (!lock) return kExitFailed;
   const int sent = ports.manager.discoverDevices();
   if (reportErrorLog(ports.manager, err) || sent != 1) {
     err << "netvell-cli: the discovery query could not be sent on " << adapter << "\n";
@@ -180,6 +136,43 @@ bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
   return true;
 }
 
+// After "Settings well done!": looks for the device at its new address, on the adapter the
+// run used, holding its lock again; whether it was confirmed.
+bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow& window) {
+  std::ostream& err = ports.terminal.err;
+  const NetworkAdapter adapter = ports.manager.getAdapter();
+  WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
+  const AdapterLockResult locked = locks.tryLock(adapter.getAdapterId());
+  if (locked.outcome != AdapterLockOutcome::Taken) {
+    err << "netvell-cli: not verified: the adapter " << adapter.getFriendlyName()
+        << " is in use by another program\n";
+    return false;
+  }
+  commission::Move move;
+  for (std::size_t i = 0; i < kMacLength; ++i) move.mac[i] = ParseMacOctet(request.macOctets[i]);
+  move.from = toHostOrder(inetAddr(ports.manager.getTargetAddress()));
+  move.to = request.ip.value;
+  commission::LinuxDeviceField field({ports.manager, window.queue(), ports.sockets, ports.probe,
+                                      ports.errorText, ports.clock});
+  const commission::RowOutcome outcome = commission::verifyMoves(
+      field, ports.clock, {move}, {std::chrono::seconds(*request.verifySeconds), std::chrono::seconds(1)},
+      {})[0];
+  switch (outcome.status) {
+    case commission::RowStatus::Confirmed:
+      ports.terminal.out << "confirmed: the device answers from " << request.ip.text << "\n";
+      return true;
+    case commission::RowStatus::StillAtOldAddress:
+      err << "netvell-cli: still at old address: " << outcome.detail << "\n";
+      return false;
+    case commission::RowStatus::NotSeen:
+      err << "netvell-cli: not seen: " << outcome.detail << "\n";
+      return false;
+    default:
+      err << "netvell-cli: " << outcome.detail << "\n";
+      return false;
+  }
+}
+
 int runAssign(const AssignRequest& request, CliPorts& ports) {
   std::ostream& err = ports.terminal.err;
   TerminalMessageBoxes boxes(ports.terminal, request.yes);
@@ -211,7 +204,9 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   } else if (end == AssignEnd::AdvancedDeclined) {
     err << "netvell-cli: not confirmed; nothing was sent\n";
   }
-  return assignExitStatus(end, launcher.workerEnds());
+  const int status = assignExitStatus(end, launcher.workerEnds());
+  if (status != kExitDone || !request.verifySeconds || request.advanced) return status;
+  return verifyAssignment(request, ports, window) ? kExitDone : kExitFailed;
 }
 
 }  // namespace
@@ -252,6 +247,12 @@ int runRequest(const Request& request, CliPorts ports) {
   }
   if (const auto* assign = std::get_if<AssignRequest>(&request)) {
     return runAssign(*assign, ports);
+  }
+  if (const auto* make = std::get_if<PlanMakeRequest>(&request)) return runPlanMake(*make, ports);
+  if (const auto* check = std::get_if<PlanCheckRequest>(&request)) return runPlanCheck(*check, ports);
+  if (const auto* run = std::get_if<PlanRunRequest>(&request)) return runPlanRun(*run, ports);
+  if (const auto* history = std::get_if<HistoryRequest>(&request)) {
+    return runHistory(*history, ports.terminal.out, ports.terminal.err);
   }
   return kExitBadArguments;
 }

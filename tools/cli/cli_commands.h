@@ -10,6 +10,7 @@
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
 #include "link/net/reachability_probe.h"
+#include "link/net/socket_layer.h"
 #include "link/net/system_error_text.h"
 #include "link/xport_manager.h"
 #include "tools/cli/cli_arguments.h"
@@ -29,6 +30,8 @@ struct CliPorts {
   int promptFd;               // where the keyword prompt goes when the input is a terminal
   SettingFiles keywordFiles;  // where AdvModeKeyword is read from
   AdapterLocks& adapterLocks;  // held by a command from its query to its end
+  SocketLayer& sockets;        // the manager's, where a plan's record writer makes its socket
+  bool progressLine;           // stderr is a terminal: progress may be drawn there
 };
 
 // Help, version and bad arguments, answered without the network: the exit status, or none

@@ -11,7 +11,14 @@ constexpr const char* kDiscoverUsage =
     "Usage: netvell-cli discover [--adapter NAME] [--wait MS] [--json]\n";
 constexpr const char* kAssignUsage =
     "Usage: netvell-cli assign --model TEXT --mac XX-XX-XX-XX-XX-XX --ip A --mask M --gateway G\n"
-    "                          [--adapter NAME] [--yes] [--advanced] [--verbose]\n";
+    "                          [--adapter NAME] [--yes] [--advanced] [--verbose]\n"
+    "                          [--verify SECONDS]\n";
+constexpr const char* kPlanUsage =
+    "Usage: netvell-cli plan make --adapter NAME --model TEXT --first-ip A --mask M --gateway G\n"
+    "                             [--wait MS]\n"
+    "       netvell-cli plan check FILE --adapter NAME [--json]\n"
+    "       netvell-cli plan run FILE --adapter NAME [--verify SECONDS] [--json] [--yes]\n";
+constexpr const char* kHistoryUsage = "Usage: netvell-cli history [--json] [--mac ID]\n";
 
 constexpr const char* kProgramHelp =
     "Gives Velmar devices on the local network segment their IP address, subnet mask and\n"
@@ -22,6 +29,8 @@ constexpr const char* kProgramHelp =
     "  discover    Ask every device on an adapter's segment to answer, and list them.\n"
     "  assign      Write new network settings into one device (or, in Advanced Mode, into\n"
     "              every device on the segment).\n"
+    "  plan        Commission many devices from a plan file: make one, check it, run it.\n"
+    "  history     List the assignments made from this account.\n"
     "  help CMD    Show the help of a command (also: netvell-cli CMD --help).\n"
     "  --version   Show the version.\n"
     "\n"
@@ -69,9 +78,74 @@ constexpr const char* kAssignHelp =
     "                  both records to EVERY device on the adapter's segment. The keyword is\n"
     "                  set with netvell-keyword(1).\n"
     "  --verbose       Print the progress positions on stderr.\n"
+    "  --verify SECONDS\n"
+    "                  After \"Settings well done!\", query the segment about every second\n"
+    "                  until the device answers from its new address, for at most SECONDS\n"
+    "                  (0 to 600), and say on stdout: confirmed, still at old address (it\n"
+    "                  answered, but from elsewhere) or not seen. Not with --advanced.\n"
     "\n"
-    "Exit status: 0 \"Settings well done!\" was reached, 1 the assignment failed, was\n"
-    "declined or the keyword was wrong, 2 bad arguments.\n";
+    "Exit status: 0 \"Settings well done!\" was reached (with --verify: and the device was\n"
+    "confirmed), 1 the assignment failed, was declined or the keyword was wrong, 2 bad\n"
+    "arguments.\n";
+
+constexpr const char* kPlanHelp =
+    "A plan is a CSV file (UTF-8, a header row) with one row per device and the columns\n"
+    "label (optional), model, mac, ip, mask, gateway, in any order. Every row of it is\n"
+    "checked before anything is sent: a file with any invalid row is refused as a whole, each\n"
+    "problem said as FILE:LINE: column NAME: what is wrong.\n"
+    "\n"
+    "plan make    Queries the adapter's segment and prints a plan on stdout that gives every\n"
+    "             device that answered, in MAC-ID order, the next free address counting up\n"
+    "             from --first-ip: addresses a host answers at (they are probed), the\n"
+    "             gateway, the adapter's own and the subnet's network and broadcast addresses\n"
+    "             are skipped. Fails when the subnet has too few free addresses.\n"
+    "  --model TEXT    The model of every row, one of:%MODELS%\n"
+    "  --first-ip A, --mask M, --gateway G\n"
+    "                  The first address to give, the mask and gateway of every row.\n"
+    "  --wait MS       How long to take answers to the query, 0 to 60000 ms (default 2000).\n"
+    "\n"
+    "plan check   The dry run; sends no setup record. One query finds the devices, then\n"
+    "             every new address is probed (all at once). Each row gets a status:\n"
+    "               ready      found, and its new address free (or the device's own)\n"
+    "               not-found  no device with the row's MAC-ID answered\n"
+    "               conflict   a host answers at the new address (the detail names its MAC\n"
+    "                          address where the neighbour table knows it), or the address\n"
+    "                          could not be checked\n"
+    "               invalid    the row breaks a rule of the plan\n"
+    "\n"
+    "plan run     Checks, then sends Setup-Record0 to every ready device, waits 500 ms, sends\n"
+    "             Setup-Record7 to each of them, waits 500 ms, and verifies: it queries the\n"
+    "             segment about every second until every written device answers from its\n"
+    "             new address. Rows end confirmed, written (not verified), write-failed,\n"
+    "             still-at-old-address or not-seen. Before writing it asks once on the\n"
+    "             terminal; without a terminal it writes only with --yes. Every written row\n"
+    "             is added to the history (see 'netvell-cli history').\n"
+    "  --verify SECONDS  How long to look for the devices at their new addresses, 0 to 600\n"
+    "                  (default 15; 0: not verified, rows end written).\n"
+    "  --yes           Write without asking.\n"
+    "\n"
+    "  --adapter NAME  The adapter's friendly name (see 'netvell-cli adapters'); required.\n"
+    "  --json          Print one object on stdout instead of the table: {\"adapter\": NAME,\n"
+    "                  \"rows\": [{\"line\", \"label\", \"mac\", \"model\", \"foundAt\", \"ip\",\n"
+    "                  \"mask\", \"gateway\", \"status\", \"detail\"}]}.\n"
+    "\n"
+    "The table goes to stdout as its rows are settled; on a terminal a progress line goes to\n"
+    "stderr. The adapter is locked against other programs for the whole command.\n"
+    "\n"
+    "Exit status: 0 every row ready (check) or confirmed (run; written with --verify 0),\n"
+    "1 a row is not, or the segment could not be reached, 2 bad arguments or a plan file\n"
+    "that cannot be read or has an invalid row.\n";
+
+constexpr const char* kHistoryHelp =
+    "Lists the assignments recorded in the history file, oldest first: every device written\n"
+    "by 'netvell-cli assign', 'netvell-cli plan run' and the desktop program. The file is\n"
+    "$XDG_STATE_HOME/netvell/history.jsonl, else ~/.local/state/netvell/history.jsonl.\n"
+    "\n"
+    "  --mac ID    Only the entries of the device with this MAC-ID.\n"
+    "  --json      Print the entries as JSON.\n"
+    "\n"
+    "Exit status: 0 listed (also when there is no history yet), 1 the file could not be read\n"
+    "or holds lines that are no entries (they are named on stderr), 2 bad arguments.\n";
 
 std::string withModels(std::string text) {
   std::string models;
@@ -86,7 +160,10 @@ std::string usageText(const std::string& topic) {
   if (topic == "adapters") return kAdaptersUsage;
   if (topic == "discover") return kDiscoverUsage;
   if (topic == "assign") return kAssignUsage;
-  return "Usage: netvell-cli COMMAND [OPTIONS]   (COMMAND: adapters, discover, assign)\n"
+  if (topic == "plan") return kPlanUsage;
+  if (topic == "history") return kHistoryUsage;
+  return "Usage: netvell-cli COMMAND [OPTIONS]   (COMMAND: adapters, discover, assign, plan,\n"
+         "                                        history)\n"
          "       netvell-cli help [COMMAND] | --help | --version\n";
 }
 
@@ -94,6 +171,8 @@ std::string helpText(const std::string& topic) {
   if (topic == "adapters") return usageText(topic) + "\n" + kAdaptersHelp;
   if (topic == "discover") return usageText(topic) + "\n" + kDiscoverHelp;
   if (topic == "assign") return usageText(topic) + "\n" + withModels(kAssignHelp);
+  if (topic == "plan") return usageText(topic) + "\n" + withModels(kPlanHelp);
+  if (topic == "history") return usageText(topic) + "\n" + kHistoryHelp;
   return usageText(topic) + "\n" + kProgramHelp;
 }
 

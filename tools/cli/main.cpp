@@ -22,5 +22,6 @@ int main(int argc, char** argv) {
   return cli::runRequest(parsed.request,
                          {XportManager::instance(), link.tables, link.errorText,
                           linuxReachabilityProbe(), link.clock, terminal, STDERR_FILENO,
-                          defaultSettingFiles(), adapterLocks});
+                          defaultSettingFiles(), adapterLocks, link.sockets,
+                          ::isatty(STDERR_FILENO) == 1});
 }

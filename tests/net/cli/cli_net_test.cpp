@@ -1,5 +1,4 @@
-// netvell-cli over a real network: the program runs in the host namespace of the standard
-// topology, simulated devices in the segment namespaces. Its settings folder is the lab's.
+// netvell-cli's single road over a real network (see cli_lab.h).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +9,13 @@
 #include "commission/history.h"
 #include "keyword/advanced_keyword.h"
 #include "link/datagrams.h"
-#include "tests/net/support/netns_lab.h"
+#include "tests/net/cli/cli_lab.h"
 
 namespace netvell {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::CliRun;
 using testing::LabProcess;
 using testing::Segment;
 using testing::SimulatorRecord;
@@ -25,61 +25,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr const char* kModel = "Velmar K-3320-11";  // device class 0
 constexpr const char* kKeyword = "harbour light";
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class CliNetTest : public testing::NetnsTopologyTest {
+class CliNetTest : public testing::CliLabTest {
  protected:
-  void SetUp() override {
-    NetnsTopologyTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_FALSE(testing::simulatorPath().empty()) << "NETVELL_DEVSIM is not set";
-    const char* cli = std::getenv("NETVELL_CLI");
-    ASSERT_TRUE(cli != nullptr && cli[0] != '\0') << "NETVELL_CLI is not set";
-    cliPath_ = cli;
-    std::filesystem::create_directories(lab().path("config/netvell"));
-    std::filesystem::create_directories(lab().path("work"));
-  }
-
-  // A simulator in `segment` with its devices ("MAC@ADDRESS"), logging to `logName`.
-  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
-                       const std::string& logName, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path(logName),
-                                     "--exit-after", "60000"};
-    for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({segment.ns, argv});
-  }
-
-  // Starts netvell-cli in the host namespace with `input` as its stdin.
-  LabProcess* startCli(std::vector<std::string> arguments, const std::string& input = "") {
-    arguments.insert(arguments.begin(), cliPath_);
-    testing::ProcessSpec spec(topology().host, arguments);
-    spec.workingDirectory = lab().path("work");
-    spec.environment = {"XDG_CONFIG_HOME=" + lab().path("config"), "HOME=" + lab().path("work"),
-                        "XDG_STATE_HOME=" + lab().path("state")};
-    spec.stdinText = input;
-    spec.readyLine = "";
-    return lab().start(spec);
-  }
-
-  // Runs netvell-cli in the host namespace with `input` as its stdin, to its end.
-  CliRun runCli(std::vector<std::string> arguments, const std::string& input = "") {
-    return finish(startCli(std::move(arguments), input));
-  }
-
-  static CliRun finish(LabProcess* cli) {
-    if (cli == nullptr) return {};
-    CliRun run;
-    run.status = cli->waitExit(20s);
-    run.out = cli->output();
-    run.err = cli->errorOutput();
-    return run;
-  }
-
   std::vector<std::string> assignLine(const std::string& ip, std::vector<std::string> extra) {
     std::vector<std::string> line = {"assign", "--model", kModel, "--ip", ip, "--mask",
                                      "255.255.255.0", "--gateway", topology().a.hostAddress,
@@ -92,31 +39,6 @@ class CliNetTest : public testing::NetnsTopologyTest {
     std::ofstream(lab().path("config/netvell/netvell.conf"))
         << "AdvModeKeyword=" << AdvancedKeyword::hashFor(keyword) << "\n";
   }
-
-  // What the simulator logged, once the program has ended: nothing more is on its way, so a
-  // short look suffices.
-  std::vector<SimulatorRecord> heard(const std::string& logName) {
-    return testing::waitForSimulatorLog(
-        lab().path(logName), [](const std::vector<SimulatorRecord>&) { return false; }, 300ms);
-  }
-
-  static std::vector<std::size_t> lengths(const std::vector<SimulatorRecord>& records) {
-    std::vector<std::size_t> result;
-    for (const SimulatorRecord& record : records) result.push_back(record.length);
-    return result;
-  }
-
-  static std::vector<SimulatorRecord> ofLength(const std::vector<SimulatorRecord>& records,
-                                               std::size_t length) {
-    std::vector<SimulatorRecord> matching;
-    for (const SimulatorRecord& record : records) {
-      if (record.length == length) matching.push_back(record);
-    }
-    return matching;
-  }
-
- private:
-  std::string cliPath_;
 };
 
 SetupRecords recordsFor(const std::string& ip, const std::string& gateway) {

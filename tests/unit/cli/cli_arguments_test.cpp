@@ -94,6 +94,43 @@ TEST(CliArgumentsTest, ReadsDiscoverAndAdapters) {
   EXPECT_TRUE(std::get<AdaptersRequest>(parsed.request).json);
 }
 
+TEST(CliArgumentsTest, ReadsThePlanCommandsHistoryAndVerify) {
+  ParsedCommandLine parsed =
+      parseCommandLine({"plan", "run", "--adapter", "lab-a", "--verify=0", "site plan.csv", "--json", "--yes"});
+  ASSERT_EQ(parsed.error, "");
+  const auto& run = std::get<PlanRunRequest>(parsed.request);
+  EXPECT_EQ(run.file, "site plan.csv");
+  EXPECT_EQ(run.adapter, "lab-a");
+  EXPECT_EQ(run.verifySeconds, 0);
+  EXPECT_TRUE(run.json);
+  EXPECT_TRUE(run.yes);
+  EXPECT_EQ(std::get<PlanRunRequest>(parseCommandLine({"plan", "run", "p.csv", "--adapter", "x"}).request)
+                .verifySeconds,
+            15);
+
+  parsed = parseCommandLine({"plan", "check", "p.csv", "--adapter", "lab-a"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(std::get<PlanCheckRequest>(parsed.request).file, "p.csv");
+  EXPECT_FALSE(std::get<PlanCheckRequest>(parsed.request).json);
+
+  parsed = parseCommandLine({"plan", "make", "--adapter", "lab-a", "--model", "Velmar K-3320-11",
+                             "--first-ip", "10.0.0.10", "--mask", "255.255.255.0", "--gateway",
+                             "10.0.0.1", "--wait", "500"});
+  ASSERT_EQ(parsed.error, "");
+  const auto& make = std::get<PlanMakeRequest>(parsed.request);
+  EXPECT_EQ(make.firstIp.value, 0x0A00000Au);
+  EXPECT_EQ(make.mask.text, "255.255.255.0");
+  EXPECT_EQ(make.waitMs, 500);
+
+  parsed = parseCommandLine({"history", "--mac", "00:20:4a:12:34:56", "--json"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(std::get<HistoryRequest>(parsed.request).mac, (MacId{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}));
+  EXPECT_FALSE(std::get<HistoryRequest>(parseCommandLine({"history"}).request).mac);
+
+  EXPECT_FALSE(std::get<AssignRequest>(parseCommandLine(assignLine()).request).verifySeconds);
+  EXPECT_EQ(std::get<AssignRequest>(parseCommandLine(assignLine({"--verify", "600"})).request).verifySeconds, 600);
+}
+
 TEST(CliArgumentsTest, HelpWinsOverEverythingElseOnItsLine) {
   struct Row {
     std::vector<std::string> line;
@@ -102,7 +139,9 @@ TEST(CliArgumentsTest, HelpWinsOverEverythingElseOnItsLine) {
   for (const Row& row : {Row{{"--help"}, ""}, Row{{"-h"}, ""}, Row{{"help"}, ""},
                          Row{{"help", "assign"}, "assign"},
                          Row{{"discover", "--bogus", "--help"}, "discover"},
-                         Row{assignLine({"-h"}), "assign"}, Row{{"adapters", "--help"}, "adapters"}}) {
+                         Row{assignLine({"-h"}), "assign"}, Row{{"adapters", "--help"}, "adapters"},
+                         Row{{"plan", "run", "p.csv", "--help"}, "plan"}, Row{{"help", "plan"}, "plan"},
+                         Row{{"history", "-h"}, "history"}}) {
     SCOPED_TRACE(row.line.back());
     const ParsedCommandLine parsed = parseCommandLine(row.line);
     EXPECT_EQ(parsed.error, "");
@@ -157,6 +196,27 @@ TEST(CliArgumentsTest, BadArgumentsSayWhatIsWrong) {
            Row{"wait too long", {"discover", "--wait", "60001"}, "--wait: '60001'", "discover"},
            Row{"wait negative", {"discover", "--wait", "-1"}, "--wait: '-1'", "discover"},
            Row{"adapters option", {"adapters", "--wait", "1"}, "unknown option '--wait'", "adapters"},
+           Row{"verify too long", assignLine({"--verify", "601"}), "--verify: '601'", "assign"},
+           Row{"verify in advanced mode", {"assign", "--advanced", "--model", "Velmar K-3320-11",
+                                           "--ip", "10.1.2.3", "--mask", "255.0.0.0", "--gateway",
+                                           "0.0.0.0", "--verify", "5"},
+               "--verify needs a device's MAC-ID", "assign"},
+           Row{"plan alone", {"plan"}, "plan needs one of make, check, run", "plan"},
+           Row{"unknown plan action", {"plan", "apply", "p.csv"}, "unknown plan command 'apply'", "plan"},
+           Row{"no plan file", {"plan", "check", "--adapter", "lab-a"}, "no plan file given", "plan"},
+           Row{"two plan files", {"plan", "run", "a.csv", "--adapter", "lab-a", "b.csv"},
+               "unexpected argument 'b.csv'", "plan"},
+           Row{"plan without adapter", {"plan", "check", "p.csv"}, "--adapter is required", "plan"},
+           Row{"check takes no verify", {"plan", "check", "p.csv", "--adapter", "x", "--verify", "1"},
+               "unknown option '--verify'", "plan"},
+           Row{"make takes no file", {"plan", "make", "p.csv"}, "unexpected argument 'p.csv'", "plan"},
+           Row{"make without model", {"plan", "make", "--adapter", "x", "--first-ip", "10.0.0.2"},
+               "--model is required", "plan"},
+           Row{"make with a bad first address", {"plan", "make", "--adapter", "x", "--model",
+                                                 "Velmar K-3320-11", "--first-ip", "10.0.0"},
+               "--first-ip: '10.0.0'", "plan"},
+           Row{"history with a bad mac", {"history", "--mac", "00-20"}, "'00-20' is not a MAC-ID", "history"},
+           Row{"history takes no file", {"history", "h.jsonl"}, "unexpected argument 'h.jsonl'", "history"},
        }) {
     SCOPED_TRACE(row.name);
     const ParsedCommandLine parsed = parseCommandLine(row.line);

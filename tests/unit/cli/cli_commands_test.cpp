@@ -110,7 +110,7 @@ class CliCommandsTest : public ::testing::Test {
     const int status = runRequest(parsed.request, {manager_, tables_, errorText_, probe_,
                                                    workerClock_, {out_, err_, fd, false}, -1,
                                                    {folder_.path("user.conf"), folder_.path("etc.conf")},
-                                                   adapterLocks_});
+                                                   adapterLocks_, sockets_, false});
     ::close(fd);
     return status;
   }

@@ -1,0 +1,75 @@
+#include "commission/linux_device_field.h"
+
+#include <algorithm>
+
+#include "link/net/address_text.h"
+#include "link/net/neighbour_lookup.h"
+
+namespace netvell::commission {
+
+namespace {
+
+// As the Assign command probes a new address.
+constexpr int kProbeMaxHops = 2;
+
+std::string withoutLineFeeds(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+LinuxDeviceField::LinuxDeviceField(LinuxFieldPorts ports) : ports_(ports) {}
+
+Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
+  // Answers still queued from an earlier query go into the table before the query clears it.
+  ports_.queue.dispatchPending(ports_.manager);
+  const Clock::TimePoint start = ports_.clock.now();
+  const int sent = ports_.manager.discoverDevices();  // with the specified pause after it
+  const std::string errors = ports_.manager.takeErrorLog();
+  if (sent != 1) {
+    return {FieldResult::Failed,
+            errors.empty() ? "the discovery query could not be sent" : withoutLineFeeds(errors), {}};
+  }
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.clock.now() - start);
+  if (spent < wait) {
+    ports_.queue.dispatchFor(ports_.manager, wait - spent);
+  } else {
+    ports_.queue.dispatchPending(ports_.manager);
+  }
+  Discovery discovery{FieldResult::Done, {}, {}};
+  for (const DeviceEntry& entry : ports_.manager.getDevices()) {
+    discovery.answers.push_back({entry.mac, toHostOrder(inetAddr(entry.ipText))});
+  }
+  return discovery;
+}
+
+RecordSend LinuxDeviceField::sendRecord(std::uint32_t destination,
+                                        std::span<const std::uint8_t> record) {
+  if (!writer_) {
+    const NetworkAdapter adapter = ports_.manager.getAdapter();
+    writer_.emplace(ports_.sockets, ports_.errorText, adapter.getInterfaceIndex(),
+                    inetAddr(adapter.getIpAddress()));
+  }
+  return writer_->send(destination, record);
+}
+
+AddressCheck LinuxDeviceField::probe(std::uint32_t address) {
+  const ProbeResult result = ports_.probe.probe(toNetworkOrder(address), kProbeMaxHops);
+  AddressCheck check{result.outcome, std::nullopt, {}};
+  if (result.outcome == ProbeOutcome::Failed) {
+    check.detail = ports_.errorText.describe(result.errorCode)
+                       .value_or("error " + std::to_string(result.errorCode));
+  } else if (result.outcome == ProbeOutcome::Answered) {
+    const NeighbourLookup neighbour = lookUpOnLinkNeighbour(toNetworkOrder(address));
+    if (neighbour.entry && neighbour.entry->linkAddress.size() == kMacLength) {
+      MacId holder{};
+      std::copy_n(neighbour.entry->linkAddress.begin(), kMacLength, holder.begin());
+      check.holder = holder;
+    }
+  }
+  return check;
+}
+
+}  // namespace netvell::commission

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+
+#include "commission/device_field.h"
+#include "commission/record_writer.h"
+#include "link/net/clock.h"
+#include "link/net/reachability_probe.h"
+#include "link/net/socket_layer.h"
+#include "link/net/system_error_text.h"
+#include "link/notification_queue.h"
+#include "link/xport_manager.h"
+
+namespace netvell::commission {
+
+struct LinuxFieldPorts {
+  XportManager& manager;      // its adapter resolved: the one the user confirmed
+  NotificationQueue& queue;   // the manager's window
+  SocketLayer& sockets;       // the one the manager's sockets live in
+  ReachabilityProbe& probe;
+  SystemErrorText& errorText;
+  Clock& clock;
+};
+
+// The segment behind the manager's adapter, on Linux. Discovery is the manager's: its query,
+// its sockets and its device table, whose answers the thread calling discover dispatches from
+// the queue (so that thread must be the only one dispatching it). Records go through a
+// RecordWriter of their own. Probes are the reachability probe's, with the holder's MAC
+// address from the kernel's neighbour table; any thread may probe.
+class LinuxDeviceField final : public DeviceField {
+ public:
+  explicit LinuxDeviceField(LinuxFieldPorts ports);
+
+  Discovery discover(std::chrono::milliseconds wait) override;
+  RecordSend sendRecord(std::uint32_t destination, std::span<const std::uint8_t> record) override;
+  AddressCheck probe(std::uint32_t address) override;
+
+ private:
+  LinuxFieldPorts ports_;
+  std::optional<RecordWriter> writer_;
+};
+
+}  // namespace netvell::commission

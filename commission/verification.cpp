@@ -1,0 +1,71 @@
+#include "commission/verification.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "commission/address_range.h"
+
+namespace netvell::commission {
+
+namespace {
+
+std::string secondsText(std::chrono::milliseconds duration) {
+  const auto tenths = (duration.count() + 50) / 100;
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
+}  // namespace
+
+std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std::vector<Move>& moves,
+                                    VerifyLimits limits, std::stop_token stop,
+                                    const std::function<void(std::size_t)>& confirmed) {
+  std::vector<RowOutcome> outcomes(moves.size());
+  std::vector<std::optional<std::uint32_t>> answeredElsewhere(moves.size());
+  std::size_t waiting = moves.size();
+  std::optional<std::string> queryFailure;
+  const Clock::TimePoint deadline = clock.now() + limits.bound;
+  const std::chrono::milliseconds round = std::max(limits.round, std::chrono::milliseconds(1));
+  // Bounded in count too, should the field's time not move.
+  const std::int64_t rounds = limits.bound / round + 1;
+  for (std::int64_t done = 0; done < rounds && waiting > 0 && !stop.stop_requested(); ++done) {
+    const Clock::TimePoint now = clock.now();
+    if (now >= deadline) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    const Discovery discovery = field.discover(std::min(round, left));
+    if (discovery.result == FieldResult::Failed) {
+      queryFailure = discovery.detail;
+      break;
+    }
+    for (const FieldAnswer& answer : discovery.answers) {
+      for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (moves[i].mac != answer.mac || outcomes[i].status == RowStatus::Confirmed) continue;
+        if (answer.address == moves[i].to) {
+          outcomes[i].status = RowStatus::Confirmed;
+          --waiting;
+          if (confirmed) confirmed(i);
+        } else {
+          answeredElsewhere[i] = answer.address;
+        }
+      }
+    }
+  }
+
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    RowOutcome& outcome = outcomes[i];
+    if (outcome.status == RowStatus::Confirmed) continue;
+    if (queryFailure) {
+      outcome = {RowStatus::Written, {}, {}, "not verified: the query could not be sent: " + *queryFailure};
+    } else if (stop.stop_requested()) {
+      outcome = {RowStatus::Written, {}, {}, "not verified: the run was stopped"};
+    } else if (answeredElsewhere[i]) {
+      outcome = {RowStatus::StillAtOldAddress, {}, {},
+                 "answered from " + dottedAddress(*answeredElsewhere[i]) + ", not from " +
+                     dottedAddress(moves[i].to)};
+    } else {
+      outcome = {RowStatus::NotSeen, {}, {}, "no answer within " + secondsText(limits.bound)};
+    }
+  }
+  return outcomes;
+}
+
+}  // namespace netvell::commission

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <vector>
+
+#include "commission/device_field.h"
+#include "commission/row_status.h"
+#include "link/net/clock.h"
+
+namespace netvell::commission {
+
+// A device that was sent new settings.
+struct Move {
+  MacId mac{};
+  std::uint32_t from = 0;  // the address it answered from before
+  std::uint32_t to = 0;    // the address it was given
+};
+
+struct VerifyLimits {
+  std::chrono::milliseconds bound{15000};  // how long to look for the devices at all
+  std::chrono::milliseconds round{1000};   // one query, then this long for its answers
+};
+
+// Queries the segment again and again until every device answered from its new address or
+// the bound has passed on `clock`. Each move ends Confirmed; StillAtOldAddress when it answered,
+// but only from elsewhere; NotSeen when it did not answer at all; Written (not verified, the
+// detail says why) when a query could not be sent or `stop` was asked for. Only status and
+// detail of the outcomes are set. `confirmed` is called with a move's index as soon as it is
+// confirmed, on the calling thread.
+std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std::vector<Move>& moves,
+                                    VerifyLimits limits, std::stop_token stop,
+                                    const std::function<void(std::size_t)>& confirmed = {});
+
+}  // namespace netvell::commission

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "commission/device_field.h"
+#include "link/datagrams.h"
+#include "link/net/clock.h"
+
+namespace netvell::testing {
+
+// A segment held in memory: scripted devices by MAC-ID, hosts that hold addresses, and every
+// datagram the engine sent, with the time it went out. Time is the clock's: a query takes
+// its whole wait (the clock is slept), so a fake clock moves with the queries.
+//
+// Any thread may call any operation (probes come from a pool).
+class FakeDeviceField final : public commission::DeviceField {
+ public:
+  struct Device {
+    std::uint32_t address = 0;
+    bool silent = false;  // never answers
+    std::chrono::milliseconds answerAfter{0};  // later than a query's wait: not heard
+    bool answersTwice = false;
+    bool appliesRecords = true;  // false: keeps its address whatever it is sent
+    // Where it answers after a restart (both records received), and how long it is silent
+    // meanwhile; without it, a device that applies records restarts at its old address.
+    std::optional<std::uint32_t> restartsAt;
+    std::chrono::milliseconds restartTakes{1500};
+  };
+  struct Datagram {
+    enum class Kind { Query, Record };
+    Kind kind = Kind::Query;
+    std::uint32_t destination = 0;  // for a record
+    std::vector<std::uint8_t> bytes;
+    Clock::TimePoint at;
+  };
+
+  explicit FakeDeviceField(Clock& clock) : clock_(clock) {}
+
+  void addDevice(const MacId& mac, Device device) {
+    std::lock_guard lock(mutex_);
+    devices_[mac] = State{device, {}, {}};
+  }
+  // A host (not a device) that answers probes at `address`; the neighbour table knows its
+  // MAC address when `holder` is given.
+  void addHost(std::uint32_t address, std::optional<MacId> holder) {
+    std::lock_guard lock(mutex_);
+    hosts_[address] = holder;
+  }
+  // Probes of this address fail, as when no probe socket can be had.
+  void failProbeOf(std::uint32_t address) {
+    std::lock_guard lock(mutex_);
+    failingProbes_.insert(address);
+  }
+  // Records to this address are refused.
+  void failSendTo(std::uint32_t address) {
+    std::lock_guard lock(mutex_);
+    failingSends_.insert(address);
+  }
+  // How long each probe takes on the clock.
+  void probesTake(std::chrono::milliseconds duration) {
+    std::lock_guard lock(mutex_);
+    probeTakes_ = duration;
+  }
+  void failQueries(bool fail) {
+    std::lock_guard lock(mutex_);
+    failQueries_ = fail;
+  }
+
+  commission::Discovery discover(std::chrono::milliseconds wait) override {
+    commission::Discovery discovery{commission::FieldResult::Done, {}, {}};
+    {
+      std::lock_guard lock(mutex_);
+      if (failQueries_) return {commission::FieldResult::Failed, "network is down", {}};
+      const Clock::TimePoint now = clock_.now();
+      sent_.push_back({Datagram::Kind::Query, 0, {}, now});
+      for (auto& [mac, state] : devices_) {
+        const std::optional<std::uint32_t> at = answeringAddress(state, now);
+        if (!at || state.device.answerAfter >= wait) continue;
+        for (int i = 0; i < (state.device.answersTwice ? 2 : 1); ++i) {
+          discovery.answers.push_back({mac, *at});
+        }
+      }
+    }
+    clock_.sleepFor(wait);
+    return discovery;
+  }
+
+  commission::RecordSend sendRecord(std::uint32_t destination,
+                                    std::span<const std::uint8_t> record) override {
+    std::lock_guard lock(mutex_);
+    const Clock::TimePoint now = clock_.now();
+    if (failingSends_.count(destination) != 0) {
+      return {commission::FieldResult::Failed, "refused"};
+    }
+    sent_.push_back({Datagram::Kind::Record, destination, {record.begin(), record.end()}, now});
+    for (auto& [mac, state] : devices_) {
+      if (answeringAddress(state, now) != destination) continue;
+      if (record.size() == kSetupRecord0Length) state.record0At = now;
+      if (record.size() == kSetupRecord7Length && state.record0At && state.device.appliesRecords) {
+        state.restartEnds = now + state.device.restartTakes;
+      }
+    }
+    return {commission::FieldResult::Done, {}};
+  }
+
+  commission::AddressCheck probe(std::uint32_t address) override {
+    const commission::AddressCheck check = probeAt(address);
+    std::chrono::milliseconds takes{0};
+    {
+      std::lock_guard lock(mutex_);
+      takes = probeTakes_;
+    }
+    if (takes.count() > 0) clock_.sleepFor(takes);
+    return check;
+  }
+
+  std::vector<Datagram> sent() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+  }
+  std::vector<Datagram> records() const {
+    std::vector<Datagram> result = sent();
+    std::erase_if(result, [](const Datagram& d) { return d.kind != Datagram::Kind::Record; });
+    return result;
+  }
+  std::size_t queries() const { return sent().size() - records().size(); }
+  std::vector<std::uint32_t> probed() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint32_t> sorted = probed_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }
+
+ private:
+  struct State {
+    Device device;
+    std::optional<Clock::TimePoint> record0At;
+    std::optional<Clock::TimePoint> restartEnds;
+  };
+
+  commission::AddressCheck probeAt(std::uint32_t address) {
+    std::lock_guard lock(mutex_);
+    probed_.push_back(address);
+    if (failingProbes_.count(address) != 0) {
+      return {ProbeOutcome::Failed, std::nullopt, "Operation not permitted"};
+    }
+    if (const auto host = hosts_.find(address); host != hosts_.end()) {
+      return {ProbeOutcome::Answered, host->second, {}};
+    }
+    const Clock::TimePoint now = clock_.now();
+    for (auto& [mac, state] : devices_) {
+      if (answeringAddress(state, now) == address) return {ProbeOutcome::Answered, mac, {}};
+    }
+    return {ProbeOutcome::Silent, std::nullopt, {}};
+  }
+
+  // Where the device answers at `now`; nothing while silent or restarting.
+  static std::optional<std::uint32_t> answeringAddress(const State& state, Clock::TimePoint now) {
+    if (state.device.silent) return std::nullopt;
+    if (!state.restartEnds) return state.device.address;
+    if (now < *state.restartEnds) return std::nullopt;
+    return state.device.restartsAt.value_or(state.device.address);
+  }
+
+  Clock& clock_;
+  mutable std::mutex mutex_;
+  std::map<MacId, State> devices_;
+  std::map<std::uint32_t, std::optional<MacId>> hosts_;
+  std::set<std::uint32_t> failingProbes_;
+  std::set<std::uint32_t> failingSends_;
+  bool failQueries_ = false;
+  std::chrono::milliseconds probeTakes_{0};
+  std::vector<Datagram> sent_;
+  std::vector<std::uint32_t> probed_;
+};
+
+}  // namespace netvell::testing

@@ -1,0 +1,97 @@
+#pragma once
+
+// netvell-cli over a real network: the program runs in the host namespace of the standard
+// topology, simulated devices in the segment namespaces. Its settings and state folders are
+// the lab's.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/net/support/netns_lab.h"
+
+namespace netvell::testing {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class CliLabTest : public NetnsTopologyTest {
+ protected:
+  void SetUp() override {
+    NetnsTopologyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_FALSE(simulatorPath().empty()) << "NETVELL_DEVSIM is not set";
+    const char* cli = std::getenv("NETVELL_CLI");
+    ASSERT_TRUE(cli != nullptr && cli[0] != '\0') << "NETVELL_CLI is not set";
+    cliPath_ = cli;
+    std::filesystem::create_directories(lab().path("config/netvell"));
+    std::filesystem::create_directories(lab().path("work"));
+  }
+
+  // A simulator in `segment` with its devices ("MAC@ADDRESS") and options, logging to `logName`.
+  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
+                       const std::string& logName, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {simulatorPath(), "--log", lab().path(logName), "--exit-after", "60000"};
+    for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
+    argv.insert(argv.end(), options.begin(), options.end());
+    return lab().start({segment.ns, argv});
+  }
+
+  // Starts netvell-cli in the host namespace with `input` as its stdin.
+  LabProcess* startCli(std::vector<std::string> arguments, const std::string& input = "") {
+    arguments.insert(arguments.begin(), cliPath_);
+    ProcessSpec spec(topology().host, arguments);
+    spec.workingDirectory = lab().path("work");
+    spec.environment = {"XDG_CONFIG_HOME=" + lab().path("config"), "HOME=" + lab().path("work"),
+                        "XDG_STATE_HOME=" + lab().path("state")};
+    spec.stdinText = input;
+    spec.readyLine = "";
+    return lab().start(spec);
+  }
+
+  // Runs netvell-cli in the host namespace with `input` as its stdin, to its end.
+  CliRun runCli(std::vector<std::string> arguments, const std::string& input = "") {
+    return finish(startCli(std::move(arguments), input));
+  }
+
+  static CliRun finish(LabProcess* cli) {
+    if (cli == nullptr) return {};
+    CliRun run;
+    run.status = cli->waitExit(std::chrono::seconds(40));
+    run.out = cli->output();
+    run.err = cli->errorOutput();
+    return run;
+  }
+
+  // What the simulator logged, once the program has ended: nothing more is on its way, so a
+  // short look suffices.
+  std::vector<SimulatorRecord> heard(const std::string& logName) {
+    return waitForSimulatorLog(
+        lab().path(logName), [](const std::vector<SimulatorRecord>&) { return false; },
+        std::chrono::milliseconds(300));
+  }
+
+  static std::vector<std::size_t> lengths(const std::vector<SimulatorRecord>& records) {
+    std::vector<std::size_t> result;
+    for (const SimulatorRecord& record : records) result.push_back(record.length);
+    return result;
+  }
+
+  static std::vector<SimulatorRecord> ofLength(const std::vector<SimulatorRecord>& records,
+                                               std::size_t length) {
+    std::vector<SimulatorRecord> matching;
+    for (const SimulatorRecord& record : records) {
+      if (record.length == length) matching.push_back(record);
+    }
+    return matching;
+  }
+
+ private:
+  std::string cliPath_;
+};
+
+}  // namespace netvell::testing

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "commission/linux_device_field.h"
+#include "commission/record_writer.h"
+#include "link/net/address_text.h"
+#include "link/notification_queue.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_socket_layer.h"
+
+// The record writer and the field over the device link, on a fake socket layer.
+namespace netvell::commission {
+namespace {
+
+using namespace std::chrono_literals;
+using netvell::testing::FakeClock;
+using netvell::testing::FakeErrorText;
+using netvell::testing::FakeInterfaceTables;
+using netvell::testing::FakeSocketLayer;
+
+constexpr std::uint32_t kInterface = 7;
+const NetAddress kAdapterAddress = inetAddr("10.0.1.1");
+const std::vector<std::uint8_t> kRecord(kSetupRecord0Length, 0xA5);
+
+std::uint32_t ip(const char* text) { return toHostOrder(inetAddr(text)); }
+
+TEST(RecordWriterTest, SendsFromOneSocketPinnedToTheAdapterAtAPortTheSystemPicks) {
+  FakeSocketLayer sockets;
+  FakeErrorText errorText;
+  SocketHandle used = kInvalidSocket;
+  {
+    RecordWriter writer(sockets, errorText, kInterface, kAdapterAddress);
+    EXPECT_EQ(sockets.createdCount(), 0u) << "nothing is made before the first record";
+    for (const char* to : {"10.0.1.20", "169.254.3.4"}) {
+      EXPECT_EQ(writer.send(ip(to), kRecord).result, FieldResult::Done) << to;
+    }
+    ASSERT_EQ(sockets.sent().size(), 2u);
+    used = sockets.sent()[0].socket;
+    for (const FakeSocketLayer::Sent& sent : sockets.sent()) {
+      EXPECT_EQ(sent.socket, used);
+      EXPECT_EQ(sent.port, kDevicePort);
+      EXPECT_EQ(sent.bytes, kRecord);
+    }
+    EXPECT_EQ(sockets.sent()[1].destination, inetAddr("169.254.3.4"));
+    const FakeSocketLayer::Socket socket = sockets.socket(used);
+    EXPECT_EQ(socket.pinnedInterface, kInterface);
+    EXPECT_EQ(socket.boundAddress, kAdapterAddress);
+    EXPECT_EQ(socket.boundPort, 0) << "never the device port, whose replies belong to the link";
+    EXPECT_FALSE(socket.broadcast);
+    EXPECT_FALSE(socket.reuseAddress);
+    EXPECT_FALSE(socket.notified) << "it reads nothing";
+  }
+  EXPECT_TRUE(sockets.socket(used).closed);
+}
+
+TEST(RecordWriterTest, FailuresAreValuesWithTheSystemsText) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeSocketLayer&)> arrange;
+    std::uint32_t destination;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {"no socket", [](FakeSocketLayer& s) { s.failCreate = 24; }, ip("10.0.1.20"),
+       "creating the record socket failed: Too many open files"},
+      {"no pin", [](FakeSocketLayer& s) { s.failPin = 19; }, ip("10.0.1.20"),
+       "tying the record socket to the adapter failed: No such device"},
+      {"no bind", [](FakeSocketLayer& s) { s.failBind = 99; }, ip("10.0.1.20"),
+       "binding the record socket failed: Cannot assign requested address"},
+      {"refused destination", [](FakeSocketLayer&) {}, ip("0.0.0.0"),
+       "sending failed: Cannot assign requested address"},
+      {"cut short", [](FakeSocketLayer& s) { s.sendResult = 100; }, ip("10.0.1.20"),
+       "only 100 of 124 bytes were sent"},
+      {"unknown code", [](FakeSocketLayer& s) { s.sendResult = -1; s.sendError = 4242; },
+       ip("10.0.1.20"), "sending failed: error 4242"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSocketLayer sockets;
+    FakeErrorText errorText;
+    errorText.texts = {{24, "Too many open files"}, {19, "No such device"}, {99, "Cannot assign requested address"}};
+    c.arrange(sockets);
+    RecordWriter writer(sockets, errorText, kInterface, kAdapterAddress);
+    const RecordSend sent = writer.send(c.destination, kRecord);
+    EXPECT_EQ(sent.result, FieldResult::Failed);
+    EXPECT_EQ(sent.detail, c.detail);
+    EXPECT_TRUE(sockets.openSockets().size() <= 1u);
+  }
+}
+
+class FixedProbe final : public ReachabilityProbe {
+ public:
+  ProbeResult result{ProbeOutcome::Silent, 0};
+  ProbeResult probe(NetAddress, int maxHops) override {
+    EXPECT_EQ(maxHops, 2);
+    return result;
+  }
+};
+
+// The fake socket layer with devices on the segment: each query is answered at once by
+// `answers`, announced as the readiness delivery would.
+class AnsweringSockets final : public SocketLayer {
+ public:
+  explicit AnsweringSockets(FakeSocketLayer& fake) : fake_(fake) {}
+  SocketHandle createUdpSocket() override { return fake_.createUdpSocket(); }
+  bool enableReuseAddress(SocketHandle s) override { return fake_.enableReuseAddress(s); }
+  bool enableBroadcast(SocketHandle s) override { return fake_.enableBroadcast(s); }
+  bool pinToInterface(SocketHandle s, std::uint32_t i) override { return fake_.pinToInterface(s, i); }
+  bool bindTo(SocketHandle s, NetAddress a, std::uint16_t p) override { return fake_.bindTo(s, a, p); }
+  void notifyReadable(SocketHandle s, NotificationWindow* w) override { fake_.notifyReadable(s, w); }
+  long sendTo(SocketHandle s, const std::uint8_t* data, std::size_t length, NetAddress to,
+              std::uint16_t port) override {
+    const long sent = fake_.sendTo(s, data, length, to, port);
+    if (sent > 0 && length == kDiscoveryQuery.size()) {
+      for (const auto& [last, from] : answers) fake_.deliver(s, reply(last), inetAddr(from));
+    }
+    return sent;
+  }
+  long receiveFrom(SocketHandle s, std::uint8_t* b, std::size_t c, NetAddress* from) override {
+    return fake_.receiveFrom(s, b, c, from);
+  }
+  void closeSocket(SocketHandle s) override { fake_.closeSocket(s); }
+  std::uint32_t lastErrorCode() const override { return fake_.lastErrorCode(); }
+
+  static std::vector<std::uint8_t> reply(std::uint8_t macLast) {
+    std::vector<std::uint8_t> bytes(kDiscoveryReplyLength);
+    bytes[kReplyMacOffset + kMacLength - 1] = macLast;
+    return bytes;
+  }
+
+  std::vector<std::pair<std::uint8_t, std::string>> answers;  // last MAC octet, address
+
+ private:
+  FakeSocketLayer& fake_;
+};
+
+class LinuxDeviceFieldTest : public ::testing::Test {
+ protected:
+  LinuxDeviceFieldTest() {
+    AdapterAddresses listed;
+    listed.ifIndex = kInterface;
+    listed.adapterName = "eth1";
+    listed.friendlyName = "LAN 1";
+    listed.description = "Adapter eth1";
+    listed.unicast.push_back(ListedAddress{true, kAdapterAddress, "10.0.1.1"});
+    tables_.addresses.push_back(listed);
+    tables_.info.push_back({"eth1", "Adapter eth1", "10.0.1.1", "255.255.255.0", "0.0.0.0"});
+    manager_.setWindow(&queue_);
+    manager_.setNicFriendlyName("LAN 1");
+    manager_.resolveAdapter(4);
+    manager_.takeErrorLog();
+  }
+  ~LinuxDeviceFieldTest() override {
+    manager_.closeSockets();
+    manager_.setWindow(nullptr);
+  }
+
+  static std::vector<FieldAnswer> answers(std::vector<std::pair<std::uint8_t, const char*>> list) {
+    std::vector<FieldAnswer> result;
+    for (const auto& [last, from] : list) result.push_back({MacId{0, 0, 0, 0, 0, last}, ip(from)});
+    return result;
+  }
+
+  FakeSocketLayer fake_;
+  AnsweringSockets sockets_{fake_};
+  FakeClock clock_;  // the manager's pause passes at once; the answers' wait is real
+  FakeInterfaceTables tables_;
+  FakeErrorText errorText_;
+  XportManager manager_{LinkPorts{sockets_, clock_, tables_, errorText_}};
+  NotificationQueue queue_;
+  FixedProbe probe_;
+  LinuxDeviceField field_{{manager_, queue_, sockets_, probe_, errorText_, clock_}};
+};
+
+TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
+  sockets_.answers = {{1, "10.0.1.20"}, {2, "10.0.1.21"}, {1, "10.0.1.20"}};
+  Discovery discovery = field_.discover(600ms);
+  ASSERT_EQ(discovery.result, FieldResult::Done) << discovery.detail;
+  EXPECT_EQ(discovery.answers, answers({{1, "10.0.1.20"}, {2, "10.0.1.21"}, {1, "10.0.1.20"}}));
+  const SocketHandle link = fake_.sent().back().socket;
+  EXPECT_EQ(fake_.sent().back().destination, kLimitedBroadcast);
+
+  // A late answer to the first query, still queued when the second goes out.
+  fake_.deliver(link, AnsweringSockets::reply(9), inetAddr("10.0.1.99"));
+  sockets_.answers = {{3, "10.0.1.22"}};
+  discovery = field_.discover(600ms);
+  EXPECT_EQ(discovery.answers, answers({{3, "10.0.1.22"}}));
+
+  fake_.sendResult = -1;
+  discovery = field_.discover(600ms);
+  EXPECT_EQ(discovery.result, FieldResult::Failed);
+  EXPECT_EQ(discovery.detail, "Error broadcasting to the clients");
+}
+
+TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWhy) {
+  ASSERT_EQ(field_.discover(0ms).result, FieldResult::Done);
+  const SocketHandle link = fake_.sent().back().socket;
+
+  EXPECT_EQ(field_.sendRecord(ip("10.0.1.20"), kRecord).result, FieldResult::Done);
+  const FakeSocketLayer::Sent record = fake_.sent().back();
+  EXPECT_NE(record.socket, link);
+  EXPECT_EQ(record.destination, inetAddr("10.0.1.20"));
+  EXPECT_EQ(fake_.socket(link).boundPort, kDevicePort);
+  EXPECT_EQ(fake_.socket(record.socket).boundPort, 0);
+  EXPECT_EQ(fake_.socket(record.socket).pinnedInterface, kInterface);
+
+  probe_.result = {ProbeOutcome::Failed, 1};
+  errorText_.texts = {{1, "Operation not permitted"}};
+  const AddressCheck check = field_.probe(ip("10.0.1.50"));
+  EXPECT_EQ(check.outcome, ProbeOutcome::Failed);
+  EXPECT_EQ(check.detail, "Operation not permitted");
+  EXPECT_FALSE(check.holder);
+}
+
+}  // namespace
+}  // namespace netvell::commission

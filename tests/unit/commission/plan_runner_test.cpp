@@ -1,0 +1,332 @@
+#include "commission/plan_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <stop_token>
+
+#include "assign/setup_records.h"
+#include "link/mac_text.h"
+#include "link/net/address_text.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_device_field.h"
+
+// The plan engine on a fake segment: no datagram leaves the process, no test sleeps.
+namespace netvell::commission {
+namespace {
+
+using namespace std::chrono_literals;
+using netvell::testing::FakeClock;
+using netvell::testing::FakeDeviceField;
+using Datagram = FakeDeviceField::Datagram;
+
+constexpr const char* kModel = "Velmar K-3320-11";
+
+std::uint32_t ip(const char* text) { return toHostOrder(inetAddr(text)); }
+
+MacId mac(std::uint8_t last) { return {0x00, 0x20, 0x4A, 0x00, 0x00, last}; }
+
+PlanRow row(int line, std::uint8_t macLast, const char* newIp) {
+  PlanRow planned;
+  planned.line = line;
+  planned.valid = true;
+  planned.mac = mac(macLast);
+  planned.ip = ip(newIp);
+  planned.mask = 0xFFFFFF00u;
+  planned.gateway = ip("10.0.0.1");
+  planned.cells = {"row " + std::to_string(line), kModel, macIdText(planned.mac), newIp,
+                   "255.255.255.0", "10.0.0.1"};
+  return planned;
+}
+
+ValidPlan validOf(std::vector<PlanRow> rows) {
+  auto plan = validPlan(ParsedPlan{std::move(rows), {}});
+  EXPECT_TRUE(plan.has_value());
+  return *plan;
+}
+
+class PlanRunnerTest : public ::testing::Test {
+ protected:
+  void addDevice(std::uint8_t macLast, const char* at,
+                 const std::function<void(FakeDeviceField::Device&)>& script = {}) {
+    FakeDeviceField::Device device;
+    device.address = ip(at);
+    if (script) script(device);
+    field_.addDevice(mac(macLast), device);
+  }
+
+  PlanRunner runner(RunnerLimits limits = {}) {
+    return PlanRunner(field_, clock_, limits, [this](std::size_t row, const RowOutcome& outcome) {
+      progress_.emplace_back(row, outcome.status);
+    });
+  }
+
+  std::vector<RowStatus> statuses(const PlanResult& result) {
+    std::vector<RowStatus> list;
+    for (const RowOutcome& outcome : result.rows) list.push_back(outcome.status);
+    return list;
+  }
+
+  FakeClock clock_;
+  FakeDeviceField field_{clock_};
+  std::vector<std::pair<std::size_t, RowStatus>> progress_;
+};
+
+TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatItMust) {
+  const MacId hostMac{0x02, 0, 0, 0, 0, 0x99};
+  addDevice(1, "10.0.0.20");
+  addDevice(3, "10.0.0.21");
+  addDevice(4, "10.0.0.22");
+  addDevice(5, "10.0.0.23");
+  addDevice(7, "10.0.0.24");
+  addDevice(8, "10.0.0.25", [](auto& d) { d.answersTwice = true; });
+  addDevice(9, "10.0.0.26");
+  addDevice(10, "10.0.0.27", [](auto& d) { d.silent = true; });
+  addDevice(11, "10.0.0.28", [](auto& d) { d.answerAfter = 2500ms; });  // after the wait
+  field_.addHost(ip("10.0.0.60"), hostMac);
+  field_.addHost(ip("10.0.0.63"), std::nullopt);
+  field_.failProbeOf(ip("10.0.0.61"));
+  PlanRow invalid = row(7, 6, "10.0.0.70");
+  invalid.valid = false;
+
+  struct Expected {
+    const char* name;
+    PlanRow planned;
+    RowStatus status;
+    std::optional<MacId> holder;
+    std::string detail;  // a part of it
+  };
+  const std::vector<Expected> table = {
+      {"free address", row(2, 1, "10.0.0.50"), RowStatus::Ready, {}, ""},
+      {"no such device", row(3, 2, "10.0.0.51"), RowStatus::NotFound, {}, "no device"},
+      {"the device's own address", row(4, 3, "10.0.0.21"), RowStatus::Ready, {}, "already"},
+      {"held by a host the neighbour table knows", row(5, 4, "10.0.0.60"), RowStatus::Conflict,
+       hostMac, "in use by 02-00-00-00-00-99"},
+      {"the probe could not run", row(6, 5, "10.0.0.61"), RowStatus::Conflict, {},
+       "could not be checked: Operation not permitted"},
+      {"invalid row", invalid, RowStatus::Invalid, {}, ""},
+      {"another device answers there", row(8, 7, "10.0.0.20"), RowStatus::Conflict, mac(1),
+       "in use by 00-20-4A-00-00-01"},
+      {"device answered twice", row(9, 8, "10.0.0.62"), RowStatus::Ready, {}, ""},
+      {"held by a host of unknown MAC", row(10, 9, "10.0.0.63"), RowStatus::Conflict, {},
+       "in use by a host"},
+      {"silent device", row(11, 10, "10.0.0.64"), RowStatus::NotFound, {}, "no device"},
+      {"late device", row(12, 11, "10.0.0.65"), RowStatus::NotFound, {}, "no device"},
+  };
+  std::vector<PlanRow> rows;
+  for (const Expected& expected : table) rows.push_back(expected.planned);
+
+  const PlanResult result = runner().check(rows);
+
+  EXPECT_EQ(result.end, PlanEnd::Finished);
+  ASSERT_EQ(result.rows.size(), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(table[i].name);
+    const RowOutcome& outcome = result.rows[i];
+    EXPECT_EQ(outcome.status, table[i].status);
+    EXPECT_EQ(outcome.holder, table[i].holder);
+    EXPECT_NE(outcome.detail.find(table[i].detail), std::string::npos) << outcome.detail;
+    const bool found = table[i].status != RowStatus::NotFound && table[i].status != RowStatus::Invalid;
+    EXPECT_EQ(outcome.foundAt.has_value(), found);
+  }
+  EXPECT_EQ(result.rows[0].foundAt, "10.0.0.20");
+  EXPECT_EQ(field_.queries(), 1u);
+  EXPECT_TRUE(field_.records().empty());
+  EXPECT_EQ(field_.probed(), (std::vector{ip("10.0.0.50"), ip("10.0.0.60"), ip("10.0.0.61"),
+                                          ip("10.0.0.62"), ip("10.0.0.63")}));
+  EXPECT_EQ(progress_.size(), table.size()) << "each row reported once";
+}
+
+TEST_F(PlanRunnerTest, ProbesThatCannotStartWithinTheBoundAreNeverTakenAsFree) {
+  for (std::uint8_t i = 1; i <= 3; ++i) addDevice(i, ("10.0.0." + std::to_string(20 + i)).c_str());
+  field_.probesTake(1000ms);
+  RunnerLimits limits;
+  limits.probes = {1, 1500ms};  // one at a time: the third would start at 2 s
+
+  const PlanResult result = runner(limits).check(
+      {row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52"), row(4, 3, "10.0.0.53")});
+
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Ready, RowStatus::Ready, RowStatus::Conflict}));
+  EXPECT_EQ(result.rows[2].detail, "the address could not be checked in time");
+  EXPECT_EQ(field_.probed().size(), 2u);
+}
+
+TEST_F(PlanRunnerTest, ParallelProbesKeepEachResultWithItsAddress) {
+  std::vector<std::uint32_t> addresses;
+  for (std::uint32_t i = 0; i < 600; ++i) {
+    addresses.push_back(ip("10.1.0.0") + i);
+    if (i % 7 == 3) field_.addHost(addresses.back(), MacId{0x02, 0, 0, 0, 0x01, static_cast<std::uint8_t>(i % 251)});
+  }
+  const auto checks = probeInParallel(field_, addresses, clock_, {256, 10s}, {});
+  ASSERT_EQ(checks.size(), addresses.size());
+  for (std::uint32_t i = 0; i < addresses.size(); ++i) {
+    ASSERT_TRUE(checks[i].has_value()) << i;
+    const bool held = i % 7 == 3;
+    EXPECT_EQ(checks[i]->outcome, held ? ProbeOutcome::Answered : ProbeOutcome::Silent) << i;
+    if (held) {
+      EXPECT_EQ(checks[i]->holder->back(), i % 251) << i;
+    }
+  }
+}
+
+TEST_F(PlanRunnerTest, RunSendsEveryRecord0BeforeAnyRecord7WithAPauseAfterEachRound) {
+  addDevice(1, "10.0.0.21");
+  addDevice(2, "10.0.0.22");
+  addDevice(3, "10.0.0.23");
+  RunnerLimits limits;
+  limits.verifyBound = 0ms;
+  const ValidPlan plan = validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52"),
+                                  row(4, 4, "10.0.0.54"), row(5, 3, "10.0.0.53")});
+
+  const PlanResult result = runner(limits).run(plan);
+
+  EXPECT_EQ(result.end, PlanEnd::Finished);
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Written, RowStatus::Written,
+                                           RowStatus::NotFound, RowStatus::Written}));
+  const std::vector<Datagram> records = field_.records();
+  ASSERT_EQ(records.size(), 6u);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> writes = {
+      {ip("10.0.0.21"), ip("10.0.0.51")}, {ip("10.0.0.22"), ip("10.0.0.52")}, {ip("10.0.0.23"), ip("10.0.0.53")}};
+  for (std::size_t k = 0; k < writes.size(); ++k) {
+    SCOPED_TRACE(k);
+    const SetupRecords expected =
+        BuildSetupRecords(DeviceClassFromModel(kModel), writes[k].second, 0xFFFFFF00u, ip("10.0.0.1"));
+    const Datagram& record0 = records[k];
+    const Datagram& record7 = records[k + 3];
+    EXPECT_EQ(record0.destination, writes[k].first);
+    EXPECT_EQ(record7.destination, writes[k].first);
+    EXPECT_EQ(record0.bytes, std::vector<std::uint8_t>(expected.record0.begin(), expected.record0.end()));
+    EXPECT_EQ(record7.bytes, std::vector<std::uint8_t>(expected.record7.begin(), expected.record7.end()));
+    EXPECT_GE(record7.at - record0.at, 500ms);
+  }
+  // The query's wait, then one pause after each round of records, and no verification.
+  EXPECT_EQ(clock_.sleeps(), (std::vector<std::chrono::milliseconds>{2000ms, 500ms, 500ms}));
+  EXPECT_EQ(field_.queries(), 1u);
+}
+
+TEST_F(PlanRunnerTest, ARefusedRecord0FailsThatRowAloneAndItGetsNoRecord7) {
+  addDevice(1, "10.0.0.21");
+  addDevice(2, "10.0.0.22");
+  field_.failSendTo(ip("10.0.0.21"));
+  RunnerLimits limits;
+  limits.verifyBound = 0ms;
+
+  const PlanResult result =
+      runner(limits).run(validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52")}));
+
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::WriteFailed, RowStatus::Written}));
+  EXPECT_EQ(result.rows[0].detail, "Setup-Record0 could not be sent: refused");
+  EXPECT_EQ(result.rows[0].foundAt, "10.0.0.21");
+  for (const Datagram& record : field_.records()) EXPECT_EQ(record.destination, ip("10.0.0.22"));
+  EXPECT_EQ(field_.records().size(), 2u);
+}
+
+TEST_F(PlanRunnerTest, VerificationTellsConfirmedFromStillAtOldAddressFromNotSeen) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); });
+  addDevice(2, "10.0.0.22", [](auto& d) { d.appliesRecords = false; });
+  addDevice(3, "10.0.0.23", [](auto& d) { d.restartsAt = ip("10.0.0.53"); d.restartTakes = 60s; });
+  RunnerLimits limits;
+  limits.verifyBound = 5s;
+  const auto start = clock_.now();
+
+  const PlanResult result = runner(limits).run(
+      validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52"), row(4, 3, "10.0.0.53")}));
+
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Confirmed, RowStatus::StillAtOldAddress,
+                                           RowStatus::NotSeen}));
+  EXPECT_EQ(result.rows[1].detail, "answered from 10.0.0.22, not from 10.0.0.52");
+  EXPECT_EQ(result.rows[2].detail, "no answer within 5 s");
+  EXPECT_EQ(result.rows[0].foundAt, "10.0.0.21") << "where it was found stays known";
+  // Within the bound: the first query's wait, the two pauses, then rounds of 1 s.
+  EXPECT_LE(clock_.now() - start, 2000ms + 1000ms + 5s);
+  EXPECT_EQ(field_.queries(), 1u + 5u);
+  // Each row's changes in order; the confirmation as soon as it was seen.
+  const std::vector<std::pair<std::size_t, RowStatus>> expected = {
+      {0, RowStatus::Ready},     {1, RowStatus::Ready},     {2, RowStatus::Ready},
+      {0, RowStatus::Written},   {1, RowStatus::Written},   {2, RowStatus::Written},
+      {0, RowStatus::Confirmed}, {1, RowStatus::StillAtOldAddress}, {2, RowStatus::NotSeen}};
+  EXPECT_EQ(progress_, expected);
+}
+
+TEST_F(PlanRunnerTest, VerificationEndsAsSoonAsEveryDeviceIsConfirmed) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); d.restartTakes = 1500ms; });
+  RunnerLimits limits;
+  limits.verifyBound = 30s;
+
+  const PlanResult result = runner(limits).run(validOf({row(2, 1, "10.0.0.51")}));
+
+  EXPECT_EQ(statuses(result), std::vector{RowStatus::Confirmed});
+  // Record7 at 2.5 s, up at 4 s: the rounds at 3 s (silent), 4 s (answers) and no more.
+  EXPECT_EQ(field_.queries(), 3u);
+}
+
+TEST_F(PlanRunnerTest, AVerificationQueryThatCannotBeSentLeavesTheRowsWrittenAndSaysWhy) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); });
+  RunnerLimits limits;
+  limits.verifyBound = 10s;
+  PlanRunner failing(field_, clock_, limits, [&](std::size_t, const RowOutcome& outcome) {
+    if (outcome.status == RowStatus::Written) field_.failQueries(true);
+  });
+
+  const PlanResult result = failing.run(validOf({row(2, 1, "10.0.0.51")}));
+
+  EXPECT_EQ(result.end, PlanEnd::Finished);
+  EXPECT_EQ(statuses(result), std::vector{RowStatus::Written});
+  EXPECT_EQ(result.rows[0].detail, "not verified: the query could not be sent: network is down");
+}
+
+TEST_F(PlanRunnerTest, DeclinedOrFailedQueryWritesNothing) {
+  addDevice(1, "10.0.0.21");
+  const ValidPlan plan = validOf({row(2, 1, "10.0.0.51")});
+
+  std::vector<RowOutcome> asked;
+  PlanResult result = runner().run(plan, {}, [&](const std::vector<RowOutcome>& checked) {
+    asked = checked;
+    return false;
+  });
+  EXPECT_EQ(result.end, PlanEnd::Declined);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].status, RowStatus::Ready);
+  EXPECT_EQ(statuses(result), std::vector{RowStatus::Ready});
+
+  const std::size_t probes = field_.probed().size();
+  field_.failQueries(true);
+  result = runner().run(plan);
+  EXPECT_EQ(result.end, PlanEnd::QueryFailed);
+  EXPECT_EQ(result.detail, "network is down");
+  EXPECT_EQ(statuses(result), std::vector{RowStatus::Pending});
+  EXPECT_TRUE(field_.records().empty());
+  EXPECT_EQ(field_.probed().size(), probes);
+}
+
+TEST_F(PlanRunnerTest, AStopEndsTheRunAtTheNextStepAndNeverHalfWritesADevice) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); d.restartTakes = 60s; });
+  addDevice(2, "10.0.0.22", [](auto& d) { d.restartsAt = ip("10.0.0.52"); d.restartTakes = 60s; });
+  const ValidPlan plan = validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52")});
+
+  {
+    SCOPED_TRACE("asked for before the run");
+    std::stop_source stop;
+    stop.request_stop();
+    const PlanResult result = runner().run(plan, stop.get_token());
+    EXPECT_EQ(result.end, PlanEnd::Stopped);
+    EXPECT_EQ(field_.queries(), 0u);
+  }
+  {
+    SCOPED_TRACE("asked for while the first record goes out");
+    std::stop_source stop;
+    RunnerLimits limits;
+    limits.verifyBound = 30s;
+    PlanRunner stopping(field_, clock_, limits, [&](std::size_t, const RowOutcome& outcome) {
+      if (outcome.status == RowStatus::Written) stop.request_stop();
+    });
+    const PlanResult result = stopping.run(plan, stop.get_token());
+    EXPECT_EQ(result.end, PlanEnd::Stopped);
+    EXPECT_EQ(statuses(result), (std::vector{RowStatus::Written, RowStatus::Written}));
+    EXPECT_EQ(result.rows[1].detail, "not verified: the run was stopped");
+    EXPECT_EQ(field_.records().size(), 4u) << "both devices got both records";
+    EXPECT_EQ(field_.queries(), 1u) << "no verification query after the stop";
+  }
+}
+
+}  // namespace
+}  // namespace netvell::commission

@@ -1,0 +1,316 @@
+#include "tools/cli/plan_commands.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "commission/address_range.h"
+#include "commission/history.h"
+#include "commission/history_fields.h"
+#include "commission/linux_device_field.h"
+#include "commission/plan_runner.h"
+#include "commission/run_report.h"
+#include "link/mac_text.h"
+#include "link/net/address_text.h"
+#include "tools/cli/adapter_session.h"
+#include "tools/cli/plan_table.h"
+#include "tools/cli/terminal_boxes.h"
+
+namespace netvell::cli {
+
+namespace {
+
+using commission::PlanRow;
+using commission::RowOutcome;
+using commission::RowStatus;
+
+constexpr const char* kProgramName = "netvell-cli";
+
+// The plan file's text, or nothing after saying why it cannot be read.
+std::optional<std::string> readPlanText(const std::string& file, std::ostream& err) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    err << "netvell-cli: the plan file " << file << " cannot be read\n";
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+// The file read as a plan, every problem said on `err`; nothing when the file cannot be
+// read or holds no row that could be checked.
+std::optional<commission::ParsedPlan> loadPlan(const std::string& file, std::ostream& err) {
+  const std::optional<std::string> text = readPlanText(file, err);
+  if (!text) return std::nullopt;
+  commission::ParsedPlan parsed = commission::parsePlan(*text);
+  for (const commission::PlanProblem& problem : parsed.problems) {
+    err << "netvell-cli: " << commission::planProblemText(file, problem) << "\n";
+  }
+  if (parsed.rows.empty()) {
+    if (parsed.problems.empty()) err << "netvell-cli: the plan file " << file << " has no rows\n";
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+// The manager on the request's adapter with its lock, and the segment behind it.
+struct OpenAdapter {
+  QueueWindow window;
+  std::optional<AdapterLock> lock;
+  std::optional<commission::LinuxDeviceField> field;
+
+  OpenAdapter(const std::string& adapter, CliPorts& ports) : window(ports.manager) {
+    lock = takeAdapter(ports.manager, adapter, ports.adapterLocks, ports.clock, ports.terminal.err);
+    if (lock) {
+      field.emplace(commission::LinuxFieldPorts{ports.manager, window.queue(), ports.sockets,
+                                                ports.probe, ports.errorText, ports.clock});
+    }
+  }
+};
+
+void sayQueryFailed(const std::string& adapter, const std::string& detail, std::ostream& err) {
+  err << "netvell-cli: the discovery query could not be sent on " << adapter << ": " << detail << "\n";
+}
+
+std::size_t countOf(const std::vector<RowOutcome>& outcomes, RowStatus status) {
+  return static_cast<std::size_t>(std::count_if(outcomes.begin(), outcomes.end(),
+                                                [&](const RowOutcome& o) { return o.status == status; }));
+}
+
+// Both records went out: the row is in the history.
+bool wasWritten(RowStatus status) {
+  return status == RowStatus::Written || status == RowStatus::Confirmed ||
+         status == RowStatus::StillAtOldAddress || status == RowStatus::NotSeen;
+}
+
+std::string verificationWord(RowStatus status, bool verified) {
+  if (!verified || status == RowStatus::Written) return "off";
+  return commission::rowStatusWord(status);
+}
+
+// One history entry per written row; false after saying on `err` that they could not be kept.
+bool recordHistory(const std::vector<PlanRow>& rows, const std::vector<RowOutcome>& outcomes,
+                   const NetworkAdapter& adapter, bool verified, std::ostream& err) {
+  std::vector<commission::HistoryEntry> entries;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!wasWritten(outcomes[i].status)) continue;
+    commission::HistoryEntry entry = commission::historyEntryNow(kProgramName);
+    entry.adapterName = adapter.getFriendlyName();
+    entry.adapterAddress = adapter.getIpAddress();
+    entry.model = rows[i].cells.model;
+    entry.mac = macIdText(rows[i].mac);
+    entry.foundAt = outcomes[i].foundAt;
+    entry.ip = commission::dottedAddress(rows[i].ip);
+    entry.mask = commission::dottedAddress(rows[i].mask);
+    entry.gateway = commission::dottedAddress(rows[i].gateway);
+    entry.outcome = commission::rowStatusWord(outcomes[i].status);
+    entry.verification = verificationWord(outcomes[i].status, verified);
+    entries.push_back(std::move(entry));
+  }
+  if (entries.empty()) return true;
+  const std::optional<std::string> failure = commission::appendHistory(commission::historyPath(), entries);
+  if (!failure) return true;
+  err << "netvell-cli: the history could not be written: " << *failure << "\n";
+  return false;
+}
+
+// The in-use answers for `plan make`: fixed ones, and probes made in parallel batches as
+// the walk over the subnet reaches them.
+class AddressUse {
+ public:
+  AddressUse(commission::DeviceField& field, Clock& clock, std::set<std::uint32_t> taken,
+             std::uint32_t mask, std::size_t wanted, std::ostream& err)
+      : field_(field), clock_(clock), taken_(std::move(taken)), mask_(mask), wanted_(wanted),
+        err_(err) {}
+
+  bool inUse(std::uint32_t address) {
+    if (taken_.count(address) != 0) return true;
+    if (known_.count(address) == 0) probeFrom(address);
+    const bool used = known_.at(address);
+    if (!used) ++free_;
+    return used;
+  }
+
+ private:
+  // Probes the addresses from `first` that the walk will ask about next, at once.
+  void probeFrom(std::uint32_t first) {
+    const std::uint32_t last = commission::broadcastAddress(first, mask_);
+    const std::size_t batch = wanted_ - std::min(free_, wanted_) + 8;
+    std::vector<std::uint32_t> addresses;
+    for (std::uint32_t address = first; addresses.size() < batch && address < last; ++address) {
+      if (taken_.count(address) == 0) addresses.push_back(address);
+    }
+    if (addresses.empty()) addresses.push_back(first);
+    const auto checks = commission::probeInParallel(field_, addresses, clock_, {}, {});
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      const bool silent = checks[i] && checks[i]->outcome == ProbeOutcome::Silent;
+      if (checks[i] && checks[i]->outcome == ProbeOutcome::Failed) {
+        err_ << "netvell-cli: " << commission::dottedAddress(addresses[i]) << " could not be checked ("
+             << checks[i]->detail << "); skipped\n";
+      }
+      known_[addresses[i]] = !silent;
+    }
+  }
+
+  commission::DeviceField& field_;
+  Clock& clock_;
+  std::set<std::uint32_t> taken_;
+  std::uint32_t mask_;
+  std::size_t wanted_;
+  std::ostream& err_;
+  std::map<std::uint32_t, bool> known_;
+  std::size_t free_ = 0;
+};
+
+}  // namespace
+
+int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
+  std::ostream& err = ports.terminal.err;
+  if (!commission::usableMaskPrefix(request.mask.value)) {
+    err << "netvell-cli: option --mask: '" << request.mask.text
+        << "' is not a mask a device can be given (/1 to /30, its ones contiguous)\n";
+    return kExitBadArguments;
+  }
+  if (request.gateway.value != 0 &&
+      !commission::sameSubnet(request.gateway.value, request.firstIp.value, request.mask.value)) {
+    err << "netvell-cli: option --gateway: " << request.gateway.text << " is not in the subnet of "
+        << request.firstIp.text << "/" << *commission::usableMaskPrefix(request.mask.value) << "\n";
+    return kExitBadArguments;
+  }
+  OpenAdapter open(request.adapter, ports);
+  if (!open.field) return kExitFailed;
+  const commission::Discovery discovery =
+      open.field->discover(std::chrono::milliseconds(request.waitMs));
+  if (discovery.result == commission::FieldResult::Failed) {
+    sayQueryFailed(request.adapter, discovery.detail, err);
+    return kExitFailed;
+  }
+  std::set<MacId> devices;
+  std::set<std::uint32_t> taken = {request.gateway.value,
+                                   toHostOrder(inetAddr(ports.manager.getAdapter().getIpAddress()))};
+  for (const commission::FieldAnswer& answer : discovery.answers) {
+    devices.insert(answer.mac);
+    taken.insert(answer.address);
+  }
+  if (devices.empty()) {
+    err << "netvell-cli: no device answered on " << request.adapter << "\n";
+    return kExitFailed;
+  }
+
+  AddressUse use(*open.field, ports.clock, taken, request.mask.value, devices.size(), err);
+  const commission::AddressRange range = commission::consecutiveAddresses(
+      request.firstIp.value, request.mask.value, devices.size(),
+      [&](std::uint32_t address) { return use.inUse(address); });
+  if (range.end != commission::RangeEnd::Complete) {
+    err << "netvell-cli: the subnet has " << range.addresses.size() << " free addresses from "
+        << request.firstIp.text << " for " << devices.size() << " devices; no plan made\n";
+    return kExitFailed;
+  }
+
+  std::vector<commission::WrittenRow> written;
+  std::size_t index = 0;
+  for (const MacId& mac : devices) {
+    written.push_back({static_cast<int>(index) + 2,
+                       {"", request.model, macIdText(mac), commission::dottedAddress(range.addresses[index]),
+                        request.mask.text, request.gateway.text}});
+    ++index;
+  }
+  const commission::ParsedPlan plan = commission::checkPlanRows(written);
+  for (const commission::PlanProblem& problem : plan.problems) {
+    err << "netvell-cli: " << commission::planProblemText("plan", problem) << "\n";
+  }
+  if (!plan.problems.empty()) return kExitFailed;
+  ports.terminal.out << commission::planCsv(plan.rows) << std::flush;
+  err << "netvell-cli: " << devices.size() << " devices in the plan\n";
+  return kExitDone;
+}
+
+int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
+  std::ostream& err = ports.terminal.err;
+  const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
+  if (!parsed) return kExitBadArguments;
+  OpenAdapter open(request.adapter, ports);
+  if (!open.field) return kExitFailed;
+
+  PlanTable table(request.json ? nullptr : &ports.terminal.out, ports.progressLine ? &err : nullptr,
+                  parsed->rows,
+                  {RowStatus::Ready, RowStatus::NotFound, RowStatus::Conflict, RowStatus::Invalid});
+  table.heading();
+  commission::PlanRunner runner(*open.field, ports.clock, {},
+                                [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
+  const commission::PlanResult result = runner.check(parsed->rows);
+  table.finish();
+  if (result.end == commission::PlanEnd::QueryFailed) {
+    sayQueryFailed(request.adapter, result.detail, err);
+    return kExitFailed;
+  }
+  if (request.json) ports.terminal.out << commission::runReportJson(request.adapter, parsed->rows, result.rows) << std::flush;
+  // A plan that `plan run` would refuse is told apart from one whose devices are not ready.
+  if (!parsed->problems.empty()) return kExitBadArguments;
+  return countOf(result.rows, RowStatus::Ready) == result.rows.size() ? kExitDone : kExitFailed;
+}
+
+int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
+  std::ostream& err = ports.terminal.err;
+  const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
+  if (!parsed) return kExitBadArguments;
+  const std::optional<commission::ValidPlan> plan = commission::validPlan(*parsed);
+  if (!plan) {
+    err << "netvell-cli: the plan has invalid rows; nothing was sent\n";
+    return kExitBadArguments;
+  }
+  const std::vector<PlanRow>& rows = plan->rows();
+  OpenAdapter open(request.adapter, ports);
+  if (!open.field) return kExitFailed;
+
+  const bool verified = request.verifySeconds > 0;
+  std::vector<RowStatus> settled = {RowStatus::NotFound, RowStatus::Conflict, RowStatus::WriteFailed,
+                                    RowStatus::Confirmed, RowStatus::StillAtOldAddress, RowStatus::NotSeen};
+  if (!verified) settled.push_back(RowStatus::Written);
+  PlanTable table(request.json ? nullptr : &ports.terminal.out, ports.progressLine ? &err : nullptr,
+                  rows, settled);
+  table.heading();
+  commission::RunnerLimits limits;
+  limits.verifyBound = std::chrono::seconds(request.verifySeconds);
+  commission::PlanRunner runner(*open.field, ports.clock, limits,
+                                [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
+
+  bool refused = false;
+  const auto confirm = [&](const std::vector<RowOutcome>& checked) {
+    if (request.yes) return true;
+    table.clearProgress();
+    const std::size_t ready = countOf(checked, RowStatus::Ready);
+    if (!ports.terminal.interactive) {
+      err << "netvell-cli: " << ready << " of " << checked.size()
+          << " devices are ready, but there is no terminal to confirm on and no --yes; "
+             "nothing was written\n";
+      refused = true;
+      return false;
+    }
+    TerminalMessageBoxes boxes(ports.terminal, false);
+    return boxes.show("Write new settings into " + std::to_string(ready) + " of " +
+                          std::to_string(checked.size()) + " devices on " + request.adapter + "?",
+                      BoxType::Question) == kIdYes;
+  };
+  const commission::PlanResult result = runner.run(*plan, {}, confirm);
+  table.finish();
+  if (result.end == commission::PlanEnd::QueryFailed) {
+    sayQueryFailed(request.adapter, result.detail, err);
+    return kExitFailed;
+  }
+  if (request.json) ports.terminal.out << commission::runReportJson(request.adapter, rows, result.rows) << std::flush;
+  if (result.end == commission::PlanEnd::Declined && !refused) {
+    err << "netvell-cli: not confirmed; nothing was written\n";
+  }
+  const bool kept = recordHistory(rows, result.rows, ports.manager.getAdapter(), verified, err);
+  const RowStatus goal = verified ? RowStatus::Confirmed : RowStatus::Written;
+  const bool allDone = result.end == commission::PlanEnd::Finished &&
+                       countOf(result.rows, goal) == result.rows.size();
+  return allDone && kept ? kExitDone : kExitFailed;
+}
+
+}  // namespace netvell::cli

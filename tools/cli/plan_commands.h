@@ -1,0 +1,13 @@
+#pragma once
+
+#include "tools/cli/cli_arguments.h"
+#include "tools/cli/cli_commands.h"
+
+namespace netvell::cli {
+
+// `netvell-cli plan make|check|run`, on the thread that owns the manager; the exit status.
+int runPlanMake(const PlanMakeRequest& request, CliPorts& ports);
+int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports);
+int runPlanRun(const PlanRunRequest& request, CliPorts& ports);
+
+}  // namespace netvell::cli
