@@ -6,6 +6,7 @@
 #include "adapters/choose_adapter.h"
 #include "commission/history_assignment_log.h"
 #include "commission/linux_device_field.h"
+#include "commission/row_status.h"
 #include "commission/verification.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
@@ -138,7 +139,9 @@ bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
 
 // After "Settings well done!": looks for the device at its new address, on the adapter the
 // run used, holding its lock again; whether it was confirmed.
-bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow& window) {
+// Looks for the device at its new address and says what it found; the verification's status.
+commission::RowStatus verifyAssignment(const AssignRequest& request, CliPorts& ports,
+                                       QueueWindow& window) {
   std::ostream& err = ports.terminal.err;
   const NetworkAdapter adapter = ports.manager.getAdapter();
   WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
@@ -146,7 +149,7 @@ bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow
   if (locked.outcome != AdapterLockOutcome::Taken) {
     err << "netvell-cli: not verified: the adapter " << adapter.getFriendlyName()
         << " is in use by another program\n";
-    return false;
+    return commission::RowStatus::Written;
   }
   commission::Move move;
   for (std::size_t i = 0; i < kMacLength; ++i) move.mac[i] = ParseMacOctet(request.macOctets[i]);
@@ -160,17 +163,18 @@ bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow
   switch (outcome.status) {
     case commission::RowStatus::Confirmed:
       ports.terminal.out << "confirmed: the device answers from " << request.ip.text << "\n";
-      return true;
+      break;
     case commission::RowStatus::StillAtOldAddress:
       err << "netvell-cli: still at old address: " << outcome.detail << "\n";
-      return false;
+      break;
     case commission::RowStatus::NotSeen:
       err << "netvell-cli: not seen: " << outcome.detail << "\n";
-      return false;
+      break;
     default:
       err << "netvell-cli: " << outcome.detail << "\n";
-      return false;
+      break;
   }
+  return outcome.status;
 }
 
 int runAssign(const AssignRequest& request, CliPorts& ports) {
@@ -184,7 +188,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   }
   shared.xportManager = &ports.manager;
   shared.progressBar = &progress;
-  commission::HistoryAssignmentLog history(commission::historyPath(), "netvell-cli", boxes);
+  // Written once it is known whether the device was verified at its new address.
+  commission::HeldAssignmentLog history(commission::historyPath(), "netvell-cli", boxes);
   shared.assignmentLog = &history;
 
   QueueWindow window(ports.manager);
@@ -205,8 +210,13 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
     err << "netvell-cli: not confirmed; nothing was sent\n";
   }
   const int status = assignExitStatus(end, launcher.workerEnds());
-  if (status != kExitDone || !request.verifySeconds || request.advanced) return status;
-  return verifyAssignment(request, ports, window) ? kExitDone : kExitFailed;
+  if (status != kExitDone || !request.verifySeconds || request.advanced) {
+    history.write("off");
+    return status;
+  }
+  const commission::RowStatus verified = verifyAssignment(request, ports, window);
+  history.write(commission::rowStatusWord(verified));
+  return verified == commission::RowStatus::Confirmed ? kExitDone : kExitFailed;
 }
 
 }  // namespace

@@ -216,6 +216,10 @@ TEST_F(PlanNetTest, AssignVerifyConfirmsTheDeviceAtItsNewAddress) {
                              a().hostInterface, "--verify", "5"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Settings well done!\nconfirmed: the device answers from " + at(50) + "\n");
+  const std::vector<Json> entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].value("verification", ""), "confirmed");
+  EXPECT_EQ(entries[0].value("outcome", ""), "delivered");
 }
 
 }  // namespace
