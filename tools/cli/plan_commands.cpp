@@ -17,6 +17,7 @@
 #include "link/net/address_text.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/plan_table.h"
+#include "tools/cli/stop_on_signals.h"
 #include "tools/cli/terminal_boxes.h"
 
 namespace netvell::cli {
@@ -264,6 +265,8 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
     return kExitBadArguments;
   }
   const std::vector<PlanRow>& rows = plan->rows();
+  std::stop_source stopping;
+  const StopOnSignals signals(stopping);
   OpenAdapter open(request.adapter, ports);
   if (!open.field) return kExitFailed;
 
@@ -296,8 +299,12 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
                           std::to_string(checked.size()) + " devices on " + request.adapter + "?",
                       BoxType::Question) == kIdYes;
   };
-  const commission::PlanResult result = runner.run(*plan, {}, confirm);
+  const commission::PlanResult result = runner.run(*plan, stopping.get_token(), confirm);
   table.finish();
+  if (result.end == commission::PlanEnd::Stopped) {
+    err << "netvell-cli: stopped; every device that got its first record also got the second, "
+           "and nothing was verified\n";
+  }
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);
     return kExitFailed;
