@@ -79,6 +79,10 @@ struct PlanRunRequest {
   bool json = false;
   bool yes = false;
 };
+// plan from-report: the plan that a plan run's JSON report shows, as CSV.
+struct PlanFromReportRequest {
+  std::string file;
+};
 struct HistoryRequest {
   std::optional<MacId> mac;  // only the entries of this device
   bool json = false;
@@ -86,7 +90,7 @@ struct HistoryRequest {
 
 using Request = std::variant<HelpRequest, VersionRequest, AdaptersRequest, DiscoverRequest,
                              AssignRequest, PlanMakeRequest, PlanCheckRequest, PlanRunRequest,
-                             HistoryRequest>;
+                             PlanFromReportRequest, HistoryRequest>;
 
 // A command line read into a request, or why it is not one.
 struct ParsedCommandLine {

@@ -261,6 +261,9 @@ int runRequest(const Request& request, CliPorts ports) {
   if (const auto* make = std::get_if<PlanMakeRequest>(&request)) return runPlanMake(*make, ports);
   if (const auto* check = std::get_if<PlanCheckRequest>(&request)) return runPlanCheck(*check, ports);
   if (const auto* run = std::get_if<PlanRunRequest>(&request)) return runPlanRun(*run, ports);
+  if (const auto* fromReport = std::get_if<PlanFromReportRequest>(&request)) {
+    return runPlanFromReport(*fromReport, ports.terminal.out, ports.terminal.err);
+  }
   if (const auto* history = std::get_if<HistoryRequest>(&request)) {
     return runHistory(*history, ports.terminal.out, ports.terminal.err);
   }

@@ -255,6 +255,21 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
   return countOf(result.rows, RowStatus::Ready) == result.rows.size() ? kExitDone : kExitFailed;
 }
 
+int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> text = readPlanText(request.file, err);
+  if (!text) return kExitBadArguments;
+  const commission::ReportPlan report = commission::planFromRunReport(*text);
+  if (report.outcome != commission::ReportRead::Read) {
+    err << "netvell-cli: " << request.file << " is not a plan run's report: " << report.detail << "\n";
+    return kExitBadArguments;
+  }
+  for (const commission::PlanProblem& problem : report.plan.problems) {
+    err << "netvell-cli: " << commission::planProblemText(request.file, problem) << "\n";
+  }
+  out << commission::planCsv(report.plan.rows) << std::flush;
+  return report.plan.problems.empty() ? kExitDone : kExitBadArguments;
+}
+
 int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);

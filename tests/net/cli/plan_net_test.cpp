@@ -163,6 +163,14 @@ TEST_F(PlanNetTest, RunWritesEveryDeviceConfirmsItAtItsNewAddressAndKeepsTheHist
   const Json listed = Json::parse(shown.out);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].at("ip"), at(52));
+
+  // The report reads back as the plan it ran: the segment's known-good state.
+  std::ofstream(lab().path("report.json")) << run.out;
+  const CliRun back = runCli({"plan", "from-report", lab().path("report.json")});
+  EXPECT_EQ(back.status, 0) << back.err;
+  std::ostringstream original;
+  original << std::ifstream(plan).rdbuf();
+  EXPECT_EQ(back.out, original.str());
 }
 
 TEST_F(PlanNetTest, DeviceThatIgnoresTheRecordsIsStillAtItsOldAddress) {
