@@ -21,6 +21,9 @@ template <typename... Visitors>
 struct Overloaded : Visitors... {
   using Visitors::operator()...;
 };
+// clang before 17 deduces no aggregate's template arguments by itself.
+template <typename... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 std::string prefixText(const Ipv4Prefix& prefix) {
   return inetNtoa(prefix.address) + "/" + std::to_string(prefix.length);
