@@ -8,6 +8,7 @@
 #include "link/notification_queue.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_socket_layer.h"
 
 // The record writer and the field over the device link, on a fake socket layer.
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 using netvell::testing::FakeClock;
 using netvell::testing::FakeErrorText;
 using netvell::testing::FakeInterfaceTables;
+using netvell::testing::AnsweringSockets;
 using netvell::testing::FakeSocketLayer;
 
 constexpr std::uint32_t kInterface = 7;
@@ -99,43 +101,6 @@ class FixedProbe final : public ReachabilityProbe {
   }
 };
 
-// The fake socket layer with devices on the segment: each query is answered at once by
-// `answers`, announced as the readiness delivery would.
-class AnsweringSockets final : public SocketLayer {
- public:
-  explicit AnsweringSockets(FakeSocketLayer& fake) : fake_(fake) {}
-  SocketHandle createUdpSocket() override { return fake_.createUdpSocket(); }
-  bool enableReuseAddress(SocketHandle s) override { return fake_.enableReuseAddress(s); }
-  bool enableBroadcast(SocketHandle s) override { return fake_.enableBroadcast(s); }
-  bool pinToInterface(SocketHandle s, std::uint32_t i) override { return fake_.pinToInterface(s, i); }
-  bool bindTo(SocketHandle s, NetAddress a, std::uint16_t p) override { return fake_.bindTo(s, a, p); }
-  void notifyReadable(SocketHandle s, NotificationWindow* w) override { fake_.notifyReadable(s, w); }
-  long sendTo(SocketHandle s, const std::uint8_t* data, std::size_t length, NetAddress to,
-              std::uint16_t port) override {
-    const long sent = fake_.sendTo(s, data, length, to, port);
-    if (sent > 0 && length == kDiscoveryQuery.size()) {
-      for (const auto& [last, from] : answers) fake_.deliver(s, reply(last), inetAddr(from));
-    }
-    return sent;
-  }
-  long receiveFrom(SocketHandle s, std::uint8_t* b, std::size_t c, NetAddress* from) override {
-    return fake_.receiveFrom(s, b, c, from);
-  }
-  void closeSocket(SocketHandle s) override { fake_.closeSocket(s); }
-  std::uint32_t lastErrorCode() const override { return fake_.lastErrorCode(); }
-
-  static std::vector<std::uint8_t> reply(std::uint8_t macLast) {
-    std::vector<std::uint8_t> bytes(kDiscoveryReplyLength);
-    bytes[kReplyMacOffset + kMacLength - 1] = macLast;
-    return bytes;
-  }
-
-  std::vector<std::pair<std::uint8_t, std::string>> answers;  // last MAC octet, address
-
- private:
-  FakeSocketLayer& fake_;
-};
-
 class LinuxDeviceFieldTest : public ::testing::Test {
  protected:
   LinuxDeviceFieldTest() {
@@ -157,9 +122,10 @@ class LinuxDeviceFieldTest : public ::testing::Test {
     manager_.setWindow(nullptr);
   }
 
+  static MacId mac(std::uint8_t last) { return MacId{0, 0, 0, 0, 0, last}; }
   static std::vector<FieldAnswer> answers(std::vector<std::pair<std::uint8_t, const char*>> list) {
     std::vector<FieldAnswer> result;
-    for (const auto& [last, from] : list) result.push_back({MacId{0, 0, 0, 0, 0, last}, ip(from)});
+    for (const auto& [last, from] : list) result.push_back({mac(last), ip(from)});
     return result;
   }
 
@@ -175,7 +141,7 @@ class LinuxDeviceFieldTest : public ::testing::Test {
 };
 
 TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
-  sockets_.answers = {{1, "10.0.1.20"}, {2, "10.0.1.21"}, {1, "10.0.1.20"}};
+  sockets_.answers = {{mac(1), "10.0.1.20"}, {mac(2), "10.0.1.21"}, {mac(1), "10.0.1.20"}};
   Discovery discovery = field_.discover(600ms);
   ASSERT_EQ(discovery.result, FieldResult::Done) << discovery.detail;
   EXPECT_EQ(discovery.answers, answers({{1, "10.0.1.20"}, {2, "10.0.1.21"}, {1, "10.0.1.20"}}));
@@ -183,8 +149,8 @@ TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
   EXPECT_EQ(fake_.sent().back().destination, kLimitedBroadcast);
 
   // A late answer to the first query, still queued when the second goes out.
-  fake_.deliver(link, AnsweringSockets::reply(9), inetAddr("10.0.1.99"));
-  sockets_.answers = {{3, "10.0.1.22"}};
+  fake_.deliver(link, AnsweringSockets::reply(mac(9)), inetAddr("10.0.1.99"));
+  sockets_.answers = {{mac(3), "10.0.1.22"}};
   discovery = field_.discover(600ms);
   EXPECT_EQ(discovery.answers, answers({{3, "10.0.1.22"}}));
 
