@@ -17,7 +17,8 @@ std::string assignmentOutcomeWord(WorkerEnd end) {
   return "no-job";
 }
 
-HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts) {
+HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts,
+                             std::string verification) {
   HistoryEntry entry = std::move(common);
   entry.adapterName = facts.adapterName;
   entry.adapterAddress = facts.adapterAddress;
@@ -28,14 +29,42 @@ HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts) 
   entry.mask = dottedAddress(facts.mask);
   entry.gateway = dottedAddress(facts.gateway);
   entry.outcome = assignmentOutcomeWord(facts.end);
-  entry.verification = "off";
+  entry.verification = std::move(verification);
   return entry;
 }
 
-void HistoryAssignmentLog::record(const AssignmentFacts& facts) {
-  if (auto problem = appendHistory(file_, {assignmentEntry(historyEntryNow(program_), facts)})) {
-    boxes_.show("The history could not be written: " + *problem, BoxType::Warning);
+namespace {
+
+void appendOrSay(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries,
+                 MessageBoxes& boxes) {
+  if (auto problem = appendHistory(file, entries)) {
+    boxes.show("The history could not be written: " + *problem, BoxType::Warning);
   }
+}
+
+}  // namespace
+
+void HistoryAssignmentLog::record(const AssignmentFacts& facts) {
+  appendOrSay(file_, {assignmentEntry(historyEntryNow(program_), facts)}, boxes_);
+}
+
+void HeldAssignmentLog::record(const AssignmentFacts& facts) {
+  std::lock_guard lock(mutex_);
+  held_.push_back(facts);
+}
+
+void HeldAssignmentLog::write(const std::string& verification) {
+  std::vector<AssignmentFacts> held;
+  {
+    std::lock_guard lock(mutex_);
+    held.swap(held_);
+  }
+  if (held.empty()) return;
+  std::vector<HistoryEntry> entries;
+  for (const AssignmentFacts& facts : held) {
+    entries.push_back(assignmentEntry(historyEntryNow(program_), facts, verification));
+  }
+  appendOrSay(file_, entries, boxes_);
 }
 
 }  // namespace netvell::commission

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "link/datagrams.h"
@@ -11,10 +10,16 @@
 
 namespace netvell::testing {
 
-// The fake socket layer with devices on the segment: each query is answered at once by
-// `answers`, announced as the readiness delivery would.
+// The fake socket layer with devices on the segment: each discovery query that goes out is
+// answered at once by every device in `answers`, in that order, announced as the readiness
+// delivery would. Set `answers` before the query goes out.
 class AnsweringSockets final : public SocketLayer {
  public:
+  struct Answer {
+    MacId mac{};
+    std::string from;  // dotted
+  };
+
   explicit AnsweringSockets(FakeSocketLayer& fake) : fake_(fake) {}
   SocketHandle createUdpSocket() override { return fake_.createUdpSocket(); }
   bool enableReuseAddress(SocketHandle s) override { return fake_.enableReuseAddress(s); }
@@ -26,7 +31,7 @@ class AnsweringSockets final : public SocketLayer {
               std::uint16_t port) override {
     const long sent = fake_.sendTo(s, data, length, to, port);
     if (sent > 0 && length == kDiscoveryQuery.size()) {
-      for (const auto& [last, from] : answers) fake_.deliver(s, reply(last), inetAddr(from));
+      for (const Answer& answer : answers) fake_.deliver(s, reply(answer.mac), inetAddr(answer.from));
     }
     return sent;
   }
@@ -36,13 +41,14 @@ class AnsweringSockets final : public SocketLayer {
   void closeSocket(SocketHandle s) override { fake_.closeSocket(s); }
   std::uint32_t lastErrorCode() const override { return fake_.lastErrorCode(); }
 
-  static std::vector<std::uint8_t> reply(std::uint8_t macLast) {
+  // A discovery reply carrying `mac`.
+  static std::vector<std::uint8_t> reply(const MacId& mac) {
     std::vector<std::uint8_t> bytes(kDiscoveryReplyLength);
-    bytes[kReplyMacOffset + kMacLength - 1] = macLast;
+    std::copy(mac.begin(), mac.end(), bytes.begin() + kReplyMacOffset);
     return bytes;
   }
 
-  std::vector<std::pair<std::uint8_t, std::string>> answers;  // last MAC octet, address
+  std::vector<Answer> answers;
 
  private:
   FakeSocketLayer& fake_;

@@ -301,6 +301,16 @@ ParsedCommandLine parsePlanRun(const std::vector<std::string>& arguments) {
   return ParsedCommandLine{request, {}};
 }
 
+ParsedCommandLine parsePlanFromReport(const std::vector<std::string>& arguments) {
+  OptionReader options;
+  options.takesFile();
+  std::string error = options.read(arguments);
+  PlanFromReportRequest request;
+  if (error.empty()) error = parsePlanFile(options, request.file);
+  if (!error.empty()) return failed(HelpRequest{"plan"}, error);
+  return ParsedCommandLine{request, {}};
+}
+
 ParsedCommandLine parsePlan(const std::vector<std::string>& arguments) {
   const std::string action = arguments.size() > 1 ? arguments[1] : "";
   // The action's own words, with the action in the place of the command.
@@ -308,7 +318,8 @@ ParsedCommandLine parsePlan(const std::vector<std::string>& arguments) {
   if (action == "make") return parsePlanMake(rest);
   if (action == "check") return parsePlanCheck(rest);
   if (action == "run") return parsePlanRun(rest);
-  return failed(HelpRequest{"plan"}, action.empty() ? "plan needs one of make, check, run"
+  if (action == "from-report") return parsePlanFromReport(rest);
+  return failed(HelpRequest{"plan"}, action.empty() ? "plan needs one of make, check, run, from-report"
                                                     : "unknown plan command '" + action + "'");
 }
 

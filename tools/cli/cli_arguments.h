@@ -79,6 +79,10 @@ struct PlanRunRequest {
   bool json = false;
   bool yes = false;
 };
+// plan from-report: the plan that a plan run's JSON report shows, as CSV.
+struct PlanFromReportRequest {
+  std::string file;
+};
 // doctor: the network check, and with `probe` one discovery query on the adapter.
 struct DoctorRequest {
   std::optional<std::string> adapter;  // system name or alias; none: every adapter
@@ -92,7 +96,7 @@ struct HistoryRequest {
 
 using Request = std::variant<HelpRequest, VersionRequest, AdaptersRequest, DiscoverRequest,
                              AssignRequest, PlanMakeRequest, PlanCheckRequest, PlanRunRequest,
-                             HistoryRequest, DoctorRequest>;
+                             PlanFromReportRequest, HistoryRequest, DoctorRequest>;
 
 // A command line read into a request, or why it is not one.
 struct ParsedCommandLine {

@@ -6,6 +6,7 @@
 #include "adapters/choose_adapter.h"
 #include "commission/history_assignment_log.h"
 #include "commission/linux_device_field.h"
+#include "commission/row_status.h"
 #include "commission/verification.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
@@ -139,7 +140,9 @@ bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
 
 // After "Settings well done!": looks for the device at its new address, on the adapter the
 // run used, holding its lock again; whether it was confirmed.
-bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow& window) {
+// Looks for the device at its new address and says what it found; the verification's status.
+commission::RowStatus verifyAssignment(const AssignRequest& request, CliPorts& ports,
+                                       QueueWindow& window) {
   std::ostream& err = ports.terminal.err;
   const NetworkAdapter adapter = ports.manager.getAdapter();
   WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
@@ -147,7 +150,7 @@ bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow
   if (locked.outcome != AdapterLockOutcome::Taken) {
     err << "netvell-cli: not verified: the adapter " << adapter.getFriendlyName()
         << " is in use by another program\n";
-    return false;
+    return commission::RowStatus::Written;
   }
   commission::Move move;
   for (std::size_t i = 0; i < kMacLength; ++i) move.mac[i] = ParseMacOctet(request.macOctets[i]);
@@ -161,17 +164,18 @@ bool verifyAssignment(const AssignRequest& request, CliPorts& ports, QueueWindow
   switch (outcome.status) {
     case commission::RowStatus::Confirmed:
       ports.terminal.out << "confirmed: the device answers from " << request.ip.text << "\n";
-      return true;
+      break;
     case commission::RowStatus::StillAtOldAddress:
       err << "netvell-cli: still at old address: " << outcome.detail << "\n";
-      return false;
+      break;
     case commission::RowStatus::NotSeen:
       err << "netvell-cli: not seen: " << outcome.detail << "\n";
-      return false;
+      break;
     default:
       err << "netvell-cli: " << outcome.detail << "\n";
-      return false;
+      break;
   }
+  return outcome.status;
 }
 
 int runAssign(const AssignRequest& request, CliPorts& ports) {
@@ -185,7 +189,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   }
   shared.xportManager = &ports.manager;
   shared.progressBar = &progress;
-  commission::HistoryAssignmentLog history(commission::historyPath(), "netvell-cli", boxes);
+  // Written once it is known whether the device was verified at its new address.
+  commission::HeldAssignmentLog history(commission::historyPath(), "netvell-cli", boxes);
   shared.assignmentLog = &history;
 
   QueueWindow window(ports.manager);
@@ -206,8 +211,13 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
     err << "netvell-cli: not confirmed; nothing was sent\n";
   }
   const int status = assignExitStatus(end, launcher.workerEnds());
-  if (status != kExitDone || !request.verifySeconds || request.advanced) return status;
-  return verifyAssignment(request, ports, window) ? kExitDone : kExitFailed;
+  if (status != kExitDone || !request.verifySeconds || request.advanced) {
+    history.write("off");
+    return status;
+  }
+  const commission::RowStatus verified = verifyAssignment(request, ports, window);
+  history.write(commission::rowStatusWord(verified));
+  return verified == commission::RowStatus::Confirmed ? kExitDone : kExitFailed;
 }
 
 }  // namespace
@@ -252,6 +262,9 @@ int runRequest(const Request& request, CliPorts ports) {
   if (const auto* make = std::get_if<PlanMakeRequest>(&request)) return runPlanMake(*make, ports);
   if (const auto* check = std::get_if<PlanCheckRequest>(&request)) return runPlanCheck(*check, ports);
   if (const auto* run = std::get_if<PlanRunRequest>(&request)) return runPlanRun(*run, ports);
+  if (const auto* fromReport = std::get_if<PlanFromReportRequest>(&request)) {
+    return runPlanFromReport(*fromReport, ports.terminal.out, ports.terminal.err);
+  }
   if (const auto* history = std::get_if<HistoryRequest>(&request)) {
     return runHistory(*history, ports.terminal.out, ports.terminal.err);
   }

@@ -17,7 +17,8 @@ constexpr const char* kPlanUsage =
     "Usage: netvell-cli plan make --adapter NAME --model TEXT --first-ip A --mask M --gateway G\n"
     "                             [--wait MS]\n"
     "       netvell-cli plan check FILE --adapter NAME [--json]\n"
-    "       netvell-cli plan run FILE --adapter NAME [--verify SECONDS] [--json] [--yes]\n";
+    "       netvell-cli plan run FILE --adapter NAME [--verify SECONDS] [--json] [--yes]\n"
+    "       netvell-cli plan from-report REPORT\n";
 constexpr const char* kHistoryUsage = "Usage: netvell-cli history [--json] [--mac ID]\n";
 constexpr const char* kDoctorUsage = "Usage: netvell-cli doctor [--adapter NAME] [--json] [--probe]\n";
 
@@ -125,6 +126,11 @@ constexpr const char* kPlanHelp =
     "  --verify SECONDS  How long to look for the devices at their new addresses, 0 to 600\n"
     "                  (default 15; 0: not verified, rows end written).\n"
     "  --yes           Write without asking.\n"
+    "\n"
+    "plan from-report  Prints, as a plan, the rows of a report that 'plan run --json' or\n"
+    "             'plan check --json' wrote, with the addresses that plan asked for: after a\n"
+    "             run whose rows were all confirmed, the plan of the segment's known-good\n"
+    "             state, to check against later or to run again.\n"
     "\n"
     "  --adapter NAME  The adapter's friendly name (see 'netvell-cli adapters'); required.\n"
     "  --json          Print one object on stdout instead of the table: {\"adapter\": NAME,\n"

@@ -17,6 +17,7 @@
 #include "link/net/address_text.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/plan_table.h"
+#include "tools/cli/stop_on_signals.h"
 #include "tools/cli/terminal_boxes.h"
 
 namespace netvell::cli {
@@ -254,6 +255,21 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
   return countOf(result.rows, RowStatus::Ready) == result.rows.size() ? kExitDone : kExitFailed;
 }
 
+int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> text = readPlanText(request.file, err);
+  if (!text) return kExitBadArguments;
+  const commission::ReportPlan report = commission::planFromRunReport(*text);
+  if (report.outcome != commission::ReportRead::Read) {
+    err << "netvell-cli: " << request.file << " is not a plan run's report: " << report.detail << "\n";
+    return kExitBadArguments;
+  }
+  for (const commission::PlanProblem& problem : report.plan.problems) {
+    err << "netvell-cli: " << commission::planProblemText(request.file, problem) << "\n";
+  }
+  out << commission::planCsv(report.plan.rows) << std::flush;
+  return report.plan.problems.empty() ? kExitDone : kExitBadArguments;
+}
+
 int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
@@ -264,6 +280,8 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
     return kExitBadArguments;
   }
   const std::vector<PlanRow>& rows = plan->rows();
+  std::stop_source stopping;
+  const StopOnSignals signals(stopping);
   OpenAdapter open(request.adapter, ports);
   if (!open.field) return kExitFailed;
 
@@ -296,8 +314,12 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
                           std::to_string(checked.size()) + " devices on " + request.adapter + "?",
                       BoxType::Question) == kIdYes;
   };
-  const commission::PlanResult result = runner.run(*plan, {}, confirm);
+  const commission::PlanResult result = runner.run(*plan, stopping.get_token(), confirm);
   table.finish();
+  if (result.end == commission::PlanEnd::Stopped) {
+    err << "netvell-cli: stopped; every device that got its first record also got the second, "
+           "and nothing was verified\n";
+  }
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);
     return kExitFailed;

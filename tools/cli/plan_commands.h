@@ -9,5 +9,7 @@ namespace netvell::cli {
 int runPlanMake(const PlanMakeRequest& request, CliPorts& ports);
 int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports);
 int runPlanRun(const PlanRunRequest& request, CliPorts& ports);
+// Needs no network: reads the report and prints its plan on `out`.
+int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace netvell::cli

@@ -163,6 +163,14 @@ TEST_F(PlanNetTest, RunWritesEveryDeviceConfirmsItAtItsNewAddressAndKeepsTheHist
   const Json listed = Json::parse(shown.out);
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].at("ip"), at(52));
+
+  // The report reads back as the plan it ran: the segment's known-good state.
+  std::ofstream(lab().path("report.json")) << run.out;
+  const CliRun back = runCli({"plan", "from-report", lab().path("report.json")});
+  EXPECT_EQ(back.status, 0) << back.err;
+  std::ostringstream original;
+  original << std::ifstream(plan).rdbuf();
+  EXPECT_EQ(back.out, original.str());
 }
 
 TEST_F(PlanNetTest, DeviceThatIgnoresTheRecordsIsStillAtItsOldAddress) {
@@ -216,6 +224,10 @@ TEST_F(PlanNetTest, AssignVerifyConfirmsTheDeviceAtItsNewAddress) {
                              a().hostInterface, "--verify", "5"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Settings well done!\nconfirmed: the device answers from " + at(50) + "\n");
+  const std::vector<Json> entries = history();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].value("verification", ""), "confirmed");
+  EXPECT_EQ(entries[0].value("outcome", ""), "delivered");
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ TEST(CliArgumentsTest, ReadsThePlanCommandsHistoryAndVerify) {
                 .verifySeconds,
             15);
 
+  parsed = parseCommandLine({"plan", "from-report", "run.json"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(std::get<PlanFromReportRequest>(parsed.request).file, "run.json");
+
   parsed = parseCommandLine({"plan", "check", "p.csv", "--adapter", "lab-a"});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(std::get<PlanCheckRequest>(parsed.request).file, "p.csv");
@@ -201,7 +205,10 @@ TEST(CliArgumentsTest, BadArgumentsSayWhatIsWrong) {
                                            "--ip", "10.1.2.3", "--mask", "255.0.0.0", "--gateway",
                                            "0.0.0.0", "--verify", "5"},
                "--verify needs a device's MAC-ID", "assign"},
-           Row{"plan alone", {"plan"}, "plan needs one of make, check, run", "plan"},
+           Row{"plan alone", {"plan"}, "plan needs one of make, check, run, from-report", "plan"},
+           Row{"report without file", {"plan", "from-report"}, "no plan file given", "plan"},
+           Row{"report takes no adapter", {"plan", "from-report", "r.json", "--adapter", "x"},
+               "unknown option '--adapter'", "plan"},
            Row{"unknown plan action", {"plan", "apply", "p.csv"}, "unknown plan command 'apply'", "plan"},
            Row{"no plan file", {"plan", "check", "--adapter", "lab-a"}, "no plan file given", "plan"},
            Row{"two plan files", {"plan", "run", "a.csv", "--adapter", "lab-a", "b.csv"},

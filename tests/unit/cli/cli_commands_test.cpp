@@ -14,6 +14,7 @@
 #include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/unit/keyword/temp_folder.h"
 
@@ -24,6 +25,7 @@ namespace {
 using netvell::testing::FakeClock;
 using netvell::testing::FakeErrorText;
 using netvell::testing::FakeInterfaceTables;
+using netvell::testing::AnsweringSockets;
 using netvell::testing::FakeSocketLayer;
 using netvell::testing::pipeHolding;
 using netvell::testing::TempFolder;
@@ -43,42 +45,10 @@ class FakeProbe final : public ReachabilityProbe {
   }
 };
 
-// The fake socket layer with a device on the segment: each discovery query is answered with
-// one reply from kDeviceIp, as the readiness delivery would announce it.
-class AnsweringSockets final : public SocketLayer {
- public:
-  explicit AnsweringSockets(FakeSocketLayer& fake) : fake_(fake) {}
-  SocketHandle createUdpSocket() override { return fake_.createUdpSocket(); }
-  bool enableReuseAddress(SocketHandle s) override { return fake_.enableReuseAddress(s); }
-  bool enableBroadcast(SocketHandle s) override { return fake_.enableBroadcast(s); }
-  bool pinToInterface(SocketHandle s, std::uint32_t i) override { return fake_.pinToInterface(s, i); }
-  bool bindTo(SocketHandle s, NetAddress a, std::uint16_t p) override { return fake_.bindTo(s, a, p); }
-  void notifyReadable(SocketHandle s, NotificationWindow* w) override { fake_.notifyReadable(s, w); }
-  long sendTo(SocketHandle s, const std::uint8_t* data, std::size_t length, NetAddress to,
-              std::uint16_t port) override {
-    const long sent = fake_.sendTo(s, data, length, to, port);
-    if (answering && length == kDiscoveryQuery.size()) {
-      std::vector<std::uint8_t> reply(kDiscoveryReplyLength);
-      std::copy(kDeviceMac.begin(), kDeviceMac.end(), reply.begin() + kReplyMacOffset);
-      fake_.deliver(s, reply, inetAddr(kDeviceIp));
-    }
-    return sent;
-  }
-  long receiveFrom(SocketHandle s, std::uint8_t* b, std::size_t c, NetAddress* from) override {
-    return fake_.receiveFrom(s, b, c, from);
-  }
-  void closeSocket(SocketHandle s) override { fake_.closeSocket(s); }
-  std::uint32_t lastErrorCode() const override { return fake_.lastErrorCode(); }
-
-  bool answering = true;
-
- private:
-  FakeSocketLayer& fake_;
-};
-
 class CliCommandsTest : public ::testing::Test {
  protected:
   CliCommandsTest() {
+    sockets_.answers = {{kDeviceMac, kDeviceIp}};  // until a test clears them
     manager_.takeErrorLog();  // no configuration file here, and none needed
     for (const auto& [name, friendly, ip] :
          {std::tuple{"eth0", "LAN 0", "10.0.0.1"}, std::tuple{"eth1", "LAN 1", "10.0.1.1"}}) {
@@ -266,7 +236,7 @@ TEST_F(CliCommandsTest, DiscoverListsTheDevicesThatAnswered) {
             "\"address\": \"10.0.1.77\"}]}\n");
 
   out_.str("");
-  sockets_.answering = false;
+  sockets_.answers.clear();
   EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0", "--json"}), 0);
   EXPECT_EQ(out_.str(), "{\"adapter\": \"LAN 1\", \"devices\": []}\n");
 }

@@ -6,9 +6,9 @@
 #include "commission/record_writer.h"
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
-#include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_socket_layer.h"
 
 // The record writer and the field over the device link, on a fake socket layer.
@@ -16,10 +16,10 @@ namespace netvell::commission {
 namespace {
 
 using namespace std::chrono_literals;
-using netvell::testing::AnsweringSockets;
 using netvell::testing::FakeClock;
 using netvell::testing::FakeErrorText;
 using netvell::testing::FakeInterfaceTables;
+using netvell::testing::AnsweringSockets;
 using netvell::testing::FakeSocketLayer;
 
 constexpr std::uint32_t kInterface = 7;
@@ -122,9 +122,10 @@ class LinuxDeviceFieldTest : public ::testing::Test {
     manager_.setWindow(nullptr);
   }
 
+  static MacId mac(std::uint8_t last) { return MacId{0, 0, 0, 0, 0, last}; }
   static std::vector<FieldAnswer> answers(std::vector<std::pair<std::uint8_t, const char*>> list) {
     std::vector<FieldAnswer> result;
-    for (const auto& [last, from] : list) result.push_back({MacId{0, 0, 0, 0, 0, last}, ip(from)});
+    for (const auto& [last, from] : list) result.push_back({mac(last), ip(from)});
     return result;
   }
 
@@ -140,7 +141,7 @@ class LinuxDeviceFieldTest : public ::testing::Test {
 };
 
 TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
-  sockets_.answers = {{1, "10.0.1.20"}, {2, "10.0.1.21"}, {1, "10.0.1.20"}};
+  sockets_.answers = {{mac(1), "10.0.1.20"}, {mac(2), "10.0.1.21"}, {mac(1), "10.0.1.20"}};
   Discovery discovery = field_.discover(600ms);
   ASSERT_EQ(discovery.result, FieldResult::Done) << discovery.detail;
   EXPECT_EQ(discovery.answers, answers({{1, "10.0.1.20"}, {2, "10.0.1.21"}, {1, "10.0.1.20"}}));
@@ -148,8 +149,8 @@ TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
   EXPECT_EQ(fake_.sent().back().destination, kLimitedBroadcast);
 
   // A late answer to the first query, still queued when the second goes out.
-  fake_.deliver(link, AnsweringSockets::reply(9), inetAddr("10.0.1.99"));
-  sockets_.answers = {{3, "10.0.1.22"}};
+  fake_.deliver(link, AnsweringSockets::reply(mac(9)), inetAddr("10.0.1.99"));
+  sockets_.answers = {{mac(3), "10.0.1.22"}};
   discovery = field_.discover(600ms);
   EXPECT_EQ(discovery.answers, answers({{3, "10.0.1.22"}}));
 

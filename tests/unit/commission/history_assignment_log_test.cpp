@@ -71,5 +71,26 @@ TEST(HistoryAssignmentLog, AFailureToWriteIsAWarningBoxWithTheReason) {
   EXPECT_NE(shown.text.find("Not a directory"), std::string::npos) << shown.text;
 }
 
+// A verification after the assignment decides the line's last field, so nothing is written
+// before it is known.
+TEST(HeldAssignmentLog, WritesTheHeldAssignmentsOnlyWithTheirVerification) {
+  testing::TempFolder temp;
+  testing::FakeMessageBoxes boxes;
+  const std::string file = temp.path("state/netvell/history.jsonl");
+  HeldAssignmentLog log(file, "netvell-cli", boxes);
+  log.record(facts(WorkerEnd::Delivered));
+  EXPECT_TRUE(readHistory(file).entries.empty());
+
+  log.write("confirmed");
+  log.write("not-seen");  // nothing held any more
+
+  const HistoryFile history = readHistory(file);
+  ASSERT_EQ(history.entries.size(), 1u);
+  EXPECT_EQ(history.entries[0].outcome, "delivered");
+  EXPECT_EQ(history.entries[0].verification, "confirmed");
+  EXPECT_EQ(history.entries[0].program, "netvell-cli");
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 }  // namespace
 }  // namespace netvell::commission

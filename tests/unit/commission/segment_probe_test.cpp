@@ -58,14 +58,15 @@ class SegmentProbeTest : public ::testing::Test {
 TEST_F(SegmentProbeTest, OneQueryUnderTheLockListsEachAnswerOnceByEitherName) {
   for (const char* asked : {"eth1", "LAN 1"}) {
     SCOPED_TRACE(asked);
-    sockets_.answers = {{1, "10.0.1.20"}, {2, "169.254.0.9"}, {1, "10.0.1.20"}};
+    const MacId first{0, 0, 0, 0, 0, 1};
+    sockets_.answers = {{first, "10.0.1.20"}, {MacId{0, 0, 0, 0, 0, 2}, "169.254.0.9"}, {first, "10.0.1.20"}};
     const std::size_t before = queriesSent();
     const SegmentProbeResult result = probe(asked);
     ASSERT_EQ(result.outcome, SegmentProbeOutcome::Answered) << result.detail;
     EXPECT_EQ(result.adapter, "LAN 1");
     EXPECT_EQ(result.adapterId, "eth1");
     ASSERT_EQ(result.answers.size(), 2u);
-    EXPECT_EQ(result.answers[0].mac, (MacId{0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(result.answers[0].mac, first);
     EXPECT_EQ(result.answers[0].ipText, "10.0.1.20");
     EXPECT_EQ(result.answers[1].ipText, "169.254.0.9");
     EXPECT_EQ(queriesSent(), before + 1);
