@@ -88,7 +88,7 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
     result.detail = locked.detail;
     return result;
   }
-  const int sent = manager.discoverDevices();  // with the specified pause after it
+  const int sent = manager.discoverDevices();  // with its 500 ms pause after it
   const std::string errors = manager.takeErrorLog();
   if (sent != 1) {
     result.outcome = SegmentProbeOutcome::QueryFailed;
