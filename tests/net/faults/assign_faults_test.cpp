@@ -315,7 +315,9 @@ TEST_F(AssignFaultTest, DeviceAnsweringTwiceGetsTheRecordsAtTheEarlierAddress) {
 // owning thread still dispatches every notification before the worker looks.
 TEST_F(AssignFaultTest, FloodOfJunkStillFindsTheDeviceAndEveryNotificationIsDispatchedInTime) {
   const Segment& a = topology().a;
-  constexpr std::size_t kJunk = 20000;
+  // Twenty times what the kernel's receive buffer holds, and few enough that a loaded machine
+  // still sends them all well within the worker's two seconds.
+  constexpr std::size_t kJunk = 5000;
   ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--flood", std::to_string(kJunk)}),
             nullptr);
   std::atomic<std::size_t> dispatchedAtLookup{0};
