@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commission/error_log_line.h"
 #include "link/net/address_text.h"
 #include "link/net/neighbour_lookup.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 // As the Assign command probes a new address.
 constexpr int kProbeMaxHops = 2;
-
-std::string withoutLineFeeds(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -30,7 +25,7 @@ Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
   const std::string errors = ports_.manager.takeErrorLog();
   if (sent != 1) {
     return {FieldResult::Failed,
-            errors.empty() ? "the discovery query could not be sent" : withoutLineFeeds(errors), {}};
+            errors.empty() ? "the discovery query could not be sent" : errorLogLine(errors), {}};
   }
   const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.clock.now() - start);
   if (spent < wait) {

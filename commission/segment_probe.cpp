@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "commission/error_log_line.h"
+
 namespace netvell::commission {
 
 namespace {
@@ -9,12 +11,6 @@ namespace {
 constexpr int kIpVersion4 = 4;
 // How often a waiting probe looks at its stop token.
 constexpr std::chrono::milliseconds kStopSlice{20};
-
-std::string withoutLineFeeds(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // The friendly name the manager finds the adapter by: the asked system name's, else the
 // asked name itself (already friendly, or unknown).
@@ -26,17 +22,6 @@ std::string friendlyNameOf(InterfaceTables& tables, const std::string& asked) {
     if (found != listing.end()) return found->friendlyName;
   }
   return asked;
-}
-
-std::vector<DeviceEntry> eachOnce(const std::vector<DeviceEntry>& table) {
-  std::vector<DeviceEntry> answers;
-  for (const DeviceEntry& entry : table) {
-    const bool known = std::any_of(answers.begin(), answers.end(), [&](const DeviceEntry& seen) {
-      return seen.mac == entry.mac && seen.ipText == entry.ipText;
-    });
-    if (!known) answers.push_back(entry);
-  }
-  return answers;
 }
 
 // The manager's window for the probe; the sockets close before the queue is let go.
@@ -70,7 +55,7 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
   manager.resolveAdapter(kIpVersion4);
   if (const std::string errors = manager.takeErrorLog(); !errors.empty()) {
     result.outcome = SegmentProbeOutcome::AdapterUnread;
-    result.detail = withoutLineFeeds(errors);
+    result.detail = errorLogLine(errors);
     return result;
   }
   const NetworkAdapter chosen = manager.getAdapter();
@@ -92,7 +77,7 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
   const std::string errors = manager.takeErrorLog();
   if (sent != 1) {
     result.outcome = SegmentProbeOutcome::QueryFailed;
-    result.detail = errors.empty() ? "the socket layer refused it" : withoutLineFeeds(errors);
+    result.detail = errors.empty() ? "the socket layer refused it" : errorLogLine(errors);
     return result;
   }
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -107,7 +92,7 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
   }
   ports.queue.dispatchPending(manager);
   result.outcome = SegmentProbeOutcome::Answered;
-  result.answers = eachOnce(manager.getDevices());
+  result.answers = eachAnswerOnce(manager.getDevices());
   return result;
 }
 

@@ -102,7 +102,7 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   }
   window.dispatchFor(std::chrono::milliseconds(request.waitMs));
 
-  const std::vector<DeviceEntry> devices = answeredDevices(ports.manager.getDevices());
+  const std::vector<DeviceEntry> devices = eachAnswerOnce(ports.manager.getDevices());
   ports.terminal.out << (request.json ? devicesJson(adapter, devices) : devicesText(devices))
                      << std::flush;
   if (!request.json && devices.empty()) err << "netvell-cli: no device answered\n";

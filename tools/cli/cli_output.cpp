@@ -31,17 +31,6 @@ std::string oneLine(const Json& value) {
 
 std::string jsonString(const std::string& text) { return oneLine(Json(text)); }
 
-std::vector<DeviceEntry> answeredDevices(const std::vector<DeviceEntry>& table) {
-  std::vector<DeviceEntry> devices;
-  for (const DeviceEntry& entry : table) {
-    const bool known = std::any_of(devices.begin(), devices.end(), [&](const DeviceEntry& seen) {
-      return seen.mac == entry.mac && seen.ipText == entry.ipText;
-    });
-    if (!known) devices.push_back(entry);
-  }
-  return devices;
-}
-
 std::string devicesText(const std::vector<DeviceEntry>& devices) {
   std::string text;
   for (const DeviceEntry& device : devices) text += macIdText(device.mac) + "  " + device.ipText + "\n";

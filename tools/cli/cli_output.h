@@ -14,8 +14,6 @@ namespace netvell::cli {
 // not UTF-8 replaced by U+FFFD, so that what is written always reads back.
 std::string jsonString(const std::string& text);
 
-// The device table's entries, each pair of MAC-ID and address once, in the order of arrival.
-std::vector<DeviceEntry> answeredDevices(const std::vector<DeviceEntry>& table);
 
 // One line "MAC-ID  address" per device.
 std::string devicesText(const std::vector<DeviceEntry>& devices);

@@ -19,7 +19,7 @@ TEST(CliOutputTest, JsonStringsAreEscaped) {
 TEST(CliOutputTest, DevicesAreListedOncePerAddressInArrivalOrder) {
   const MacId first{0x00, 0x20, 0x4A, 0x00, 0x00, 0x01};
   const MacId second{0x00, 0x20, 0x4A, 0x00, 0x00, 0x02};
-  const std::vector<DeviceEntry> devices = answeredDevices(
+  const std::vector<DeviceEntry> devices = eachAnswerOnce(
       {{second, "10.0.0.7"}, {first, "10.0.0.5"}, {second, "10.0.0.7"}, {second, "10.0.0.8"}});
   EXPECT_EQ(devicesText(devices),
             "00-20-4A-00-00-02  10.0.0.7\n00-20-4A-00-00-01  10.0.0.5\n00-20-4A-00-00-02  10.0.0.8\n");
