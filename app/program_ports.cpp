@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "app/linux_commission_segment.h"
+#include "commission/history.h"
 #include "link/linux_ports.h"
 
 namespace netvell {
@@ -44,6 +46,15 @@ DialogPorts ProgramPorts::dialogPorts() {
                      progress_,
                      [] { return AdvancedKeyword::load(); },
                      helpFileCandidates()};
+}
+
+}  // namespace netvell
+
+namespace netvell {
+
+CommissionPorts ProgramPorts::commissionPorts() {
+  return CommissionPorts{linuxLinkPorts().tables, linuxSegmentOpener(adapterLocks_), clock_, {},
+                         commission::historyPath()};
 }
 
 }  // namespace netvell
