@@ -150,8 +150,6 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
   return true;
 }
 
-std::vector<commission::PlanCells> PlanTableModel::cells() const { return rows_; }
-
 void PlanTableModel::setRows(const std::vector<commission::PlanCells>& rows) {
   beginResetModel();
   rows_ = rows;

@@ -35,7 +35,7 @@ class PlanTableModel final : public QAbstractTableModel {
   // The rows as the plan's rules see them, in table order.
   const commission::ParsedPlan& plan() const { return checked_; }
   const std::vector<commission::RowOutcome>& outcomes() const { return outcomes_; }
-  std::vector<commission::PlanCells> cells() const;
+  const std::vector<commission::PlanCells>& cells() const { return rows_; }
 
   // Replaces every row; outcomes start pending.
   void setRows(const std::vector<commission::PlanCells>& rows);

@@ -201,7 +201,8 @@ TEST_F(Layout, ControlsHaveTheirTextsAndStyles) {
       menu << QStringLiteral("  %1 %2").arg(item->text(), item->objectName());
     }
   }
-  EXPECT_EQ(menu, (QStringList{"Program", "  Quit 32771", "  Advanced Mode 32775", "Help",
+  EXPECT_EQ(menu, (QStringList{"Program", "  Quit 32771", "  Advanced Mode 32775",
+                               "  &Commissioning… commissioning", "Help",
                                "  Help 32772", "  About 32773"}));
 }
 
