@@ -37,6 +37,7 @@ using commission::RowOutcome;
 using commission::RowStatus;
 
 constexpr const char* kProgram = "netvell";
+const QString kTitle = QStringLiteral("Commissioning");
 
 QString text(const std::string& value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
@@ -97,7 +98,7 @@ CommissionWindow::CommissionWindow(CommissionPorts ports, MainFormSink useInMain
       model_(this),
       job_(this) {
   setObjectName(QStringLiteral("commissioning"));
-  setWindowTitle(QStringLiteral("Commissioning"));
+  setWindowTitle(kTitle);
   buildWindow();
   refreshAdapters();
   resize(900, 520);
@@ -109,7 +110,7 @@ void CommissionWindow::buildWindow() {
   auto* layout = new QVBoxLayout(this);
 
   auto* adapterRow = new QHBoxLayout;
-  auto* adapterLabel = new QLabel(QStringLiteral("&Adapter:"), this);
+  auto* adapterLabel = new QLabel(QStringLiteral("Ada&pter:"), this);
   adapterList_ = new QComboBox(this);
   adapterList_->setObjectName(QStringLiteral("adapter"));
   adapterList_->setAccessibleName(QStringLiteral("Adapter"));
@@ -135,6 +136,8 @@ void CommissionWindow::buildWindow() {
   // chosen cell, F2 or typing.
   table_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
+  table_->setWordWrap(false);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setStretchLastSection(true);
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { useRow(index.row()); });
   layout->addWidget(table_, 1);
@@ -245,6 +248,12 @@ void CommissionWindow::say(const QString& message, bool problem) {
 }
 
 void CommissionWindow::setRunning(bool running) {
+  // The title says a run goes, also where the window is only seen in a task list.
+  static const std::map<RunKind, QString> kRunNames = {{RunKind::Discover, QStringLiteral("Discover")},
+                                                        {RunKind::Fill, QStringLiteral("Fill addresses")},
+                                                        {RunKind::Check, QStringLiteral("Check")},
+                                                        {RunKind::Assign, QStringLiteral("Assign all")}};
+  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kTitle, kRunNames.at(runKind_)) : kTitle);
   for (QPushButton* button : starters_) button->setEnabled(!running);
   adapterList_->setEnabled(!running);
   model_.setLocked(running);
@@ -451,8 +460,9 @@ bool CommissionWindow::confirmWriting(const std::vector<RowOutcome>& checked, co
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::finished, box, [box, answer] {
+    connect(box, &QMessageBox::finished, this, [this, box, answer] {
       const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
+      if (yes) say(QStringLiteral("Writing, then looking for the devices at their new addresses …"));
       std::lock_guard lock(answer->mutex);
       answer->yes = yes;
       answer->answered.notify_all();

@@ -3,6 +3,8 @@
 # manager (for the title bars). Needs xvfb, twm, xfonts-base, xdotool and imagemagick. Nothing is sent:
 # Assign is never pressed.
 #   docs/screenshots/take-screenshots.sh [path/to/netvell]
+# The commissioning window's pictures need devices, so they come from its namespace test, as root:
+#   NETVELL_SCREENSHOTS=$PWD/docs/screenshots ctest --test-dir build -R CommissionNetTest
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/app/netvell}
