@@ -235,6 +235,23 @@ TEST_F(CommissionWindowTest, LoadedPlanShowsEachProblemInItsCellAndSavesAsItWasW
   EXPECT_EQ(commission::parsePlan(text).rows.size(), 3u);
 }
 
+TEST_F(CommissionWindowTest, TheModelCellIsChosenFromTheSevenModels) {
+  segment_.addDevice(1);
+  open();
+  run("discover");
+  auto* table = window_->findChild<QTableView*>(QStringLiteral("plan"));
+  const QModelIndex model = window_->model().index(0, PlanTableModel::Model);
+  table->setCurrentIndex(model);
+  table->edit(model);
+  auto* models = table->findChild<QComboBox*>(QStringLiteral("modelEditor"));
+  ASSERT_NE(models, nullptr);
+  ASSERT_EQ(models->count(), 7);
+  models->setCurrentIndex(models->findText(QString::fromLatin1(kModel)));
+  table->setCurrentIndex(window_->model().index(0, PlanTableModel::Label));  // leaving the cell commits it
+  EXPECT_EQ(cell(0, PlanTableModel::Model), QString::fromLatin1(kModel));
+  EXPECT_FALSE(cellRole(0, PlanTableModel::Model, Qt::BackgroundRole).isValid());
+}
+
 TEST_F(CommissionWindowTest, FillAddressesSkipsEveryAddressInUse) {
   segment_.addDevice(1);  // answers from 10.1.2.21
   segment_.addDevice(2);
@@ -472,6 +489,34 @@ TEST_F(CommissioningMenuTest, ProgramMenuOpensTheWindowAndARowGoesIntoTheMainFor
   const AssignForm form = dialog().readForm();
   EXPECT_EQ(form.deviceModel, "Velmar T-2210-11");
   EXPECT_EQ(form.macOctets[5], "56");
+}
+
+TEST_F(CommissioningMenuTest, EndingTheProgramDuringARunStopsAndJoinsIt) {
+  segment_.limits.verifyBound = 60s;
+  segment_.addDevice(1);  // never seen at its new address: the run would look for it a minute
+  start();
+  dialog().setCommissioning(segment_.ports());
+  dialog().OnCommissioning();
+  CommissionWindow* window = nullptr;
+  for (QWidget* child : dialog().findChildren<QWidget*>()) {
+    if (auto* found = dynamic_cast<CommissionWindow*>(child); found != nullptr) window = found;
+  }
+  ASSERT_NE(window, nullptr);
+  window->findChild<QPushButton*>(QStringLiteral("discover"))->click();
+  ASSERT_TRUE(waitUntil([window] { return !window->running(); }));
+  std::ofstream(folder_.filePath(QStringLiteral("plan.csv")).toStdString())
+      << "label,model,mac,ip,mask,gateway\n"
+         "door,Velmar K-3320-11,00-20-4A-00-00-01,10.1.2.90,255.255.255.0,10.1.2.1\n";
+  ASSERT_TRUE(window->loadPlan(folder_.filePath(QStringLiteral("plan.csv"))));
+  whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  window->findChild<QPushButton*>(QStringLiteral("assignAll"))->click();
+  ASSERT_TRUE(waitUntil([window] { return window->model().outcomes()[0].status == RowStatus::Written; }, 10s));
+
+  dialog_.reset();  // the main window goes, and the commissioning window with it
+  EXPECT_EQ(segment_.field.records().size(), 2u);
+  EXPECT_FALSE(segment_.locks.held("eth-test"));
+  ASSERT_EQ(segment_.history().size(), 1u);
+  EXPECT_EQ(segment_.history()[0].outcome, "written");
 }
 
 }  // namespace
