@@ -22,6 +22,7 @@
 #include "app/adapter_choices.h"
 #include "app/ip_address_edit.h"
 #include "app/model_delegate.h"
+#include "app/utf8_text.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
 #include "commission/free_addresses.h"
@@ -39,14 +40,7 @@ using commission::RowStatus;
 constexpr const char* kProgram = "netvell";
 const QString kTitle = QStringLiteral("Commissioning");
 
-QString text(const std::string& value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-std::string utf8(const QString& value) {
-  const QByteArray bytes = value.toUtf8();
-  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-QString dotted(std::uint32_t address) { return text(commission::dottedAddress(address)); }
+QString dotted(std::uint32_t address) { return fromUtf8Text(commission::dottedAddress(address)); }
 
 // The statuses at which a row has got as far as this kind of run takes it.
 std::set<RowStatus> settledStatuses(bool writing, bool verifying) {
@@ -64,7 +58,7 @@ QString statusCounts(const std::vector<RowOutcome>& outcomes) {
   for (const RowOutcome& outcome : outcomes) ++counts[outcome.status];
   QStringList parts;
   for (const auto& [status, count] : counts) {
-    parts << QStringLiteral("%1 %2").arg(count).arg(text(commission::rowStatusWord(status)));
+    parts << QStringLiteral("%1 %2").arg(count).arg(fromUtf8Text(commission::rowStatusWord(status)));
   }
   return parts.join(QStringLiteral(", "));
 }
@@ -225,8 +219,8 @@ void CommissionWindow::refreshAdapters() {
   adapterList_->clear();
   for (const AdapterChoice& adapter : adapters_) {
     adapterList_->addItem(QStringLiteral("%1 - %2 (%3)")
-                              .arg(text(adapter.friendlyName), text(adapter.description), text(adapter.address)),
-                          text(adapter.friendlyName));
+                              .arg(fromUtf8Text(adapter.friendlyName), fromUtf8Text(adapter.description), fromUtf8Text(adapter.address)),
+                          fromUtf8Text(adapter.friendlyName));
   }
   const int kept = adapterList_->findData(chosen);
   if (kept >= 0) adapterList_->setCurrentIndex(kept);
@@ -274,7 +268,7 @@ void CommissionWindow::startRun(RunKind kind, const AdapterChoice& adapter,
       [this, open, adapter, work = std::move(work)](std::stop_token stop) {
         const SegmentOpening opening = open(adapter);
         if (opening.end != SegmentEnd::Opened) {
-          job_.post([this, detail = opening.detail] { say(text(detail), true); });
+          job_.post([this, detail = opening.detail] { say(fromUtf8Text(detail), true); });
           return;
         }
         work(opening.segment->field(), stop);
@@ -324,13 +318,13 @@ void CommissionWindow::showProgress(std::size_t row, const RowOutcome& outcome) 
 void CommissionWindow::onDiscover() {
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
-  say(QStringLiteral("Asking the devices on %1 …").arg(text(adapter->friendlyName)));
+  say(QStringLiteral("Asking the devices on %1 …").arg(fromUtf8Text(adapter->friendlyName)));
   const std::chrono::milliseconds wait = ports_.limits.discoveryWait;
   startRun(RunKind::Discover, *adapter, [this, wait](commission::DeviceField& field, std::stop_token) {
     const commission::Discovery discovery = field.discover(wait);
     job_.post([this, discovery] {
       if (discovery.result == commission::FieldResult::Failed) {
-        say(QStringLiteral("The discovery query could not be sent: %1").arg(text(discovery.detail)), true);
+        say(QStringLiteral("The discovery query could not be sent: %1").arg(fromUtf8Text(discovery.detail)), true);
         return;
       }
       std::set<MacId> devices;
@@ -373,7 +367,7 @@ void CommissionWindow::onFill() {
     if (!outcome.foundAt) continue;
     if (const auto found = commission::readDottedAddress(*outcome.foundAt)) taken.insert(*found);
   }
-  const std::string model = utf8(fillModel_->currentText());  // for rows without one
+  const std::string model = utf8Text(fillModel_->currentText());  // for rows without one
   say(QStringLiteral("Looking for %1 free addresses from %2 …").arg(count).arg(dotted(first)));
   Clock& clock = ports_.clock;
   const commission::ProbeLimits limits = ports_.limits.probes;
@@ -396,7 +390,7 @@ void CommissionWindow::onFill() {
       QString message = QStringLiteral("%1 rows filled from %2.").arg(count).arg(dotted(first));
       for (const commission::UncheckedAddress& skipped : found.unchecked) {
         message += QStringLiteral(" %1 could not be checked (%2); skipped.")
-                       .arg(dotted(skipped.address), text(skipped.detail));
+                       .arg(dotted(skipped.address), fromUtf8Text(skipped.detail));
       }
       say(message, !found.unchecked.empty());
     });
@@ -411,7 +405,7 @@ void CommissionWindow::onCheck() {
   }
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
-  say(QStringLiteral("Checking %1 rows on %2 …").arg(rows.size()).arg(text(adapter->friendlyName)));
+  say(QStringLiteral("Checking %1 rows on %2 …").arg(rows.size()).arg(fromUtf8Text(adapter->friendlyName)));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
   startRun(RunKind::Check, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
@@ -431,7 +425,7 @@ void CommissionWindow::onAssignAll() {
   }
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
-  say(QStringLiteral("Checking %1 rows on %2 before writing …").arg(plan->rows().size()).arg(text(adapter->friendlyName)));
+  say(QStringLiteral("Checking %1 rows on %2 before writing …").arg(plan->rows().size()).arg(fromUtf8Text(adapter->friendlyName)));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
   startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
@@ -451,7 +445,7 @@ bool CommissionWindow::confirmWriting(const std::vector<RowOutcome>& checked, co
   const QString question = QStringLiteral("Write new settings into %1 of %2 devices on %3?")
                                .arg(ready)
                                .arg(checked.size())
-                               .arg(text(adapter.friendlyName));
+                               .arg(fromUtf8Text(adapter.friendlyName));
   auto answer = std::make_shared<WriteAnswer>();
   job_.post([this, question, answer] {
     auto* box = new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(), question,
@@ -498,7 +492,7 @@ void CommissionWindow::finishPlan(const commission::PlanResult& result, const Ad
   switch (result.end) {
     case commission::PlanEnd::QueryFailed:
       say(QStringLiteral("The discovery query could not be sent on %1: %2")
-              .arg(text(adapter.friendlyName), text(result.detail)),
+              .arg(fromUtf8Text(adapter.friendlyName), fromUtf8Text(result.detail)),
           true);
       return;
     case commission::PlanEnd::Declined:
@@ -511,7 +505,7 @@ void CommissionWindow::finishPlan(const commission::PlanResult& result, const Ad
       break;
   }
   message += statusCounts(result.rows) + QLatin1Char('.');
-  if (historyFailure) message += QStringLiteral(" The history could not be written: %1").arg(text(*historyFailure));
+  if (historyFailure) message += QStringLiteral(" The history could not be written: %1").arg(fromUtf8Text(*historyFailure));
   say(message, historyFailure.has_value());
 }
 
@@ -521,7 +515,7 @@ void CommissionWindow::useRow(int row) {
     return;
   }
   const commission::PlanCells& cells = model_.cells()[static_cast<std::size_t>(row)];
-  if (!useInMainForm_ || !useInMainForm_(text(cells.model), text(cells.mac))) {
+  if (!useInMainForm_ || !useInMainForm_(fromUtf8Text(cells.model), fromUtf8Text(cells.mac))) {
     say(QStringLiteral("Row %1 has no MAC-ID the main form can take.").arg(row + 1), true);
     return;
   }
@@ -541,15 +535,15 @@ bool CommissionWindow::loadPlan(const QString& path) {
   model_.setRows(rows);
   // Cell problems show in their cells; what belongs to no cell is said here.
   QStringList unplaced;
-  const std::string fileName = utf8(QFileInfo(path).fileName());
+  const std::string fileName = utf8Text(QFileInfo(path).fileName());
   for (const commission::PlanProblem& problem : parsed.problems) {
-    if (problem.column.empty() || problem.line <= 1) unplaced << text(commission::planProblemText(fileName, problem));
+    if (problem.column.empty() || problem.line <= 1) unplaced << fromUtf8Text(commission::planProblemText(fileName, problem));
   }
   if (!unplaced.isEmpty()) {
     say(unplaced.join(QLatin1Char('\n')), true);
     return !rows.empty();
   }
-  say(QStringLiteral("%1 rows loaded from %2.").arg(rows.size()).arg(text(fileName)));
+  say(QStringLiteral("%1 rows loaded from %2.").arg(rows.size()).arg(fromUtf8Text(fileName)));
   return true;
 }
 

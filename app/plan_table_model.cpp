@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QStringList>
 #include <array>
+#include <optional>
 
+#include "app/utf8_text.h"
 #include "link/mac_text.h"
 
 namespace netvell {
@@ -15,12 +17,22 @@ constexpr std::array<const char*, 6> kColumnNames = {"label", "model", "mac", "i
 
 const QColor kBrokenCell(0xF4, 0xC7, 0xC3);
 
-QString text(const std::string& value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
 bool editable(int column) { return column >= PlanTableModel::Label && column <= PlanTableModel::Gateway; }
 
-}  // namespace
+// The cell of an editable column, for a row that may or may not be const.
+template <typename Cells>
+auto& cellOf(Cells& cells, PlanTableModel::Column column) {
+  switch (column) {
+    case PlanTableModel::Label: return cells.label;
+    case PlanTableModel::Model: return cells.model;
+    case PlanTableModel::Mac: return cells.mac;
+    case PlanTableModel::Ip: return cells.ip;
+    case PlanTableModel::Mask: return cells.mask;
+    default: return cells.gateway;
+  }
+}
 
+// The colour a status is shown in; nothing for a status shown plainly.
 std::optional<QColor> statusColour(commission::RowStatus status) {
   using commission::RowStatus;
   switch (status) {
@@ -43,6 +55,8 @@ std::optional<QColor> statusColour(commission::RowStatus status) {
   return std::nullopt;
 }
 
+}  // namespace
+
 PlanTableModel::PlanTableModel(QObject* parent) : QAbstractTableModel(parent) { recheck(); }
 
 int PlanTableModel::rowCount(const QModelIndex& parent) const {
@@ -51,21 +65,9 @@ int PlanTableModel::rowCount(const QModelIndex& parent) const {
 
 int PlanTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
-std::string& PlanTableModel::cell(std::size_t row, Column column) {
-  return const_cast<std::string&>(static_cast<const PlanTableModel*>(this)->cell(row, column));
-}
+std::string& PlanTableModel::cell(std::size_t row, Column column) { return cellOf(rows_[row], column); }
 
-const std::string& PlanTableModel::cell(std::size_t row, Column column) const {
-  const commission::PlanCells& cells = rows_[row];
-  switch (column) {
-    case Label: return cells.label;
-    case Model: return cells.model;
-    case Mac: return cells.mac;
-    case Ip: return cells.ip;
-    case Mask: return cells.mask;
-    default: return cells.gateway;
-  }
-}
+const std::string& PlanTableModel::cell(std::size_t row, Column column) const { return cellOf(rows_[row], column); }
 
 std::vector<std::string> PlanTableModel::problems(int row, Column column) const {
   std::vector<std::string> texts;
@@ -85,16 +87,16 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<Column>(index.column());
   const commission::RowOutcome& outcome = outcomes_[row];
   if (column == FoundAt) {
-    if (role == Qt::DisplayRole) return outcome.foundAt ? text(*outcome.foundAt) : QString();
+    if (role == Qt::DisplayRole) return outcome.foundAt ? fromUtf8Text(*outcome.foundAt) : QString();
     return {};
   }
   if (column == Status) {
     const bool shown = outcome.status != commission::RowStatus::Pending;
     switch (role) {
       case Qt::DisplayRole:
-        return shown ? text(commission::rowStatusWord(outcome.status)) : QString();
+        return shown ? fromUtf8Text(commission::rowStatusWord(outcome.status)) : QString();
       case Qt::ToolTipRole:
-        return outcome.detail.empty() ? QVariant() : QVariant(text(outcome.detail));
+        return outcome.detail.empty() ? QVariant() : QVariant(fromUtf8Text(outcome.detail));
       case Qt::BackgroundRole:
         if (const auto colour = statusColour(outcome.status)) return *colour;
         return {};
@@ -105,14 +107,14 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return text(cell(row, column));
+      return fromUtf8Text(cell(row, column));
     case Qt::ToolTipRole:
     case Qt::BackgroundRole: {
       const std::vector<std::string> found = problems(index.row(), column);
       if (found.empty()) return {};
       if (role == Qt::BackgroundRole) return kBrokenCell;
       QStringList lines;
-      for (const std::string& problem : found) lines << text(problem);
+      for (const std::string& problem : found) lines << fromUtf8Text(problem);
       return lines.join(QLatin1Char('\n'));
     }
     default:

@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <cstddef>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,8 +64,5 @@ class PlanTableModel final : public QAbstractTableModel {
   std::map<std::pair<int, std::string>, std::vector<std::string>> problems_;  // (line, column)
   bool locked_ = false;
 };
-
-// The colour a status is shown in; nothing for a status shown plainly.
-std::optional<QColor> statusColour(commission::RowStatus status);
 
 }  // namespace netvell
