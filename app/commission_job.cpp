@@ -1,7 +1,5 @@
 #include "app/commission_job.h"
 
-#include <QMetaObject>
-
 namespace netvell {
 
 bool CommissionJob::start(std::function<void(std::stop_token)> work, std::function<void()> finished) {
@@ -22,10 +20,6 @@ void CommissionJob::stop() {
   if (!thread_.joinable()) return;
   thread_.request_stop();
   thread_.join();
-}
-
-void CommissionJob::post(std::function<void()> task) const {
-  QMetaObject::invokeMethod(receiver_, std::move(task), Qt::QueuedConnection);
 }
 
 }  // namespace netvell

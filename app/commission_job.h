@@ -1,22 +1,23 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
 #include <stop_token>
 #include <thread>
+
+#include "app/gui_gate.h"
 
 namespace netvell {
 
 // One piece of network work of the commissioning window (a discovery, a fill, a check, a run)
 // on a std::jthread of its own, and the only road from it to the GUI thread: post() queues a
-// copy of a task onto the receiver's thread.
+// copy of a task through a GuiGate of the job's own.
 //
-// Threads: start, stop and running on the GUI thread (the receiver's); post from the job's
-// thread. stop() asks the stop token and joins, so a receiver that stops its job before it
-// is destroyed never gets a task once gone (Qt drops the queued calls of a destroyed object).
+// Threads: made, started, stopped and destroyed on the GUI thread; post from the job's thread.
+// stop() asks the stop token and joins; destroying the job stops it and closes its gate, so
+// no task of it runs once its owner is going.
 class CommissionJob {
  public:
-  explicit CommissionJob(QObject* receiver) : receiver_(receiver) {}
+  CommissionJob() = default;
   ~CommissionJob() { stop(); }
   CommissionJob(const CommissionJob&) = delete;
   CommissionJob& operator=(const CommissionJob&) = delete;
@@ -27,12 +28,12 @@ class CommissionJob {
   void stop();
   bool running() const { return running_; }
 
-  void post(std::function<void()> task) const;
+  void post(std::function<void()> task) { gate_.post(std::move(task)); }
 
  private:
-  QObject* receiver_;
+  GuiGate gate_;
   bool running_ = false;  // from start until its `finished` has run
-  std::jthread thread_;
+  std::jthread thread_;   // last: joined before the gate closes
 };
 
 }  // namespace netvell

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <condition_variable>
 #include <map>
@@ -89,8 +90,7 @@ CommissionWindow::CommissionWindow(CommissionPorts ports, MainFormSink useInMain
     : QWidget(parent, Qt::Window),
       ports_(std::move(ports)),
       useInMainForm_(std::move(useInMainForm)),
-      model_(this),
-      job_(this) {
+      model_(this) {
   setObjectName(QStringLiteral("commissioning"));
   setWindowTitle(kTitle);
   buildWindow();
@@ -131,7 +131,9 @@ void CommissionWindow::buildWindow() {
   table_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
   table_->setWordWrap(false);
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Columns are fitted to their cells when rows come or a run ends, not at every status: a
+  // fit reads each cell, and a run changes hundreds. The first rows are enough to fit by.
+  table_->horizontalHeader()->setResizeContentsPrecision(100);
   table_->horizontalHeader()->setStretchLastSection(true);
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { useRow(index.row()); });
   layout->addWidget(table_, 1);
@@ -278,6 +280,7 @@ void CommissionWindow::startRun(RunKind kind, const AdapterChoice& adapter,
 
 void CommissionWindow::endRun() {
   setRunning(false);
+  table_->resizeColumnsToContents();
   if (progress_->maximum() == 0) progress_->setRange(0, 1);
   updateProgressBar();
 }
@@ -312,7 +315,13 @@ void CommissionWindow::updateProgressBar() {
 
 void CommissionWindow::showProgress(std::size_t row, const RowOutcome& outcome) {
   model_.setOutcome(row, outcome);
-  updateProgressBar();
+  // Rows often change by the hundred at once: the bar is counted once they have arrived.
+  if (progressDue_) return;
+  progressDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    progressDue_ = false;
+    updateProgressBar();
+  });
 }
 
 void CommissionWindow::onDiscover() {
@@ -327,10 +336,12 @@ void CommissionWindow::onDiscover() {
         say(QStringLiteral("The discovery query could not be sent: %1").arg(fromUtf8Text(discovery.detail)), true);
         return;
       }
+      std::vector<std::pair<MacId, std::string>> answers;
       std::set<MacId> devices;
       for (const commission::FieldAnswer& answer : discovery.answers) {
-        if (devices.insert(answer.mac).second) model_.addAnswer(answer.mac, commission::dottedAddress(answer.address));
+        if (devices.insert(answer.mac).second) answers.emplace_back(answer.mac, commission::dottedAddress(answer.address));
       }
+      model_.addAnswers(answers);
       say(devices.empty() ? QStringLiteral("No device answered.")
                           : QStringLiteral("%1 devices answered.").arg(devices.size()),
           devices.empty());
@@ -442,14 +453,13 @@ bool CommissionWindow::confirmWriting(const std::vector<RowOutcome>& checked, co
                                       std::stop_token stop) {
   const auto ready = std::count_if(checked.begin(), checked.end(),
                                    [](const RowOutcome& outcome) { return outcome.status == RowStatus::Ready; });
-  const QString question = QStringLiteral("Write new settings into %1 of %2 devices on %3?")
-                               .arg(ready)
-                               .arg(checked.size())
-                               .arg(fromUtf8Text(adapter.friendlyName));
+  // Made into Qt's text on the GUI thread: Qt's shared strings do not cross threads here.
+  const std::string question = "Write new settings into " + std::to_string(ready) + " of " +
+                               std::to_string(checked.size()) + " devices on " + adapter.friendlyName + "?";
   auto answer = std::make_shared<WriteAnswer>();
   job_.post([this, question, answer] {
-    auto* box = new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(), question,
-                                QMessageBox::Yes | QMessageBox::No, this);
+    auto* box = new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(),
+                                fromUtf8Text(question), QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("writeConfirmation"));
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -533,6 +543,7 @@ bool CommissionWindow::loadPlan(const QString& path) {
   std::vector<commission::PlanCells> rows;
   for (const commission::PlanRow& row : parsed.rows) rows.push_back(commission::shownCells(row));
   model_.setRows(rows);
+  table_->resizeColumnsToContents();
   // Cell problems show in their cells; what belongs to no cell is said here.
   QStringList unplaced;
   const std::string fileName = utf8Text(QFileInfo(path).fileName());

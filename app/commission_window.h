@@ -29,10 +29,10 @@ class IpAddressEdit;
 //
 // Threads: every member runs on the GUI thread. Network work (Discover, Fill addresses, Check,
 // Assign all) runs on the CommissionJob's thread, which opens its own segment (its own
-// XportManager and adapter lock) and hands results back by posting copies; the table model
-// changes on the GUI thread only. Closing the window, or destroying it with the program,
-// asks the job to stop and joins it: a begun write is finished and every written device gets
-// its history line before the window goes.
+// XportManager and adapter lock) and hands results back by posting copies through the job's
+// GuiGate; the table model changes on the GUI thread only. Closing the window, or destroying
+// it with the program, asks the job to stop and joins it: a begun write is finished and every
+// written device gets its history line before the window goes.
 class CommissionWindow final : public QWidget {
  public:
   // Puts a model and a MAC-ID into the main form; false when the form cannot take the MAC-ID.
@@ -99,6 +99,7 @@ class CommissionWindow final : public QWidget {
   PlanTableModel model_;
   std::vector<AdapterChoice> adapters_;
   RunKind runKind_ = RunKind::Discover;
+  bool progressDue_ = false;  // the progress bar is to be counted afresh
 
   QComboBox* adapterList_ = nullptr;
   QTableView* table_ = nullptr;

@@ -160,19 +160,30 @@ void PlanTableModel::setRows(const std::vector<commission::PlanCells>& rows) {
   recheck();
 }
 
-void PlanTableModel::addAnswer(const MacId& mac, const std::string& foundAt) {
-  std::size_t row = 0;
-  while (row < rows_.size() && parseMacIdValue(rows_[row].mac) != mac) ++row;
-  if (row == rows_.size()) {
-    const int at = static_cast<int>(rows_.size());
-    beginInsertRows({}, at, at);
-    commission::PlanCells cells;
-    cells.mac = macIdText(mac);
-    rows_.push_back(cells);
-    outcomes_.emplace_back();
+void PlanTableModel::addAnswers(const std::vector<std::pair<MacId, std::string>>& answers) {
+  std::map<MacId, std::size_t> rowOf;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (const std::optional<MacId> mac = parseMacIdValue(rows_[row].mac)) rowOf.emplace(*mac, row);
+  }
+  std::vector<std::pair<MacId, std::string>> added;
+  for (const auto& [mac, foundAt] : answers) {
+    if (const auto known = rowOf.find(mac); known != rowOf.end()) {
+      outcomes_[known->second] = commission::RowOutcome{commission::RowStatus::Pending, foundAt, {}, {}};
+    } else if (rowOf.emplace(mac, rows_.size() + added.size()).second) {
+      added.emplace_back(mac, foundAt);
+    }
+  }
+  if (!added.empty()) {
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+    for (const auto& [mac, foundAt] : added) {
+      commission::PlanCells cells;
+      cells.mac = macIdText(mac);
+      rows_.push_back(cells);
+      outcomes_.push_back(commission::RowOutcome{commission::RowStatus::Pending, foundAt, {}, {}});
+    }
     endInsertRows();
   }
-  outcomes_[row] = commission::RowOutcome{commission::RowStatus::Pending, foundAt, {}, {}};
   recheck();
 }
 

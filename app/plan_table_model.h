@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +39,9 @@ class PlanTableModel final : public QAbstractTableModel {
 
   // Replaces every row; outcomes start pending.
   void setRows(const std::vector<commission::PlanCells>& rows);
-  // Sets the answered address of the row with this MAC-ID, adding a row (all else empty)
-  // when there is none; the row's status becomes pending.
-  void addAnswer(const MacId& mac, const std::string& foundAt);
+  // Sets the answered address (dotted) of the row with each MAC-ID, adding a row (all else
+  // empty) where there is none; those rows' statuses become pending.
+  void addAnswers(const std::vector<std::pair<MacId, std::string>>& answers);
   void setOutcome(std::size_t row, const commission::RowOutcome& outcome);
   // Writes the addresses into the rows from the first, one each, with the mask, the gateway
   // and, in rows without one, the model (none when empty).

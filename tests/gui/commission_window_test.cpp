@@ -413,30 +413,34 @@ TEST_F(CommissionWindowTest, ClosingDuringARunStopsItJoinsItAndKeepsTheWrittenDe
   window_.reset();  // before `fresh`, which it uses
 }
 
-// Not a test of speed: prints how long the GUI thread was kept from its events while 20
-// devices were checked, written and verified.
+// Not a test of speed: prints how long the GUI thread was kept from its events while 200
+// devices were discovered, given addresses, checked, written and verified.
 TEST_F(CommissionWindowTest, GuiThreadLongestStallDuringARunIsPrinted) {
-  for (std::uint8_t last = 1; last <= 20; ++last) segment_.addDevice(last, at(100 + last));
+  constexpr int kDevices = 200;
+  const auto newAddress = [](int last) { return 0x0A010300u | static_cast<std::uint32_t>(last); };  // 10.1.3.last
+  for (int last = 1; last <= kDevices; ++last) segment_.addDevice(static_cast<std::uint8_t>(last), newAddress(last));
   open();
+  window_->findChild<IpAddressEdit*>(QStringLiteral("fillMask"))->setValue(0xFFFF0000u);
   QElapsedTimer sinceLast;
   qint64 longest = 0;
   QTimer watcher;
   watcher.setInterval(1);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    longest = std::max(longest, sinceLast.restart());
-  });
-  sinceLast.start();
-  watcher.start();
-  run("discover");
-  fill(at(101), at(1));
+  QObject::connect(&watcher, &QTimer::timeout, [&] { longest = std::max(longest, sinceLast.restart()); });
+  const auto measure = [&](const char* what, const std::function<void()>& act) {
+    sinceLast.start();
+    longest = 0;
+    watcher.start();
+    act();
+    watcher.stop();
+    std::cout << "[ measure  ] " << what << " of " << kDevices
+              << " devices: longest gap between the GUI thread's timer ticks " << longest << " ms\n";
+    RecordProperty(std::string("longestGuiStallMs.") + what, static_cast<int>(longest));
+  };
+  measure("discover", [&] { run("discover"); });
+  measure("fill-addresses", [&] { fill(newAddress(1), at(1)); });
   answerConfirmation(QMessageBox::Yes);
-  run("assignAll");
-  watcher.stop();
-  EXPECT_EQ(statuses(), (std::vector<QString>(20, QStringLiteral("confirmed"))));
-  std::cout << "[ measure  ] longest gap between GUI thread timer ticks over discover, fill and assign all of "
-               "20 devices: "
-            << longest << " ms\n";
-  RecordProperty("longestGuiStallMs", static_cast<int>(longest));
+  measure("assign-all", [&] { run("assignAll"); });
+  EXPECT_EQ(statuses(), (std::vector<QString>(kDevices, QStringLiteral("confirmed")))) << status().toStdString();
 }
 
 // The main window's menu opens the commissioning window, whose rows go into the main form.
