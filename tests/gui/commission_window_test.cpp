@@ -78,11 +78,10 @@ class FakeSegmentPorts {
                            },
                            clock,
                            limits,
-                           historyFile()};
+                           historyFile};
   }
 
-  std::filesystem::path historyFile() const { return state.filePath(QStringLiteral("netvell/history.jsonl")).toStdString(); }
-  std::vector<commission::HistoryEntry> history() const { return commission::readHistory(historyFile()).entries; }
+  std::vector<commission::HistoryEntry> history() const { return commission::readHistory(historyFile).entries; }
 
   SteadyClock clock;
   FakeDeviceField field{clock};
@@ -90,6 +89,7 @@ class FakeSegmentPorts {
   FakeInterfaceTables tables;
   commission::RunnerLimits limits;
   QTemporaryDir state;
+  std::filesystem::path historyFile = state.filePath(QStringLiteral("netvell/history.jsonl")).toStdString();
 
  private:
   class Segment final : public OpenSegment {
@@ -366,6 +366,20 @@ TEST_F(CommissionWindowTest, AssignAllWritesNothingWhenNotConfirmedOrThePlanIsIn
   EXPECT_EQ(statuses(), (std::vector<QString>{"ready"}));
   EXPECT_TRUE(status().contains(QStringLiteral("nothing was written"))) << status().toStdString();
   EXPECT_TRUE(segment_.history().empty());
+}
+
+TEST_F(CommissionWindowTest, AHistoryThatCannotBeWrittenIsSaidAndTheAssignmentStands) {
+  segment_.addDevice(1, at(101));
+  std::ofstream(segment_.state.filePath(QStringLiteral("blocker")).toStdString()) << "a file, not a folder";
+  segment_.historyFile = segment_.state.filePath(QStringLiteral("blocker/netvell/history.jsonl")).toStdString();
+  open();
+  run("discover");
+  fill(at(101), at(1));
+  answerConfirmation(QMessageBox::Yes);
+  run("assignAll");
+  EXPECT_EQ(statuses(), (std::vector<QString>{"confirmed"}));
+  EXPECT_TRUE(status().contains(QStringLiteral("The history could not be written: "))) << status().toStdString();
+  EXPECT_TRUE(status().contains(QStringLiteral("blocker"))) << status().toStdString();
 }
 
 TEST_F(CommissionWindowTest, BusyAdapterIsSaidInTheWindow) {
