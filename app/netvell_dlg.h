@@ -64,11 +64,11 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnAssignIpAddress();
   void OnDeviceSelChange();
   void OnQuit();
+  void OnCommissioning();  // Program > Commissioning…: one non-modal window, kept once made
   void OnAbout();
   void OnMenuHelp();
   void OnHelp();  // the "&Help" button, command 57670
   void OnAdvancedMode();
-  void OnCommissioning();
   void OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam);
 
   void accept() override;  // IDOK: Enter in a field
