@@ -23,6 +23,7 @@ bool CNETVELLApp::InitInstance() {
   // No ActiveX hosting and no registry key for settings on Linux: nothing to set up.
   {
     CNETVELLDlg dialog(ports->dialogPorts());
+    dialog.setCommissioning(ports->commissionPorts());
     ports->gate().setMainWindow(&dialog);
     dialog.DoModal();
   }

@@ -17,6 +17,7 @@
 #include "adapters/choose_adapter.h"
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
+#include "app/commission_window.h"
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
 #include "app/mac_octet_validator.h"
@@ -210,6 +211,7 @@ void CNETVELLDlg::buildMenu() {
     advanced->setChecked(!advanced->isChecked());
     OnAdvancedMode();
   });
+  addCommand(program, QStringLiteral("&Commissioning…"), ids::kCommissioning, &CNETVELLDlg::OnCommissioning);
   QMenu* help = m_menu->addMenu(QStringLiteral("Help"));
   addCommand(help, QStringLiteral("Help"), ids::kMenuHelp, &CNETVELLDlg::OnMenuHelp);
   addCommand(help, QStringLiteral("About"), ids::kAbout, &CNETVELLDlg::OnAbout);
@@ -419,6 +421,32 @@ void CNETVELLDlg::OnDeviceSelChange() {
 }
 
 void CNETVELLDlg::OnQuit() { close(); }
+
+void CNETVELLDlg::OnCommissioning() {
+  if (!m_commissionPorts) {
+    return;
+  }
+  if (m_commissioning == nullptr) {
+    m_commissioning = new CommissionWindow(
+        *m_commissionPorts, [this](const QString& model, const QString& mac) { return useDevice(model, mac); }, this);
+  }
+  m_commissioning->show();
+  m_commissioning->raise();
+  m_commissioning->activateWindow();
+}
+
+bool CNETVELLDlg::useDevice(const QString& model, const QString& mac) {
+  if (!pasteMacId(mac)) {
+    return false;
+  }
+  auto* devices = static_cast<QComboBox*>(GetDlgItem(ids::kDeviceList));
+  const int index = devices->findText(model);
+  devices->setCurrentIndex(index);
+  if (index < 0) {
+    devices->setEditText(model);
+  }
+  return true;
+}
 
 void CNETVELLDlg::OnAbout() {
   CAboutDlg about(icon_, this);

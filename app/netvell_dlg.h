@@ -6,9 +6,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "adapters/adapter_candidate.h"
+#include "app/commission_ports.h"
 #include "app/dialog_ports.h"
 #include "app/dialog_units.h"
 #include "app/help_viewer.h"
@@ -23,6 +25,7 @@ class QProgressBar;
 
 namespace netvell {
 
+class CommissionWindow;
 class IpAddressEdit;
 class MacOctetValidator;
 
@@ -44,6 +47,11 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   // The control with this id, or null.
   QWidget* GetDlgItem(int id) const;
   int deviceClass() const { return m_nDeviceClass; }
+  // What Program > Commissioning… opens its window with; without it the item does nothing.
+  void setCommissioning(CommissionPorts ports) { m_commissionPorts.emplace(std::move(ports)); }
+  // Puts a device into the form: the device list's text and the six MAC-ID octets; false
+  // (and nothing changed) when `mac` is not a whole MAC-ID.
+  bool useDevice(const QString& model, const QString& mac);
 
   // AssignDialog
   AssignForm readForm() override;
@@ -56,6 +64,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnAssignIpAddress();
   void OnDeviceSelChange();
   void OnQuit();
+  void OnCommissioning();  // Program > Commissioning…: one non-modal window, kept once made
   void OnAbout();
   void OnMenuHelp();
   void OnHelp();  // the "&Help" button, command 57670
@@ -104,6 +113,8 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   QString m_strDeviceModel;
   int m_nDeviceClass;
   std::vector<AdapterCandidate> m_adapters;
+  std::optional<CommissionPorts> m_commissionPorts;
+  CommissionWindow* m_commissioning = nullptr;  // a child: made at its first opening
 };
 
 }  // namespace netvell

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "app/linux_commission_segment.h"
+#include "commission/history.h"
 #include "link/linux_ports.h"
 
 namespace netvell {
@@ -45,6 +47,15 @@ DialogPorts ProgramPorts::dialogPorts() {
                      [] { return AdvancedKeyword::load(); },
                      helpFileCandidates(),
                      linuxNetworkCheckPorts(adapterLocks_)};
+}
+
+}  // namespace netvell
+
+namespace netvell {
+
+CommissionPorts ProgramPorts::commissionPorts() {
+  return CommissionPorts{linuxLinkPorts().tables, linuxSegmentOpener(adapterLocks_), clock_, {},
+                         commission::historyPath()};
 }
 
 }  // namespace netvell

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/commission_ports.h"
 #include "app/dialog_ports.h"
 #include "app/gui_gate.h"
 #include "app/qt_message_boxes.h"
@@ -23,6 +24,8 @@ class ProgramPorts {
 
   // The main window's ports: these and the Linux ones of the device link.
   DialogPorts dialogPorts();
+  // The commissioning window's: the Linux segments, this clock, the history file.
+  CommissionPorts commissionPorts();
 
   GuiGate& gate() { return *gate_; }
   MessageBoxes& boxes() { return boxes_; }

@@ -39,6 +39,7 @@ inline constexpr int kMenuHelp = 32772;
 inline constexpr int kAbout = 32773;
 inline constexpr int kAdvancedMode = 32775;
 inline constexpr int kCheckNetwork = 32777;
+inline constexpr int kCommissioning = 32778;
 
 // Help: the framework's help-context base for resources plus the main dialog's template.
 inline constexpr std::uint32_t kHelpContextBase = 0x20000;

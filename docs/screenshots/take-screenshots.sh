@@ -4,6 +4,8 @@
 # Assign and the network check's Probe are never pressed. The network check's shot needs root: it
 # shows a made-up machine in a network namespace of its own.
 #   docs/screenshots/take-screenshots.sh [path/to/netvell]
+# The commissioning window's pictures need devices, so they come from its namespace test, as root:
+#   NETVELL_SCREENSHOTS=$PWD/docs/screenshots ctest --test-dir build -R CommissionNetTest
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/app/netvell}

@@ -201,8 +201,9 @@ TEST_F(Layout, ControlsHaveTheirTextsAndStyles) {
       menu << QStringLiteral("  %1 %2").arg(item->text(), item->objectName());
     }
   }
-  EXPECT_EQ(menu, (QStringList{"Program", "  Quit 32771", "  Advanced Mode 32775", "Help",
-                               "  Help 32772", "  About 32773", "  Check network… 32777"}));
+  EXPECT_EQ(menu, (QStringList{"Program", "  Quit 32771", "  Advanced Mode 32775",
+                               "  &Commissioning… 32778", "Help", "  Help 32772", "  About 32773",
+                               "  Check network… 32777"}));
 }
 
 TEST_F(Layout, FocusStartsOnTheFirstOctetAndTabFollowsTheTemplate) {

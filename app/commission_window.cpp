@@ -1,0 +1,604 @@
+#include "app/commission_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "app/adapter_choices.h"
+#include "app/ip_address_edit.h"
+#include "app/model_delegate.h"
+#include "app/utf8_text.h"
+#include "assign/setup_records.h"
+#include "commission/address_range.h"
+#include "commission/free_addresses.h"
+#include "commission/run_history.h"
+#include "commission/run_report.h"
+#include "link/mac_text.h"
+
+namespace netvell {
+
+namespace {
+
+using commission::RowOutcome;
+using commission::RowStatus;
+
+constexpr const char* kProgram = "netvell";
+const QString kTitle = QStringLiteral("Commissioning");
+
+QString dotted(std::uint32_t address) { return fromUtf8Text(commission::dottedAddress(address)); }
+
+// The statuses at which a row has got as far as this kind of run takes it.
+std::set<RowStatus> settledStatuses(bool writing, bool verifying) {
+  std::set<RowStatus> settled = {RowStatus::Ready, RowStatus::NotFound, RowStatus::Conflict, RowStatus::Invalid};
+  if (!writing) return settled;
+  settled.erase(RowStatus::Ready);
+  settled.insert({RowStatus::WriteFailed, RowStatus::Confirmed, RowStatus::StillAtOldAddress, RowStatus::NotSeen});
+  if (!verifying) settled.insert(RowStatus::Written);
+  return settled;
+}
+
+// "18 confirmed, 2 not-seen", in the order of the statuses.
+QString statusCounts(const std::vector<RowOutcome>& outcomes) {
+  std::map<RowStatus, int> counts;
+  for (const RowOutcome& outcome : outcomes) ++counts[outcome.status];
+  QStringList parts;
+  for (const auto& [status, count] : counts) {
+    parts << QStringLiteral("%1 %2").arg(count).arg(fromUtf8Text(commission::rowStatusWord(status)));
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+std::optional<QByteArray> readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+bool writeFile(const QString& path, const std::string& content) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(content.data(), static_cast<qint64>(content.size()));
+  return file.commit();
+}
+
+// A run's wait for the write confirmation: answered on the GUI thread, waited for on the run's.
+struct WriteAnswer {
+  std::mutex mutex;
+  std::condition_variable_any answered;
+  std::optional<bool> yes;
+};
+
+}  // namespace
+
+CommissionWindow::CommissionWindow(CommissionPorts ports, MainFormSink useInMainForm, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      ports_(std::move(ports)),
+      useInMainForm_(std::move(useInMainForm)),
+      model_(this) {
+  setObjectName(QStringLiteral("commissioning"));
+  setWindowTitle(kTitle);
+  buildWindow();
+  refreshAdapters();
+  resize(900, 520);
+}
+
+CommissionWindow::~CommissionWindow() { stopRun(); }
+
+void CommissionWindow::buildWindow() {
+  auto* layout = new QVBoxLayout(this);
+
+  auto* adapterRow = new QHBoxLayout;
+  auto* adapterLabel = new QLabel(QStringLiteral("Ada&pter:"), this);
+  adapterList_ = new QComboBox(this);
+  adapterList_->setObjectName(QStringLiteral("adapter"));
+  adapterList_->setAccessibleName(QStringLiteral("Adapter"));
+  adapterList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  adapterLabel->setBuddy(adapterList_);
+  auto* discover = new QPushButton(QStringLiteral("&Discover"), this);
+  discover->setObjectName(QStringLiteral("discover"));
+  connect(discover, &QPushButton::clicked, this, &CommissionWindow::onDiscover);
+  starters_.push_back(discover);
+  adapterRow->addWidget(adapterLabel);
+  adapterRow->addWidget(adapterList_, 1);
+  adapterRow->addWidget(discover);
+  layout->addLayout(adapterRow);
+
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("plan"));
+  table_->setAccessibleName(QStringLiteral("Plan"));
+  table_->setModel(&model_);
+  table_->setItemDelegateForColumn(PlanTableModel::Model, new ModelDelegate(table_));
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A double-click puts the row into the main form, so editing starts by a click on the
+  // chosen cell, F2 or typing.
+  table_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+  table_->setWordWrap(false);
+  // Columns are fitted to their cells when rows come or a run ends, not at every status: a
+  // fit reads each cell, and a run changes hundreds. The first rows are enough to fit by.
+  table_->horizontalHeader()->setResizeContentsPrecision(100);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { useRow(index.row()); });
+  layout->addWidget(table_, 1);
+
+  layout->addWidget(buildFillBar());
+  layout->addWidget(buildButtons());
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("progress"));
+  progress_->setAccessibleName(QStringLiteral("Progress"));
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  layout->addWidget(progress_);
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("status"));
+  status_->setAccessibleName(QStringLiteral("Status"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(status_);
+}
+
+QWidget* CommissionWindow::buildFillBar() {
+  auto* bar = new QWidget(this);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  const auto addField = [&](const QString& label, const QString& name, IpAddressEdit*& field) {
+    auto* caption = new QLabel(label, bar);
+    field = new IpAddressEdit(bar);
+    field->setObjectName(name);
+    field->setMinimumWidth(130);
+    field->setAccessibleNames(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+    caption->setBuddy(field);
+    row->addWidget(caption);
+    row->addWidget(field);
+  };
+  addField(QStringLiteral("F&irst address:"), QStringLiteral("firstAddress"), firstAddress_);
+  addField(QStringLiteral("&Mask:"), QStringLiteral("fillMask"), fillMask_);
+  addField(QStringLiteral("&Gateway:"), QStringLiteral("fillGateway"), fillGateway_);
+  fillMask_->setValue(0xFFFFFF00u);
+  auto* modelLabel = new QLabel(QStringLiteral("M&odel:"), bar);
+  fillModel_ = new QComboBox(bar);
+  fillModel_->setObjectName(QStringLiteral("fillModel"));
+  fillModel_->setAccessibleName(QStringLiteral("Model for rows without one"));
+  fillModel_->addItem(QString());
+  for (const char* model : kDeviceModels) fillModel_->addItem(QString::fromLatin1(model));
+  modelLabel->setBuddy(fillModel_);
+  row->addWidget(modelLabel);
+  row->addWidget(fillModel_);
+  auto* fill = new QPushButton(QStringLiteral("&Fill addresses"), bar);
+  fill->setObjectName(QStringLiteral("fillAddresses"));
+  connect(fill, &QPushButton::clicked, this, &CommissionWindow::onFill);
+  starters_.push_back(fill);
+  row->addWidget(fill);
+  row->addStretch(1);
+  return bar;
+}
+
+QWidget* CommissionWindow::buildButtons() {
+  auto* bar = new QWidget(this);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  const auto add = [&](const QString& label, const QString& name, void (CommissionWindow::*handler)(), bool starts) {
+    auto* button = new QPushButton(label, bar);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, handler);
+    if (starts) starters_.push_back(button);
+    row->addWidget(button);
+  };
+  add(QStringLiteral("&Load plan…"), QStringLiteral("loadPlan"), &CommissionWindow::onLoadPlan, true);
+  add(QStringLiteral("&Save plan…"), QStringLiteral("savePlan"), &CommissionWindow::onSavePlan, false);
+  add(QStringLiteral("&Check"), QStringLiteral("check"), &CommissionWindow::onCheck, true);
+  add(QStringLiteral("Assign &all"), QStringLiteral("assignAll"), &CommissionWindow::onAssignAll, true);
+  add(QStringLiteral("&Export report…"), QStringLiteral("exportReport"), &CommissionWindow::onExportReport, false);
+  row->addStretch(1);
+  auto* use = new QPushButton(QStringLiteral("&Use in main form"), bar);
+  use->setObjectName(QStringLiteral("useInMainForm"));
+  connect(use, &QPushButton::clicked, this, [this] { useRow(table_->currentIndex().row()); });
+  row->addWidget(use);
+  return bar;
+}
+
+void CommissionWindow::refreshAdapters() {
+  const QString chosen = adapterList_->currentData().toString();
+  adapters_ = offeredAdapters(ports_.tables);
+  adapterList_->clear();
+  for (const AdapterChoice& adapter : adapters_) {
+    adapterList_->addItem(QStringLiteral("%1 - %2 (%3)")
+                              .arg(fromUtf8Text(adapter.friendlyName), fromUtf8Text(adapter.description), fromUtf8Text(adapter.address)),
+                          fromUtf8Text(adapter.friendlyName));
+  }
+  const int kept = adapterList_->findData(chosen);
+  if (kept >= 0) adapterList_->setCurrentIndex(kept);
+  if (adapters_.empty()) say(QStringLiteral("Network-adapter not found!"), true);
+}
+
+std::optional<AdapterChoice> CommissionWindow::chosenAdapter() {
+  const int index = adapterList_->currentIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) {
+    say(QStringLiteral("Choose the adapter of the devices' segment first."), true);
+    return std::nullopt;
+  }
+  return adapters_[static_cast<std::size_t>(index)];
+}
+
+void CommissionWindow::say(const QString& message, bool problem) {
+  status_->setText(message);
+  status_->setStyleSheet(problem ? QStringLiteral("color: #B00020;") : QString());
+}
+
+void CommissionWindow::setRunning(bool running) {
+  // The title says a run goes, also where the window is only seen in a task list.
+  static const std::map<RunKind, QString> kRunNames = {{RunKind::Discover, QStringLiteral("Discover")},
+                                                        {RunKind::Fill, QStringLiteral("Fill addresses")},
+                                                        {RunKind::Check, QStringLiteral("Check")},
+                                                        {RunKind::Assign, QStringLiteral("Assign all")}};
+  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kTitle, kRunNames.at(runKind_)) : kTitle);
+  for (QPushButton* button : starters_) button->setEnabled(!running);
+  adapterList_->setEnabled(!running);
+  model_.setLocked(running);
+}
+
+void CommissionWindow::startRun(RunKind kind, const AdapterChoice& adapter,
+                                std::function<void(commission::DeviceField&, std::stop_token)> work) {
+  runKind_ = kind;
+  setRunning(true);
+  if (kind == RunKind::Check || kind == RunKind::Assign) {
+    progress_->setRange(0, std::max(1, model_.rowCount()));
+    progress_->setValue(0);
+  } else {
+    progress_->setRange(0, 0);  // busy: nothing to count
+  }
+  const SegmentOpener open = ports_.openSegment;
+  job_.start(
+      [this, open, adapter, work = std::move(work)](std::stop_token stop) {
+        const SegmentOpening opening = open(adapter);
+        if (opening.end != SegmentEnd::Opened) {
+          job_.post([this, detail = opening.detail] { say(fromUtf8Text(detail), true); });
+          return;
+        }
+        work(opening.segment->field(), stop);
+      },
+      [this] { endRun(); });
+}
+
+void CommissionWindow::endRun() {
+  setRunning(false);
+  table_->resizeColumnsToContents();
+  if (progress_->maximum() == 0) progress_->setRange(0, 1);
+  updateProgressBar();
+}
+
+void CommissionWindow::stopRun() {
+  if (question_) question_->reject();
+  job_.stop();
+}
+
+void CommissionWindow::closeEvent(QCloseEvent* event) {
+  stopRun();
+  QWidget::closeEvent(event);
+}
+
+void CommissionWindow::showEvent(QShowEvent* event) {
+  if (!job_.running()) refreshAdapters();
+  QWidget::showEvent(event);
+}
+
+void CommissionWindow::updateProgressBar() {
+  if (progress_->maximum() == 0) return;
+  if (runKind_ != RunKind::Check && runKind_ != RunKind::Assign) {
+    progress_->setValue(progress_->maximum());
+    return;
+  }
+  const std::set<RowStatus> settled =
+      settledStatuses(runKind_ == RunKind::Assign, ports_.limits.verifyBound.count() > 0);
+  int done = 0;
+  for (const RowOutcome& outcome : model_.outcomes()) done += settled.count(outcome.status) != 0 ? 1 : 0;
+  progress_->setValue(std::min(done, progress_->maximum()));
+}
+
+void CommissionWindow::showProgress(std::size_t row, const RowOutcome& outcome) {
+  model_.setOutcome(row, outcome);
+  // Rows often change by the hundred at once: the bar is counted once they have arrived.
+  if (progressDue_) return;
+  progressDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    progressDue_ = false;
+    updateProgressBar();
+  });
+}
+
+void CommissionWindow::onDiscover() {
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  say(QStringLiteral("Asking the devices on %1 …").arg(fromUtf8Text(adapter->friendlyName)));
+  const std::chrono::milliseconds wait = ports_.limits.discoveryWait;
+  startRun(RunKind::Discover, *adapter, [this, wait](commission::DeviceField& field, std::stop_token) {
+    const commission::Discovery discovery = field.discover(wait);
+    job_.post([this, discovery] {
+      if (discovery.result == commission::FieldResult::Failed) {
+        say(QStringLiteral("The discovery query could not be sent: %1").arg(fromUtf8Text(discovery.detail)), true);
+        return;
+      }
+      std::vector<std::pair<MacId, std::string>> answers;
+      std::set<MacId> devices;
+      for (const commission::FieldAnswer& answer : discovery.answers) {
+        if (devices.insert(answer.mac).second) answers.emplace_back(answer.mac, commission::dottedAddress(answer.address));
+      }
+      model_.addAnswers(answers);
+      say(devices.empty() ? QStringLiteral("No device answered.")
+                          : QStringLiteral("%1 devices answered.").arg(devices.size()),
+          devices.empty());
+    });
+  });
+}
+
+void CommissionWindow::onFill() {
+  const std::uint32_t first = firstAddress_->value();
+  const std::uint32_t mask = fillMask_->value();
+  const std::uint32_t gateway = fillGateway_->value();
+  if (!commission::usableMaskPrefix(mask)) {
+    say(QStringLiteral("%1 is not a mask a device can be given (/1 to /30, its ones contiguous).").arg(dotted(mask)), true);
+    return;
+  }
+  if (gateway != 0 && !commission::sameSubnet(gateway, first, mask)) {
+    say(QStringLiteral("The gateway %1 is not in the subnet of %2/%3.")
+            .arg(dotted(gateway), dotted(first))
+            .arg(*commission::usableMaskPrefix(mask)),
+        true);
+    return;
+  }
+  const std::size_t count = static_cast<std::size_t>(model_.rowCount());
+  if (count == 0) {
+    say(QStringLiteral("There are no rows to fill: discover the devices or load a plan first."), true);
+    return;
+  }
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  // In use already: the gateway, this computer, and wherever a device answered.
+  std::set<std::uint32_t> taken = {gateway};
+  if (const auto own = commission::readDottedAddress(adapter->address)) taken.insert(*own);
+  for (const RowOutcome& outcome : model_.outcomes()) {
+    if (!outcome.foundAt) continue;
+    if (const auto found = commission::readDottedAddress(*outcome.foundAt)) taken.insert(*found);
+  }
+  const std::string model = utf8Text(fillModel_->currentText());  // for rows without one
+  say(QStringLiteral("Looking for %1 free addresses from %2 …").arg(count).arg(dotted(first)));
+  Clock& clock = ports_.clock;
+  const commission::ProbeLimits limits = ports_.limits.probes;
+  startRun(RunKind::Fill, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    const commission::FreeAddresses found =
+        commission::freeAddresses(field, clock, first, mask, count, taken, limits, stop);
+    job_.post([=, this] {
+      if (found.stopped) return;
+      if (found.range.end != commission::RangeEnd::Complete) {
+        say(QStringLiteral("The subnet has %1 free addresses from %2 for %3 rows; nothing was filled.")
+                .arg(found.range.addresses.size())
+                .arg(dotted(first))
+                .arg(count),
+            true);
+        return;
+      }
+      std::vector<std::string> ips;
+      for (const std::uint32_t address : found.range.addresses) ips.push_back(commission::dottedAddress(address));
+      model_.fillAddresses(ips, commission::dottedAddress(mask), commission::dottedAddress(gateway), model);
+      QString message = QStringLiteral("%1 rows filled from %2.").arg(count).arg(dotted(first));
+      for (const commission::UncheckedAddress& skipped : found.unchecked) {
+        message += QStringLiteral(" %1 could not be checked (%2); skipped.")
+                       .arg(dotted(skipped.address), fromUtf8Text(skipped.detail));
+      }
+      say(message, !found.unchecked.empty());
+    });
+  });
+}
+
+void CommissionWindow::onCheck() {
+  const std::vector<commission::PlanRow> rows = model_.plan().rows;
+  if (rows.empty()) {
+    say(QStringLiteral("There are no rows to check."), true);
+    return;
+  }
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  say(QStringLiteral("Checking %1 rows on %2 …").arg(rows.size()).arg(fromUtf8Text(adapter->friendlyName)));
+  Clock& clock = ports_.clock;
+  const commission::RunnerLimits limits = ports_.limits;
+  startRun(RunKind::Check, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    commission::PlanRunner runner(field, clock, limits, progressPoster());
+    const commission::PlanResult result = runner.check(rows, stop);
+    job_.post([this, result, adapter] { finishPlan(result, *adapter, std::nullopt); });
+  });
+}
+
+void CommissionWindow::onAssignAll() {
+  const std::optional<commission::ValidPlan> plan = commission::validPlan(model_.plan());
+  if (!plan) {
+    say(model_.rowCount() == 0 ? QStringLiteral("There are no rows to assign.")
+                               : QStringLiteral("The plan has invalid rows (their cells are marked); nothing was sent."),
+        true);
+    return;
+  }
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  say(QStringLiteral("Checking %1 rows on %2 before writing …").arg(plan->rows().size()).arg(fromUtf8Text(adapter->friendlyName)));
+  Clock& clock = ports_.clock;
+  const commission::RunnerLimits limits = ports_.limits;
+  startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    commission::PlanRunner runner(field, clock, limits, progressPoster());
+    const commission::PlanResult result = runner.run(
+        *plan, stop, [&](const std::vector<RowOutcome>& checked) { return confirmWriting(checked, *adapter, stop); });
+    // Every written device gets its line, also when the window is closing.
+    const std::optional<std::string> historyFailure = recordHistory(result, plan->rows(), *adapter);
+    job_.post([this, result, adapter, historyFailure] { finishPlan(result, *adapter, historyFailure); });
+  });
+}
+
+bool CommissionWindow::confirmWriting(const std::vector<RowOutcome>& checked, const AdapterChoice& adapter,
+                                      std::stop_token stop) {
+  const auto ready = std::count_if(checked.begin(), checked.end(),
+                                   [](const RowOutcome& outcome) { return outcome.status == RowStatus::Ready; });
+  // Made into Qt's text on the GUI thread: Qt's shared strings do not cross threads here.
+  const std::string question = "Write new settings into " + std::to_string(ready) + " of " +
+                               std::to_string(checked.size()) + " devices on " + adapter.friendlyName + "?";
+  auto answer = std::make_shared<WriteAnswer>();
+  job_.post([this, question, answer] {
+    auto* box = new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(),
+                                fromUtf8Text(question), QMessageBox::Yes | QMessageBox::No, this);
+    box->setObjectName(QStringLiteral("writeConfirmation"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, this, [this, box, answer] {
+      const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
+      if (yes) say(QStringLiteral("Writing, then looking for the devices at their new addresses …"));
+      std::lock_guard lock(answer->mutex);
+      answer->yes = yes;
+      answer->answered.notify_all();
+    });
+    question_ = box;
+    box->open();
+  });
+  std::unique_lock lock(answer->mutex);
+  answer->answered.wait(lock, stop, [&] { return answer->yes.has_value(); });
+  return answer->yes.value_or(false);
+}
+
+commission::RowProgress CommissionWindow::progressPoster() {
+  return [this](std::size_t row, const RowOutcome& outcome) {
+    job_.post([this, row, outcome] { showProgress(row, outcome); });
+  };
+}
+
+std::optional<std::string> CommissionWindow::recordHistory(const commission::PlanResult& result,
+                                                           const std::vector<commission::PlanRow>& rows,
+                                                           const AdapterChoice& adapter) {
+  const bool verified = ports_.limits.verifyBound.count() > 0 && result.end == commission::PlanEnd::Finished;
+  const std::vector<commission::HistoryEntry> entries =
+      commission::runHistoryEntries(rows, result.rows, {adapter.friendlyName, adapter.address}, kProgram, verified);
+  if (entries.empty()) return std::nullopt;
+  return commission::appendHistory(ports_.historyFile, entries);
+}
+
+void CommissionWindow::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
+                                  const std::optional<std::string>& historyFailure) {
+  for (std::size_t row = 0; row < result.rows.size(); ++row) model_.setOutcome(row, result.rows[row]);
+  QString message;
+  switch (result.end) {
+    case commission::PlanEnd::QueryFailed:
+      say(QStringLiteral("The discovery query could not be sent on %1: %2")
+              .arg(fromUtf8Text(adapter.friendlyName), fromUtf8Text(result.detail)),
+          true);
+      return;
+    case commission::PlanEnd::Declined:
+      message = QStringLiteral("Not confirmed; nothing was written. ");
+      break;
+    case commission::PlanEnd::Stopped:
+      message = QStringLiteral("Stopped. ");
+      break;
+    case commission::PlanEnd::Finished:
+      break;
+  }
+  message += statusCounts(result.rows) + QLatin1Char('.');
+  if (historyFailure) message += QStringLiteral(" The history could not be written: %1").arg(fromUtf8Text(*historyFailure));
+  say(message, historyFailure.has_value());
+}
+
+void CommissionWindow::useRow(int row) {
+  if (row < 0 || row >= model_.rowCount()) {
+    say(QStringLiteral("Choose a row first."), true);
+    return;
+  }
+  const commission::PlanCells& cells = model_.cells()[static_cast<std::size_t>(row)];
+  if (!useInMainForm_ || !useInMainForm_(fromUtf8Text(cells.model), fromUtf8Text(cells.mac))) {
+    say(QStringLiteral("Row %1 has no MAC-ID the main form can take.").arg(row + 1), true);
+    return;
+  }
+  say(QStringLiteral("Row %1 is in the main form.").arg(row + 1));
+}
+
+bool CommissionWindow::loadPlan(const QString& path) {
+  const std::optional<QByteArray> bytes = readFile(path);
+  if (!bytes) {
+    say(QStringLiteral("The plan file %1 cannot be read.").arg(path), true);
+    return false;
+  }
+  const commission::ParsedPlan parsed =
+      commission::parsePlan(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+  std::vector<commission::PlanCells> rows;
+  for (const commission::PlanRow& row : parsed.rows) rows.push_back(commission::shownCells(row));
+  model_.setRows(rows);
+  table_->resizeColumnsToContents();
+  // Cell problems show in their cells; what belongs to no cell is said here.
+  QStringList unplaced;
+  const std::string fileName = utf8Text(QFileInfo(path).fileName());
+  for (const commission::PlanProblem& problem : parsed.problems) {
+    if (problem.column.empty() || problem.line <= 1) unplaced << fromUtf8Text(commission::planProblemText(fileName, problem));
+  }
+  if (!unplaced.isEmpty()) {
+    say(unplaced.join(QLatin1Char('\n')), true);
+    return !rows.empty();
+  }
+  say(QStringLiteral("%1 rows loaded from %2.").arg(rows.size()).arg(fromUtf8Text(fileName)));
+  return true;
+}
+
+bool CommissionWindow::savePlan(const QString& path) {
+  if (!writeFile(path, commission::planCsv(model_.plan().rows))) {
+    say(QStringLiteral("The plan could not be saved to %1.").arg(path), true);
+    return false;
+  }
+  say(QStringLiteral("The plan is saved to %1.").arg(path));
+  return true;
+}
+
+bool CommissionWindow::exportReport(const QString& path) {
+  const std::vector<commission::PlanRow>& rows = model_.plan().rows;
+  const int index = adapterList_->currentIndex();
+  const std::string adapterName =
+      index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName : "";
+  const std::string report = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)
+                                 ? commission::runReportJson(adapterName, rows, model_.outcomes())
+                                 : commission::runReportCsv(rows, model_.outcomes());
+  if (!writeFile(path, report)) {
+    say(QStringLiteral("The report could not be written to %1.").arg(path), true);
+    return false;
+  }
+  say(QStringLiteral("The report is written to %1.").arg(path));
+  return true;
+}
+
+void CommissionWindow::onLoadPlan() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load plan"), {},
+                                                    QStringLiteral("Plans (*.csv);;All files (*)"));
+  if (!path.isEmpty()) loadPlan(path);
+}
+
+void CommissionWindow::onSavePlan() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save plan"), {},
+                                                    QStringLiteral("Plans (*.csv);;All files (*)"));
+  if (!path.isEmpty()) savePlan(path);
+}
+
+void CommissionWindow::onExportReport() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export report"), {},
+                                                    QStringLiteral("Reports (*.json *.csv);;All files (*)"));
+  if (!path.isEmpty()) exportReport(path);
+}
+
+}  // namespace netvell

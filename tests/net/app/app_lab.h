@@ -1,0 +1,175 @@
+#pragma once
+
+// The real netvell program over a real network: it runs in the host namespace of the standard
+// topology on a virtual display of its own (Xvfb), and a test drives its windows with the
+// keyboard and the mouse as a person would (xdotool), reading message boxes through the
+// clipboard (the program's boxes copy their text on Ctrl+C; xclip reads it). The target that
+// includes this defines NETVELL_APP, the program's path.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/net/support/netns_lab.h"
+
+namespace netvell::testing {
+
+using namespace std::chrono_literals;
+
+inline bool onPath(const std::string& program) {
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    if (access((std::string(folder) + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+class AppLabTest : public NetnsTopologyTest {
+ protected:
+  void SetUp() override {
+    NetnsTopologyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* tool : {"Xvfb", "xdotool", "xclip"}) {
+      if (!onPath(tool)) {
+        const std::string reason = std::string(tool) + " is not installed";
+        if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true") {
+          FAIL() << reason;
+        }
+        GTEST_SKIP() << reason;
+      }
+    }
+    ASSERT_FALSE(simulatorPath().empty()) << "NETVELL_DEVSIM is not set";
+    std::filesystem::create_directories(lab().path("work"));
+    std::filesystem::create_directories(lab().path("runtime"));
+    chmod(lab().path("runtime").c_str(), 0700);
+
+    // The display lives in the host namespace too, so nothing of the test leaves the lab.
+    std::string failures;
+    for (int attempt = 0; attempt < 3 && display_ < 0; ++attempt) failures += startDisplay();
+    ASSERT_GE(display_, 0) << "no virtual display answered:\n" << failures;
+  }
+
+  // Starts Xvfb on a display number it picks itself (no race with other servers on the
+  // machine), never resetting between clients, and keeps it only once an X client gets through.
+  // An empty text when it did, else what went wrong.
+  std::string startDisplay() {
+    ProcessSpec xvfb(topology().host, {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten",
+                                                "tcp", "-screen", "0", "1024x768x24"});
+    xvfb.readyLine = "";
+    LabProcess* server = lab().start(xvfb);
+    if (server == nullptr) return "Xvfb did not start\n";
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::string printed;
+    while (printed.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      printed = server->output();
+    }
+    if (printed.find('\n') != std::string::npos) {
+      display_ = std::atoi(printed.c_str());
+      if (x({"xdotool", "getdisplaygeometry"})) return {};
+    }
+    display_ = -1;
+    server->stop();
+    return "Xvfb printed \"" + printed + "\" and:\n" + server->errorOutput();
+  }
+
+  // Starts netvell in the host namespace, in a working folder with the three presets.
+  LabProcess* startProgram(const std::string& ip, const std::string& gateway,
+                           const std::string& netmask = "255.255.255.0") {
+    std::ofstream(lab().path("work/Netvell.config"))
+        << "NEWIP;" << ip << "\nNEWnetmask;" << netmask << "\nNEWgateway;" << gateway << "\n";
+    ProcessSpec program(topology().host, {NETVELL_APP});
+    program.workingDirectory = lab().path("work");
+    program.environment = displayEnvironment();
+    program.environment.push_back("XDG_CONFIG_HOME=" + lab().path("work"));
+    program.environment.push_back("XDG_STATE_HOME=" + lab().path("state"));
+    program.readyLine = "";
+    return lab().start(program);
+  }
+
+  std::vector<std::string> displayEnvironment() {
+    return {"DISPLAY=:" + std::to_string(display_), "HOME=" + lab().path("work"),
+            "XDG_RUNTIME_DIR=" + lab().path("runtime"), "QT_QPA_PLATFORM=xcb"};
+  }
+
+  // Runs an X client in the host namespace to its end; its output, or nullopt on failure.
+  std::optional<std::string> x(std::vector<std::string> argv, std::chrono::milliseconds timeout = 10s) {
+    ProcessSpec spec(topology().host, std::move(argv));
+    spec.environment = displayEnvironment();
+    spec.readyLine = "";
+    LabProcess* client = lab().start(spec);
+    if (client == nullptr) return std::nullopt;
+    const int status = client->waitExit(timeout);
+    if (status != 0) {
+      client->stop();
+      return std::nullopt;
+    }
+    return client->output();
+  }
+
+  // The id of a window with exactly this title, other than `seen`, once one shows.
+  std::string waitForWindow(const std::string& title, const std::string& seen = "") {
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto found = x({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+      std::istringstream ids(found.value_or(""));
+      for (std::string id; std::getline(ids, id);) {
+        if (!id.empty() && id != seen) return id;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  // Waits until the window `id` is gone (a box answered by a key closes a moment later).
+  bool waitGone(const std::string& title, const std::string& id) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto found = x({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+      if (found.value_or("").find(id) == std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  bool keys(const std::string& window, std::vector<std::string> names) {
+    if (!x({"xdotool", "windowfocus", "--sync", window})) return false;
+    names.insert(names.begin(), {"xdotool", "key", "--delay", "40"});
+    return x(names).has_value();
+  }
+
+  bool type(const std::string& text) {
+    return x({"xdotool", "type", "--delay", "40", text}).has_value();
+  }
+
+  // The window id and text of the next message box (caption "netvell") that shows.
+  std::pair<std::string, std::string> readBox() {
+    const std::string box = waitForWindow("netvell", lastBox_);
+    if (box.empty() || !keys(box, {"ctrl+c"})) return {};
+    lastBox_ = box;
+    // The copy reaches the clipboard when the program's GUI thread takes the key.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+      text = x({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}).value_or("");
+      if (!text.empty() && text != lastText_) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    lastText_ = text;
+    return {box, text};
+  }
+
+  int display_ = -1;
+  std::string lastBox_;
+  std::string lastText_;
+};
+
+}  // namespace netvell::testing

@@ -1,0 +1,159 @@
+// Program > Commissioning… of the real program over a real network (app_lab.h): twenty
+// simulated devices in segment a are discovered, given consecutive addresses and assigned from
+// the window with the keyboard; the report exported through the file dialog and the history
+// show every one confirmed at its new address.
+//
+// With NETVELL_SCREENSHOTS naming a folder, the test also leaves there the pictures of the
+// window during the run and at its end (with a small window manager, for the title bars).
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "commission/history.h"
+#include "tests/net/app/app_lab.h"
+
+namespace netvell {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LabProcess;
+using testing::Segment;
+using Json = nlohmann::json;
+
+constexpr const char* kCaption = "Dorrek Netvell - V1.5";
+constexpr const char* kWindow = "Commissioning";
+constexpr int kDevices = 20;
+
+class CommissionNetTest : public testing::AppLabTest {
+ protected:
+  // Waits for the run the title names to begin (it says so in the title) and to end.
+  ::testing::AssertionResult waitForRun(const std::string& window, const std::string& run,
+                                        std::chrono::seconds bound = 60s) {
+    const std::string running = std::string(kWindow) + " - " + run;
+    bool begun = false;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string title = x({"xdotool", "getwindowname", window}).value_or("");
+      while (!title.empty() && title.back() == '\n') title.pop_back();
+      if (title == running) begun = true;
+      if (begun && title == kWindow) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(100ms);
+    }
+    return ::testing::AssertionFailure() << run << (begun ? " did not end" : " did not begin");
+  }
+
+  // The screen as it is now into the screenshots' folder, when one is asked for.
+  void screenshot(const std::string& name) {
+    const char* folder = std::getenv("NETVELL_SCREENSHOTS");
+    if (folder == nullptr || folder[0] == '\0') return;
+    std::this_thread::sleep_for(500ms);  // the last changes drawn
+    EXPECT_TRUE(x({"import", "-window", "root", std::string(folder) + "/" + name}));
+  }
+
+  void startWindowManager() {
+    if (std::getenv("NETVELL_SCREENSHOTS") == nullptr || !testing::onPath("twm")) return;
+    std::ofstream(lab().path("twmrc")) << "UsePPosition \"on\"\nRandomPlacement\nDecorateTransients\n"
+                                          "NoGrabServer\nBorderWidth 1\n";
+    testing::ProcessSpec twm(topology().host, {"twm", "-f", lab().path("twmrc")});
+    twm.environment = displayEnvironment();
+    twm.environment.push_back("LC_ALL=C");  // twm finds its X fonts only in the C locale's character set
+    twm.readyLine = "";
+    lab().start(twm);
+    std::this_thread::sleep_for(1s);
+  }
+
+  std::vector<Json> history() {
+    std::ifstream file(lab().path("state/netvell/history.jsonl"));
+    std::vector<Json> entries;
+    for (std::string line; std::getline(file, line);) entries.push_back(Json::parse(line));
+    return entries;
+  }
+};
+
+TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFromTheWindow) {
+  const Segment& a = topology().a;
+  ASSERT_NE(lab().start({a.ns,
+                         {testing::simulatorPath(), "--log", lab().path("a.log"), "--exit-after", "120000",
+                          "--device-range", "00:20:4A:00:01:00@" + a.prefix + ".20", std::to_string(kDevices),
+                          "--restart-delay", "300"}}),
+            nullptr);
+  startWindowManager();
+  LabProcess* program = startProgram(a.prefix + ".50", a.hostAddress);
+  ASSERT_NE(program, nullptr);
+  const std::string main = waitForWindow(kCaption);
+  ASSERT_FALSE(main.empty()) << "the main window did not show\n" << program->errorOutput();
+
+  // Program > Commissioning…: the menu opened with the mouse, the item by its letter.
+  ASSERT_TRUE(x({"xdotool", "mousemove", "--window", main, "30", "12", "click", "1"}));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(x({"xdotool", "key", "c"}));
+  const std::string window = waitForWindow(kWindow);
+  ASSERT_FALSE(window.empty()) << "the commissioning window did not show\n" << program->errorOutput();
+
+  // The adapter of segment a, found in the list by typing its name.
+  ASSERT_TRUE(keys(window, {"alt+p"}));
+  ASSERT_TRUE(type(a.hostInterface));
+  ASSERT_TRUE(keys(window, {"alt+d"}));
+  ASSERT_TRUE(waitForRun(window, "Discover"));
+
+  ASSERT_TRUE(keys(window, {"alt+i"}));
+  ASSERT_TRUE(type(a.prefix + ".100"));
+  ASSERT_TRUE(keys(window, {"alt+g"}));
+  ASSERT_TRUE(type(a.hostAddress));
+  // The fill's model list: empty, then the seven in the records' order; the fifth is the K-3320.
+  // (A space would open the list, so the model is not typed.)
+  ASSERT_TRUE(keys(window, {"alt+o", "Down", "Down", "Down", "Down", "Down"}));
+  ASSERT_TRUE(keys(window, {"alt+f"}));
+  ASSERT_TRUE(waitForRun(window, "Fill addresses"));
+
+  ASSERT_TRUE(keys(window, {"alt+a"}));
+  const std::string question = waitForWindow("netvell");
+  ASSERT_FALSE(question.empty()) << "Assign all asked nothing\n" << program->errorOutput();
+  ASSERT_TRUE(keys(question, {"y"}));
+  std::this_thread::sleep_for(1s);  // into the writing and the looking for the devices
+  screenshot("commissioning-run.png");
+  ASSERT_TRUE(waitForRun(window, "Assign all"));
+  screenshot("commissioning-done.png");
+
+  // The table read back through Export report, its path typed into the file dialog.
+  const std::string report = lab().path("report.json");
+  ASSERT_TRUE(keys(window, {"alt+e"}));
+  const std::string dialog = waitForWindow("Export report");
+  ASSERT_FALSE(dialog.empty()) << "no file dialog";
+  ASSERT_TRUE(x({"xdotool", "windowfocus", "--sync", dialog}));
+  ASSERT_TRUE(type(report));
+  ASSERT_TRUE(keys(dialog, {"Return"}));
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!std::filesystem::exists(report) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+  }
+  std::ifstream reportFile(report);
+  ASSERT_TRUE(reportFile.is_open()) << "no report was written";
+  const Json rows = Json::parse(reportFile).at("rows");
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kDevices));
+  std::set<std::string> addresses;
+  for (const Json& row : rows) {
+    EXPECT_EQ(row.at("status"), "confirmed") << row.dump();
+    EXPECT_EQ(row.at("model"), "Velmar K-3320-11");
+    addresses.insert(row.at("ip").get<std::string>());
+  }
+  EXPECT_EQ(addresses.size(), static_cast<std::size_t>(kDevices));
+  EXPECT_EQ(*addresses.begin(), a.prefix + ".100");
+
+  const std::vector<Json> entries = history();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kDevices));
+  for (const Json& entry : entries) {
+    EXPECT_EQ(entry.at("program"), "netvell");
+    EXPECT_EQ(entry.at("adapterAddress"), a.hostAddress);
+    EXPECT_EQ(entry.at("verification"), "confirmed");
+  }
+
+  ASSERT_TRUE(keys(main, {"Escape"}));
+  EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
+}
+
+}  // namespace
+}  // namespace netvell
