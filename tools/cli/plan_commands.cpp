@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 
 #include "commission/address_range.h"
+#include "commission/free_addresses.h"
 #include "commission/history.h"
-#include "commission/history_fields.h"
 #include "commission/linux_device_field.h"
 #include "commission/plan_runner.h"
+#include "commission/run_history.h"
 #include "commission/run_report.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
@@ -82,90 +82,17 @@ std::size_t countOf(const std::vector<RowOutcome>& outcomes, RowStatus status) {
                                                 [&](const RowOutcome& o) { return o.status == status; }));
 }
 
-// Both records went out: the row is in the history.
-bool wasWritten(RowStatus status) {
-  return status == RowStatus::Written || status == RowStatus::Confirmed ||
-         status == RowStatus::StillAtOldAddress || status == RowStatus::NotSeen;
-}
-
-std::string verificationWord(RowStatus status, bool verified) {
-  if (!verified || status == RowStatus::Written) return "off";
-  return commission::rowStatusWord(status);
-}
-
 // One history entry per written row; false after saying on `err` that they could not be kept.
 bool recordHistory(const std::vector<PlanRow>& rows, const std::vector<RowOutcome>& outcomes,
                    const NetworkAdapter& adapter, bool verified, std::ostream& err) {
-  std::vector<commission::HistoryEntry> entries;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!wasWritten(outcomes[i].status)) continue;
-    commission::HistoryEntry entry = commission::historyEntryNow(kProgramName);
-    entry.adapterName = adapter.getFriendlyName();
-    entry.adapterAddress = adapter.getIpAddress();
-    entry.model = rows[i].cells.model;
-    entry.mac = macIdText(rows[i].mac);
-    entry.foundAt = outcomes[i].foundAt;
-    entry.ip = commission::dottedAddress(rows[i].ip);
-    entry.mask = commission::dottedAddress(rows[i].mask);
-    entry.gateway = commission::dottedAddress(rows[i].gateway);
-    entry.outcome = commission::rowStatusWord(outcomes[i].status);
-    entry.verification = verificationWord(outcomes[i].status, verified);
-    entries.push_back(std::move(entry));
-  }
+  const std::vector<commission::HistoryEntry> entries = commission::runHistoryEntries(
+      rows, outcomes, {adapter.getFriendlyName(), adapter.getIpAddress()}, kProgramName, verified);
   if (entries.empty()) return true;
   const std::optional<std::string> failure = commission::appendHistory(commission::historyPath(), entries);
   if (!failure) return true;
   err << "netvell-cli: the history could not be written: " << *failure << "\n";
   return false;
 }
-
-// The in-use answers for `plan make`: fixed ones, and probes made in parallel batches as
-// the walk over the subnet reaches them.
-class AddressUse {
- public:
-  AddressUse(commission::DeviceField& field, Clock& clock, std::set<std::uint32_t> taken,
-             std::uint32_t mask, std::size_t wanted, std::ostream& err)
-      : field_(field), clock_(clock), taken_(std::move(taken)), mask_(mask), wanted_(wanted),
-        err_(err) {}
-
-  bool inUse(std::uint32_t address) {
-    if (taken_.count(address) != 0) return true;
-    if (known_.count(address) == 0) probeFrom(address);
-    const bool used = known_.at(address);
-    if (!used) ++free_;
-    return used;
-  }
-
- private:
-  // Probes the addresses from `first` that the walk will ask about next, at once.
-  void probeFrom(std::uint32_t first) {
-    const std::uint32_t last = commission::broadcastAddress(first, mask_);
-    const std::size_t batch = wanted_ - std::min(free_, wanted_) + 8;
-    std::vector<std::uint32_t> addresses;
-    for (std::uint32_t address = first; addresses.size() < batch && address < last; ++address) {
-      if (taken_.count(address) == 0) addresses.push_back(address);
-    }
-    if (addresses.empty()) addresses.push_back(first);
-    const auto checks = commission::probeInParallel(field_, addresses, clock_, {}, {});
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-      const bool silent = checks[i] && checks[i]->outcome == ProbeOutcome::Silent;
-      if (checks[i] && checks[i]->outcome == ProbeOutcome::Failed) {
-        err_ << "netvell-cli: " << commission::dottedAddress(addresses[i]) << " could not be checked ("
-             << checks[i]->detail << "); skipped\n";
-      }
-      known_[addresses[i]] = !silent;
-    }
-  }
-
-  commission::DeviceField& field_;
-  Clock& clock_;
-  std::set<std::uint32_t> taken_;
-  std::uint32_t mask_;
-  std::size_t wanted_;
-  std::ostream& err_;
-  std::map<std::uint32_t, bool> known_;
-  std::size_t free_ = 0;
-};
 
 }  // namespace
 
@@ -202,10 +129,13 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
     return kExitFailed;
   }
 
-  AddressUse use(*open.field, ports.clock, taken, request.mask.value, devices.size(), err);
-  const commission::AddressRange range = commission::consecutiveAddresses(
-      request.firstIp.value, request.mask.value, devices.size(),
-      [&](std::uint32_t address) { return use.inUse(address); });
+  const commission::FreeAddresses free = commission::freeAddresses(
+      *open.field, ports.clock, request.firstIp.value, request.mask.value, devices.size(), taken, {}, {});
+  for (const commission::UncheckedAddress& unchecked : free.unchecked) {
+    err << "netvell-cli: " << commission::dottedAddress(unchecked.address) << " could not be checked ("
+        << unchecked.detail << "); skipped\n";
+  }
+  const commission::AddressRange& range = free.range;
   if (range.end != commission::RangeEnd::Complete) {
     err << "netvell-cli: the subnet has " << range.addresses.size() << " free addresses from "
         << request.firstIp.text << " for " << devices.size() << " devices; no plan made\n";
