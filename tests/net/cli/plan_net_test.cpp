@@ -215,6 +215,41 @@ TEST_F(PlanNetTest, MakeGivesTheDevicesTheNextFreeAddressesInMacIdOrder) {
                      ",Velmar K-3320-11,00-20-4A-00-00-09," + at(4) + ",255.255.255.0," + a().hostAddress + "\n");
 }
 
+// The computers technicians use: the default route leaves through the devices' adapter, a
+// factory-fresh device answers from outside the adapter's subnet, and a host that ignores
+// pings holds a planned address. The off-subnet device still gets its records on the link and
+// is confirmed; the silent host's address is a conflict, and its row's device gets nothing.
+TEST_F(PlanNetTest, RunInTheFieldConfirmsTheOffSubnetDeviceAndKeepsOffAHostThatIgnoresPings) {
+  const std::string factoryAddress = "169.254.5.5";
+  ASSERT_TRUE(lab().ip(topology().host, "route add default via " + at(254) + " dev " + a().hostInterface));
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, factoryAddress + "/16"));
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, at(20) + "/24"));
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, at(61) + "/24"));  // the quiet host
+  std::string output;
+  ASSERT_EQ(testing::runCommand({"ip", "netns", "exec", a().ns, "sysctl", "-qw", "net.ipv4.icmp_echo_ignore_all=1"},
+                                output),
+            0)
+      << output;
+  ASSERT_NE(simulate(a(), {"00:20:4A:00:00:01@" + factoryAddress, "00:20:4A:00:00:02@" + at(20)}, "a.log",
+                     {"--restart-delay", kRestartDelay}),
+            nullptr);
+  const std::string plan = writePlan({{"fresh", "00-20-4A-00-00-01", at(60)}, {"taken", "00-20-4A-00-00-02", at(61)}});
+
+  const CliRun run = runCli({"plan", "run", plan, "--adapter", a().hostInterface, "--yes", "--verify", "10", "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const Json report = Json::parse(run.out);
+  EXPECT_EQ(statuses(report), (std::vector<std::string>{"confirmed", "conflict"}));
+  EXPECT_EQ(report.at("rows")[0].at("foundAt"), factoryAddress);
+  EXPECT_NE(report.at("rows")[1].at("detail").get<std::string>().find(uplinkMac()), std::string::npos)
+      << report.at("rows")[1].at("detail");
+
+  std::vector<std::string> recordsTo;
+  for (const SimulatorRecord& record : heard("a.log")) {
+    if (record.length != kDiscoveryQuery.size()) recordsTo.push_back(record.to);
+  }
+  EXPECT_EQ(recordsTo, (std::vector<std::string>{factoryAddress, factoryAddress}));
+}
+
 TEST_F(PlanNetTest, AssignVerifyConfirmsTheDeviceAtItsNewAddress) {
   ASSERT_NE(simulate(a(), {"00:20:4A:12:34:56@" + a().segmentAddress}, "a.log", {"--restart-delay", kRestartDelay}),
             nullptr);
