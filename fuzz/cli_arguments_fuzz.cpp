@@ -18,7 +18,10 @@ namespace {
 constexpr std::size_t kMostWords = 32;
 
 bool isTopic(const std::string& topic) {
-  return topic.empty() || topic == "adapters" || topic == "discover" || topic == "assign";
+  for (const char* command : {"adapters", "discover", "assign", "plan", "history", "doctor"}) {
+    if (topic == command) return true;
+  }
+  return topic.empty();
 }
 
 void checkAddress(const cli::Address& address) {
