@@ -25,7 +25,7 @@ constexpr std::size_t kWordDigits = 8;
 constexpr std::size_t kUidField = 7;
 constexpr std::size_t kInodeField = 9;
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedLine(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n";
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) {
@@ -107,7 +107,7 @@ void findOwners(std::vector<PortSocket>& sockets) {
         const bool known = std::any_of(socket.owners.begin(), socket.owners.end(),
                                        [&](const SocketOwner& owner) { return owner.pid == *pid; });
         if (!linkError && inode == socket.inode && !known) {
-          const std::string name(trimmed(readFile(process->path() / "comm").value_or("")));
+          const std::string name(trimmedLine(readFile(process->path() / "comm").value_or("")));
           socket.owners.push_back(SocketOwner{*pid, name, *pid == self});
         }
       }
@@ -147,7 +147,7 @@ std::vector<std::uint32_t> ourGroups() {
 
 }  // namespace
 
-std::optional<int> parseSysctlInteger(std::string_view text) { return numberOf<int>(trimmed(text)); }
+std::optional<int> parseSysctlInteger(std::string_view text) { return numberOf<int>(trimmedLine(text)); }
 
 std::optional<UdpSocketLine> parseUdpSocketLine(std::string_view line) {
   const std::vector<std::string_view> fields = fieldsOf(line);
@@ -182,7 +182,7 @@ std::vector<PortSocket> socketsOnPort(std::string_view table, std::uint16_t port
 }
 
 std::optional<EchoFacts::GroupRange> parsePingGroupRange(std::string_view text) {
-  const std::vector<std::string_view> fields = fieldsOf(trimmed(text));
+  const std::vector<std::string_view> fields = fieldsOf(trimmedLine(text));
   if (fields.size() != 2) {
     return std::nullopt;
   }
@@ -200,7 +200,7 @@ std::optional<std::uint64_t> parseEffectiveCapabilities(std::string_view statusT
     const std::size_t end = std::min(statusText.find('\n'), statusText.size());
     const std::string_view line = statusText.substr(0, end);
     if (line.starts_with(kKey)) {
-      return numberOf<std::uint64_t>(trimmed(line.substr(kKey.size())), 16);
+      return numberOf<std::uint64_t>(trimmedLine(line.substr(kKey.size())), 16);
     }
     statusText.remove_prefix(std::min(end + 1, statusText.size()));
   }

@@ -22,12 +22,16 @@ run_suite() {
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
   fi
   # clang, unoptimised: that builds in about half the time of g++ at -O1, and the tests mostly
-  # wait rather than compute. No -Werror: the warning line is held by the normal g++ build.
+  # wait rather than compute. A unity build (a few sources compiled as one) parses the Qt and
+  # test headers once per batch instead of once per file, which is most of an unoptimised
+  # build's time; the normal build keeps one file at a time, so that a missing include still
+  # shows. No -Werror: the warning line is held by the normal g++ build.
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS= "-DNETVELL_SANITIZE=$sanitize" -DNETVELL_WERROR=OFF -DNETVELL_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS= "-DNETVELL_SANITIZE=$sanitize" -DNETVELL_WERROR=OFF \
+    -DNETVELL_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
   echo "sanitize: $kind: running the tests"
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+  ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) * 2))" --timeout 600
 }
 
 for kind in "${kinds[@]}"; do

@@ -25,6 +25,9 @@ namespace netvell::testing {
 
 using namespace std::chrono_literals;
 
+// The main window's title, by which the tests find it on the display.
+constexpr const char* kCaption = "Dorrek Netvell - V1.5";
+
 inline bool onPath(const std::string& program) {
   for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
     if (access((std::string(folder) + "/" + program).c_str(), X_OK) == 0) return true;

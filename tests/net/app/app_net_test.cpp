@@ -11,6 +11,7 @@ namespace netvell {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::kCaption;
 using testing::LabProcess;
 using testing::Segment;
 using testing::SimulatorRecord;
@@ -19,7 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kModel = "Velmar K-3320-11";
 constexpr const char* kMac = "00:20:4A:12:34:56";
-constexpr const char* kCaption = "Dorrek Netvell - V1.5";
 
 std::uint32_t addressValue(const std::string& text) {
   unsigned parts[4] = {};

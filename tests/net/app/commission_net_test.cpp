@@ -19,11 +19,11 @@ namespace netvell {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::kCaption;
 using testing::LabProcess;
 using testing::Segment;
 using Json = nlohmann::json;
 
-constexpr const char* kCaption = "Dorrek Netvell - V1.5";
 constexpr const char* kWindow = "Commissioning";
 constexpr int kDevices = 20;
 

@@ -13,6 +13,9 @@
 
 namespace netvell::testing {
 
+// A model of device class 0, the class most tests assign.
+constexpr const char* kModel = "Velmar K-3320-11";
+
 struct CliRun {
   int status = -1;
   std::string out;

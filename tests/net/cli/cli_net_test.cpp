@@ -16,13 +16,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CliRun;
+using testing::kModel;
 using testing::LabProcess;
 using testing::Segment;
 using testing::SimulatorRecord;
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr const char* kModel = "Velmar K-3320-11";  // device class 0
 constexpr const char* kKeyword = "harbour light";
 
 class CliNetTest : public testing::CliLabTest {

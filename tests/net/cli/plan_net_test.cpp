@@ -14,11 +14,11 @@ namespace netvell {
 namespace {
 
 using testing::CliRun;
+using testing::kModel;
 using testing::Segment;
 using testing::SimulatorRecord;
 using Json = nlohmann::json;
 
-constexpr const char* kModel = "Velmar K-3320-11";
 constexpr const char* kRestartDelay = "300";
 
 class PlanNetTest : public testing::CliLabTest {

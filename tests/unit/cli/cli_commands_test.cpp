@@ -102,7 +102,7 @@ class CliCommandsTest : public ::testing::Test {
   std::optional<std::string> outerStateHome_;
 };
 
-std::vector<std::string> assignLine(std::vector<std::string> extra) {
+std::vector<std::string> assignArguments(std::vector<std::string> extra) {
   std::vector<std::string> line = {"assign",  "--model", "Velmar K-3320-11", "--ip", "10.0.1.50",
                                    "--mask",  "255.255.255.0", "--gateway", "10.0.1.254"};
   line.insert(line.end(), extra.begin(), extra.end());
@@ -110,7 +110,7 @@ std::vector<std::string> assignLine(std::vector<std::string> extra) {
 }
 
 TEST_F(CliCommandsTest, NormalRoadSendsBothRecordsToTheDeviceThatAnswered) {
-  EXPECT_EQ(run(assignLine({"--mac", "00-20-4a-12-34-56", "--adapter", "LAN 1", "--verbose"})), 0)
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4a-12-34-56", "--adapter", "LAN 1", "--verbose"})), 0)
       << err_.str();
   EXPECT_EQ(out_.str(), "Settings well done!\n");
   EXPECT_NE(err_.str().find("Progress: 50%\nProgress: 80%\nProgress: 100%\nProgress: 0%\n"),
@@ -132,7 +132,7 @@ TEST_F(CliCommandsTest, NormalRoadSendsBothRecordsToTheDeviceThatAnswered) {
 }
 
 TEST_F(CliCommandsTest, NormalRoadWithoutTheDeviceEndsWithStatusOne) {
-  EXPECT_EQ(run(assignLine({"--mac", "00-20-4A-99-99-99", "--adapter", "LAN 0"})), 1);
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-99-99-99", "--adapter", "LAN 0"})), 1);
   EXPECT_EQ(err_.str(), "Device Not Found!\n");
   EXPECT_EQ(out_.str(), "");
   ASSERT_EQ(sent().size(), 1u) << "the query only";
@@ -141,13 +141,13 @@ TEST_F(CliCommandsTest, NormalRoadWithoutTheDeviceEndsWithStatusOne) {
 
 TEST_F(CliCommandsTest, AddressInUseIsRefusedBeforeAnySocket) {
   probe_.outcome = ProbeOutcome::Answered;
-  EXPECT_EQ(run(assignLine({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--yes"})), 1);
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--yes"})), 1);
   EXPECT_EQ(err_.str(), "Device with this IP address is already available!\n");
   EXPECT_EQ(fake_.createdCount(), 0u);
 }
 
 TEST_F(CliCommandsTest, AdapterQuestionsGetNoWithoutATerminal) {
-  EXPECT_EQ(run(assignLine({"--mac", "00-20-4A-12-34-56"})), 1);
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56"})), 1);
   EXPECT_NE(err_.str().find("Do you want to use this network-adapter?\n\nLAN 0\n"), std::string::npos);
   EXPECT_NE(err_.str().find("Abort: No proper network-adapters found!\n"), std::string::npos);
   EXPECT_NE(err_.str().find("no network adapter was confirmed; nothing was sent"), std::string::npos);
@@ -158,7 +158,7 @@ TEST_F(CliCommandsTest, AdvancedModeWithTheRightKeywordBroadcastsBothRecords) {
   // A user's own keyword counts for nothing unless the system file allows it.
   std::string keyword = "harbour light";
   folder_.write("user.conf", "AdvModeKeyword=" + AdvancedKeyword::hashFor(keyword) + "\n");
-  EXPECT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 0)
+  EXPECT_EQ(run(assignArguments({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 0)
       << err_.str();
   EXPECT_EQ(out_.str(), "Settings well done!\n");
   EXPECT_NE(err_.str().find("All Velmar devices will set to the same IP address with broadcast "
@@ -176,7 +176,7 @@ TEST_F(CliCommandsTest, AdvancedModeWithTheRightKeywordBroadcastsBothRecords) {
 }
 
 TEST_F(CliCommandsTest, AdvancedModesBroadcastIsRecordedInTheHistory) {
-  ASSERT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 0) << err_.str();
+  ASSERT_EQ(run(assignArguments({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 0) << err_.str();
   const std::string history = folder_.read("state/netvell/history.jsonl");
   EXPECT_NE(history.find(R"("program":"netvell-cli","adapter":"LAN 1","adapterAddress":"10.0.1.1",)"
                          R"("model":"Velmar K-3320-11","mac":"","foundAt":"255.255.255.255","ip":"10.0.1.50",)"
@@ -207,7 +207,7 @@ TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
     extra.insert(extra.end(), row.extra.begin(), row.extra.end());
     err_.str("");
     probe_.calls = 0;
-    EXPECT_EQ(run(assignLine(extra), row.input), 1);
+    EXPECT_EQ(run(assignArguments(extra), row.input), 1);
     EXPECT_NE(err_.str().find(row.error), std::string::npos) << err_.str();
     EXPECT_EQ(probe_.calls > 0, row.probed);
     EXPECT_TRUE(sent().empty());
@@ -216,7 +216,7 @@ TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
 
 TEST_F(CliCommandsTest, UnusableKeywordSettingIsReportedAsSuchWithoutAskingForTheKeyword) {
   folder_.write("etc.conf", "AdvModeKeyword=pelican\n");
-  EXPECT_EQ(run(assignLine({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 1);
+  EXPECT_EQ(run(assignArguments({"--advanced", "--adapter", "LAN 1", "--yes"}), "pelican\n"), 1);
   EXPECT_NE(err_.str().find(folder_.path("etc.conf")), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("every keyword is refused"), std::string::npos) << err_.str();
   EXPECT_EQ(err_.str().find("password not correct!"), std::string::npos) << err_.str();

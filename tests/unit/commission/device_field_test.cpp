@@ -26,7 +26,7 @@ constexpr std::uint32_t kInterface = 7;
 const NetAddress kAdapterAddress = inetAddr("10.0.1.1");
 const std::vector<std::uint8_t> kRecord(kSetupRecord0Length, 0xA5);
 
-std::uint32_t ip(const char* text) { return toHostOrder(inetAddr(text)); }
+std::uint32_t hostOrder(const char* text) { return toHostOrder(inetAddr(text)); }
 
 TEST(RecordWriterTest, SendsFromOneSocketPinnedToTheAdapterAtAPortTheSystemPicks) {
   FakeSocketLayer sockets;
@@ -36,7 +36,7 @@ TEST(RecordWriterTest, SendsFromOneSocketPinnedToTheAdapterAtAPortTheSystemPicks
     RecordWriter writer(sockets, errorText, kInterface, kAdapterAddress);
     EXPECT_EQ(sockets.createdCount(), 0u) << "nothing is made before the first record";
     for (const char* to : {"10.0.1.20", "169.254.3.4"}) {
-      EXPECT_EQ(writer.send(ip(to), kRecord).result, FieldResult::Done) << to;
+      EXPECT_EQ(writer.send(hostOrder(to), kRecord).result, FieldResult::Done) << to;
     }
     ASSERT_EQ(sockets.sent().size(), 2u);
     used = sockets.sent()[0].socket;
@@ -65,18 +65,18 @@ TEST(RecordWriterTest, FailuresAreValuesWithTheSystemsText) {
     std::string detail;
   };
   const std::vector<Case> cases = {
-      {"no socket", [](FakeSocketLayer& s) { s.failCreate = 24; }, ip("10.0.1.20"),
+      {"no socket", [](FakeSocketLayer& s) { s.failCreate = 24; }, hostOrder("10.0.1.20"),
        "creating the record socket failed: Too many open files"},
-      {"no pin", [](FakeSocketLayer& s) { s.failPin = 19; }, ip("10.0.1.20"),
+      {"no pin", [](FakeSocketLayer& s) { s.failPin = 19; }, hostOrder("10.0.1.20"),
        "tying the record socket to the adapter failed: No such device"},
-      {"no bind", [](FakeSocketLayer& s) { s.failBind = 99; }, ip("10.0.1.20"),
+      {"no bind", [](FakeSocketLayer& s) { s.failBind = 99; }, hostOrder("10.0.1.20"),
        "binding the record socket failed: Cannot assign requested address"},
-      {"refused destination", [](FakeSocketLayer&) {}, ip("0.0.0.0"),
+      {"refused destination", [](FakeSocketLayer&) {}, hostOrder("0.0.0.0"),
        "sending failed: Cannot assign requested address"},
-      {"cut short", [](FakeSocketLayer& s) { s.sendResult = 100; }, ip("10.0.1.20"),
+      {"cut short", [](FakeSocketLayer& s) { s.sendResult = 100; }, hostOrder("10.0.1.20"),
        "only 100 of 124 bytes were sent"},
       {"unknown code", [](FakeSocketLayer& s) { s.sendResult = -1; s.sendError = 4242; },
-       ip("10.0.1.20"), "sending failed: error 4242"},
+       hostOrder("10.0.1.20"), "sending failed: error 4242"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ class LinuxDeviceFieldTest : public ::testing::Test {
   static MacId mac(std::uint8_t last) { return MacId{0, 0, 0, 0, 0, last}; }
   static std::vector<FieldAnswer> answers(std::vector<std::pair<std::uint8_t, const char*>> list) {
     std::vector<FieldAnswer> result;
-    for (const auto& [last, from] : list) result.push_back({mac(last), ip(from)});
+    for (const auto& [last, from] : list) result.push_back({mac(last), hostOrder(from)});
     return result;
   }
 
@@ -164,7 +164,7 @@ TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWh
   ASSERT_EQ(field_.discover(0ms).result, FieldResult::Done);
   const SocketHandle link = fake_.sent().back().socket;
 
-  EXPECT_EQ(field_.sendRecord(ip("10.0.1.20"), kRecord).result, FieldResult::Done);
+  EXPECT_EQ(field_.sendRecord(hostOrder("10.0.1.20"), kRecord).result, FieldResult::Done);
   const FakeSocketLayer::Sent record = fake_.sent().back();
   EXPECT_NE(record.socket, link);
   EXPECT_EQ(record.destination, inetAddr("10.0.1.20"));
@@ -174,7 +174,7 @@ TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWh
 
   probe_.result = {ProbeOutcome::Failed, 1};
   errorText_.texts = {{1, "Operation not permitted"}};
-  const AddressCheck check = field_.probe(ip("10.0.1.50"));
+  const AddressCheck check = field_.probe(hostOrder("10.0.1.50"));
   EXPECT_EQ(check.outcome, ProbeOutcome::Failed);
   EXPECT_EQ(check.detail, "Operation not permitted");
   EXPECT_FALSE(check.holder);

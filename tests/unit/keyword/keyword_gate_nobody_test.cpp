@@ -22,7 +22,7 @@ using testing::pipeHolding;
 using testing::runAsNobody;
 using testing::TempFolder;
 
-std::string settingFor(std::string keyword) { return AdvancedKeyword::hashFor(keyword); }
+std::string hashedSetting(std::string keyword) { return AdvancedKeyword::hashFor(keyword); }
 
 class KeywordGateAsNobody : public ::testing::Test {
  protected:
@@ -76,7 +76,7 @@ class KeywordGateAsNobody : public ::testing::Test {
 };
 
 TEST_F(KeywordGateAsNobody, WithoutASystemFileOnlyTheShippedKeywordOpens) {
-  handWrittenUserKeyword(settingFor("mine"));
+  handWrittenUserKeyword(hashedSetting("mine"));
   EXPECT_EQ(check("mine").substr(0, 2), "1|");
   const std::string shipped = check("pelican");
   EXPECT_EQ(shipped.substr(0, 2), "0|") << shipped;
@@ -88,13 +88,13 @@ TEST_F(KeywordGateAsNobody, WithoutASystemFileOnlyTheShippedKeywordOpens) {
 }
 
 TEST_F(KeywordGateAsNobody, UserKeywordsCountOnlyWhereTheSystemFileAllowsThem) {
-  folder_.write("etc/netvell.conf", "AdvModeKeyword=" + settingFor("fleet") + "\n");
-  handWrittenUserKeyword(settingFor("mine"));
+  folder_.write("etc/netvell.conf", "AdvModeKeyword=" + hashedSetting("fleet") + "\n");
+  handWrittenUserKeyword(hashedSetting("mine"));
   EXPECT_EQ(check("mine").substr(0, 2), "1|");
   EXPECT_EQ(check("fleet").substr(0, 2), "0|");
   EXPECT_EQ(keywordCommand({"set"}, "fleet\nmine\n").substr(0, 2), "1|");
 
-  folder_.write("etc/netvell.conf", "AdvModeKeyword=" + settingFor("fleet") +
+  folder_.write("etc/netvell.conf", "AdvModeKeyword=" + hashedSetting("fleet") +
                                         "\nAllowUserKeyword=true\n");
   std::filesystem::remove_all(folder_.path("home/cfg"));
   // `set` first asks for the keyword in force.
@@ -122,7 +122,7 @@ TEST_F(KeywordGateAsNobody, SystemFileThatIsNotRootsAloneOrNotUnderstoodRefusesE
   const Row rows[] = {
       {"the user's own file",
        [&] {
-         folder_.write("etc/netvell.conf", "AdvModeKeyword=" + settingFor("mine") + "\n");
+         folder_.write("etc/netvell.conf", "AdvModeKeyword=" + hashedSetting("mine") + "\n");
          ASSERT_EQ(::chown(file.c_str(), nobody().uid, nobody().gid), 0);
        },
        "not root"},
@@ -142,11 +142,11 @@ TEST_F(KeywordGateAsNobody, SystemFileThatIsNotRootsAloneOrNotUnderstoodRefusesE
        [&] {
          ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
          folder_.write("etc/netvell.conf",
-                       "# site keyword\nAdvModeKeywrd=" + settingFor("mine") + "\n");
+                       "# site keyword\nAdvModeKeywrd=" + hashedSetting("mine") + "\n");
        },
        "line 2: unknown key \"AdvModeKeywrd\""},
   };
-  handWrittenUserKeyword(settingFor("mine"));
+  handWrittenUserKeyword(hashedSetting("mine"));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     row.make();
