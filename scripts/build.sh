@@ -7,7 +7,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${NETVELL_BUILD_DIR:-$top/build}
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNETVELL_WERROR=$werror
+# Optimised, with line tables only (-g1): backtraces keep their files and lines, and the build
+# takes about a third less time than with full debug information.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DNETVELL_WERROR=$werror
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build "$build" -j "$(nproc)" "${targets[@]}"
