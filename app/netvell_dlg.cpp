@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
 #include "app/commission_window.h"
+#include "app/icon/icon_pictures.h"
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
 #include "app/mac_octet_validator.h"
@@ -63,9 +66,16 @@ void addSorted(QComboBox* list, const QString& item) {
   list->insertItem(index, item);
 }
 
-// Drawn from the drawing at whatever size and pixel ratio it is shown, so it stays sharp on
-// scaled screens.
-QIcon loadIcon() { return QIcon(QStringLiteral(":/netvell/netvell.svg")); }
+// Pictures drawn from the SVG when the program was built, one per size a window icon is
+// offered in; a scaled screen gets the next larger one, drawn down, so it stays sharp.
+QIcon loadIcon() {
+  QIcon icon;
+  for (const IconPicture& picture : kIconPictures) {
+    icon.addPixmap(QPixmap::fromImage(QImage(picture.pixels, picture.size, picture.size,
+                                             QImage::Format_ARGB32_Premultiplied)));
+  }
+  return icon;
+}
 
 }  // namespace
 

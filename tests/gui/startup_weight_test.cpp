@@ -34,16 +34,18 @@ extern "C" void* pcre2_compile_16(const std::uint16_t* pattern, std::size_t leng
 namespace netvell::testing {
 namespace {
 
-bool imagePluginLoaded() {
+// Whether a plugin of Qt's folder `kind` (imageformats, iconengines) is mapped in this process.
+bool pluginLoaded(const char* kind) {
   QFile maps(QStringLiteral("/proc/self/maps"));
-  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+  return maps.open(QIODevice::ReadOnly) &&
+         maps.readAll().contains(QByteArray("/") + kind + "/");
 }
 
 class StartupWeight : public DialogTest {};
 
-TEST_F(StartupWeight, MainWindowLoadsNoImagePluginAndCompilesNoExpression) {
-  if (imagePluginLoaded()) {
-    GTEST_SKIP() << "an earlier test in this process loaded the image plugins; run this test alone";
+TEST_F(StartupWeight, MainWindowLoadsNoImageOrIconPluginAndCompilesNoExpression) {
+  if (pluginLoaded("imageformats") || pluginLoaded("iconengines")) {
+    GTEST_SKIP() << "an earlier test in this process loaded the plugins; run this test alone";
   }
   QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));  // as main() does
   const int compiledBefore = expressionsCompiled;
@@ -57,7 +59,8 @@ TEST_F(StartupWeight, MainWindowLoadsNoImagePluginAndCompilesNoExpression) {
   EXPECT_TRUE(IpAddressEdit::splitDotted(QStringLiteral(" 172.16.0.1 ")).has_value());
 
   EXPECT_EQ(expressionsCompiled - compiledBefore, 0);
-  EXPECT_FALSE(imagePluginLoaded());
+  EXPECT_FALSE(pluginLoaded("imageformats"));
+  EXPECT_FALSE(pluginLoaded("iconengines")) << "the window icon needs no SVG renderer";
 }
 
 }  // namespace
