@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
@@ -47,8 +46,7 @@ Settings byTheRules(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::istringstream stream(text);
-  const Settings settings = netvell::parseConfiguration(stream);
+  const Settings settings = netvell::parseConfiguration(text);
   netvell::fuzz::check(settings == byTheRules(text), "the settings follow the file's rules");
   for (const auto& [key, value] : settings) {
     netvell::fuzz::check(key.find_first_of(" \t\n") == std::string::npos, "no blank, tab or line feed in a key");

@@ -1,9 +1,6 @@
 #include "link/xport_manager.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "link/configuration.h"
 #include "link/net/address_text.h"
@@ -31,19 +28,14 @@ XportManager& XportManager::instance() {
 }
 
 void XportManager::readConfiguration() {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::current_path(error) / kConfigurationFileName;
-  std::ifstream file;
-  // Linux opens a folder for reading; like the original platform, take that as unopenable.
-  if (!error && !std::filesystem::is_directory(path, error)) {
-    file.open(path, std::ios::in | std::ios::binary);
-  }
+  // The file in the working folder.
+  const std::optional<std::string> text = readConfigurationFile(kConfigurationFileName);
   std::lock_guard lock(mutex_);
-  if (!file.is_open()) {
+  if (!text) {
     errorLog += "Unable to open configuration file: \"Netvell.config\"\n";
     return;
   }
-  for (auto& [key, value] : parseConfiguration(file)) {
+  for (auto& [key, value] : parseConfiguration(*text)) {
     settings.try_emplace(key, value);
   }
 }

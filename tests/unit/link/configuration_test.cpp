@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <cstdio>
+#include <filesystem>
 
 namespace netvell {
 namespace {
 
 using Settings = std::map<std::string, std::string>;
 
-Settings parse(const std::string& text) {
-  std::istringstream stream(text);
-  return parseConfiguration(stream);
-}
+Settings parse(const std::string& text) { return parseConfiguration(text); }
 
 struct ConfigurationCase {
   const char* name;
@@ -51,24 +49,29 @@ TEST(ConfigurationTest, VeryLongLinesAreRead) {
   EXPECT_EQ(parse("K;" + value + "\n").at("K"), value);
 }
 
-// Serves its text, then fails the way a disk read error does.
-class FailingBuffer : public std::streambuf {
- public:
-  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
-    setg(text_.data(), text_.data(), text_.data() + text_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::ios_base::failure("read error"); }
-
- private:
-  std::string text_;
-};
-
 TEST(ConfigurationTest, ReadingStopsAtTheFirstLineThatCannotBeRead) {
-  FailingBuffer buffer("A;1\nB;2\nC;");
-  std::istream stream(&buffer);
-  EXPECT_EQ(parseConfiguration(stream), (Settings{{"A", "1"}, {"B", "2"}}));
+  // What a read that failed after "C;" leaves.
+  EXPECT_EQ(parse(std::string(wholeLines("A;1\nB;2\nC;"))), (Settings{{"A", "1"}, {"B", "2"}}));
+  EXPECT_EQ(wholeLines("no line feed"), "");
+  // A file that opens but fails at its first read (memory at address 0) gives no settings.
+  EXPECT_EQ(readConfigurationFile("/proc/self/mem"), std::optional<std::string>(""));
+}
+
+TEST(ConfigurationTest, FileIsReadWholeAndAFolderOrAMissingFileCannotBeOpened) {
+  const std::string folder = ::testing::TempDir() + "configuration-file-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "/Netvell.config");
+  EXPECT_EQ(readConfigurationFile((folder + "/Netvell.config").c_str()), std::nullopt);
+  EXPECT_EQ(readConfigurationFile((folder + "/missing").c_str()), std::nullopt);
+  const std::string text = "NEWIP;10.0.0.5\r\n" + std::string(10000, 'x') + "\nlast\r";
+  {
+    std::FILE* file = std::fopen((folder + "/text").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  EXPECT_EQ(readConfigurationFile((folder + "/text").c_str()), text);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
