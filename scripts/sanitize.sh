@@ -31,7 +31,7 @@ run_suite() {
     -DNETVELL_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
   echo "sanitize: $kind: running the tests"
-  ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) * 2))" --timeout 600
+  ctest --test-dir "$build" --output-on-failure -j "$("$top/scripts/test-jobs.sh")" --timeout 600
 }
 
 for kind in "${kinds[@]}"; do

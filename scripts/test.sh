@@ -9,8 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${NETVELL_BUILD_DIR:-$here/../build}
 "$here/install-deps.sh"
 "$here/build.sh"
-# Twice as many tests as cores: the namespace tests mostly wait on timers and the devices.
-ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) * 2))" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j "$("$here/test-jobs.sh")" --timeout 300
 if [ "${CI:-}" = "true" ] || [ "${NETVELL_DEEP_CHECKS:-}" = "1" ]; then
   "$here/sanitize.sh" address thread
   "$here/fuzz.sh"
