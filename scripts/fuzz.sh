@@ -34,8 +34,9 @@ while [ $# -gt 0 ]; do
 done
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
+# A unity build, as the sanitizer suites': a few sources compiled as one, headers parsed once.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNETVELL_FUZZ=ON "-DNETVELL_SANITIZE=address;undefined" \
+  -DCMAKE_UNITY_BUILD=ON -DNETVELL_FUZZ=ON "-DNETVELL_SANITIZE=address;undefined" \
   -DNETVELL_BUILD_APP=OFF -DNETVELL_BUILD_TESTS=OFF -DNETVELL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/netvell_fuzz_}"
 

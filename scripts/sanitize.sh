@@ -24,8 +24,9 @@ run_suite() {
   # clang, unoptimised: that builds in about half the time of g++ at -O1, and the tests mostly
   # wait rather than compute. A unity build (a few sources compiled as one) parses the Qt and
   # test headers once per batch instead of once per file, which is most of an unoptimised
-  # build's time; the normal build keeps one file at a time, so that a missing include still
-  # shows. No -Werror: the warning line is held by the normal g++ build.
+  # build's time; the normal build compiles the program and its libraries one file at a time,
+  # so that a missing include there still shows. No -Werror: the warning line is held by the
+  # normal g++ build.
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS= "-DNETVELL_SANITIZE=$sanitize" -DNETVELL_WERROR=OFF \
     -DNETVELL_BUILD_BENCH=OFF >/dev/null

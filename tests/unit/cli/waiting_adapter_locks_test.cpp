@@ -31,7 +31,7 @@ class ReleasingClock final : public Clock {
   int sleeps_ = 0;
 };
 
-struct Row {
+struct LockCase {
   const char* name;
   bool heldElsewhere;
   int releaseAfter;  // sleeps; 0: never
@@ -41,12 +41,12 @@ struct Row {
 };
 
 TEST(WaitingAdapterLocks, WaitsABoundedTimeForABusyAdapterAndSaysSo) {
-  const Row rows[] = {
+  const LockCase rows[] = {
       {"free", false, 0, AdapterLockOutcome::Taken, 0ms, false},
       {"released_during_the_wait", true, 7, AdapterLockOutcome::Taken, 700ms, true},
       {"busy_throughout", true, 0, AdapterLockOutcome::Busy, WaitingAdapterLocks::kPatience, true},
   };
-  for (const Row& row : rows) {
+  for (const LockCase& row : rows) {
     SCOPED_TRACE(row.name);
     FakeAdapterLocks inner;
     if (row.heldElsewhere) inner.holdElsewhere("eth1");
