@@ -78,20 +78,18 @@ Road runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::StandardTo
 }  // namespace
 
 int main() {
-  if (!bench::namespacesUsable(kName)) {
-    return 1;
-  }
   netvell::testing::NetnsLab lab;
   netvell::testing::StandardTopology net;
-  if (!buildStandardTopology(lab, net)) {
-    std::fprintf(stderr, "%s: the test topology could not be built\n", kName);
+  if (!bench::standardTopologyBuilt(kName, lab, net)) {
     return 1;
   }
   std::filesystem::create_directories(lab.path("work"));
   std::filesystem::create_directories(lab.path("config"));
+  // The device keeps its address (records are noted, not applied), so that every run finds
+  // it where the first did and its new address free.
   if (lab.start({net.a.ns,
                  {NETVELL_DEVSIM_PATH, "--device", "00:20:4A:12:34:56@" + net.a.segmentAddress,
-                  "--exit-after", "120000"}}) == nullptr) {
+                  "--ignore-records", "--exit-after", "120000"}}) == nullptr) {
     return 1;
   }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/net/support/netns_lab.h"
-
 namespace netvell::bench {
 
 Summary summarize(std::vector<double> values) {
@@ -30,6 +28,18 @@ bool namespacesUsable(const char* benchmark) {
   const std::string reason = testing::netnsUnavailableReason();
   if (!reason.empty()) {
     std::fprintf(stderr, "%s: cannot run: %s\n", benchmark, reason.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool standardTopologyBuilt(const char* benchmark, testing::NetnsLab& lab,
+                           testing::StandardTopology& net) {
+  if (!namespacesUsable(benchmark)) {
+    return false;
+  }
+  if (!buildStandardTopology(lab, net)) {
+    std::fprintf(stderr, "%s: the test topology could not be built\n", benchmark);
     return false;
   }
   return true;

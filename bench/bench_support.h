@@ -1,10 +1,12 @@
 #pragma once
 
-// What the benchmarks share: a summary of repeated measurements, and the check that test
-// namespaces can be made before a benchmark that sends starts.
+// What the benchmarks share: a summary of repeated measurements, the check that test
+// namespaces can be made before a benchmark that sends starts, and the tests' topology.
 
 #include <string>
 #include <vector>
+
+#include "tests/net/support/netns_lab.h"
 
 namespace netvell::bench {
 
@@ -22,5 +24,10 @@ std::string summaryText(const Summary& summary, int decimals, const char* unit);
 
 // Whether namespaces can be made here; prints the reason on stderr when not.
 bool namespacesUsable(const char* benchmark);
+
+// Builds the tests' standard topology (host and segments a and b) in `lab`, once namespaces
+// are usable; prints why on stderr when it cannot.
+bool standardTopologyBuilt(const char* benchmark, testing::NetnsLab& lab,
+                           testing::StandardTopology& net);
 
 }  // namespace netvell::bench

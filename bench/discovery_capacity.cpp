@@ -148,13 +148,9 @@ std::string sysctl(const char* path) {
 }  // namespace
 
 int main() {
-  if (!bench::namespacesUsable(kName)) {
-    return 1;
-  }
   netvell::testing::NetnsLab lab;
   netvell::testing::StandardTopology net;
-  if (!buildStandardTopology(lab, net)) {
-    std::fprintf(stderr, "%s: the test topology could not be built\n", kName);
+  if (!bench::standardTopologyBuilt(kName, lab, net)) {
     return 1;
   }
   std::printf("discovery capacity: one query, N answers in one burst from one segment; the worker\n"
