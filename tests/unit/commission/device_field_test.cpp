@@ -5,20 +5,16 @@
 #include "commission/linux_device_field.h"
 #include "commission/record_writer.h"
 #include "link/net/address_text.h"
-#include "link/notification_queue.h"
-#include "tests/fakes/fake_clock.h"
-#include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_socket_layer.h"
+#include "tests/unit/commission/answering_link_fixture.h"
 
 // The record writer and the field over the device link, on a fake socket layer.
 namespace netvell::commission {
 namespace {
 
 using namespace std::chrono_literals;
-using netvell::testing::FakeClock;
 using netvell::testing::FakeErrorText;
-using netvell::testing::FakeInterfaceTables;
 using netvell::testing::AnsweringSockets;
 using netvell::testing::FakeSocketLayer;
 
@@ -101,16 +97,9 @@ class FixedProbe final : public ReachabilityProbe {
   }
 };
 
-class LinuxDeviceFieldTest : public ::testing::Test {
+class LinuxDeviceFieldTest : public AnsweringLinkTest {
  protected:
   LinuxDeviceFieldTest() {
-    AdapterAddresses listed;
-    listed.ifIndex = kInterface;
-    listed.adapterName = "eth1";
-    listed.friendlyName = "LAN 1";
-    listed.description = "Adapter eth1";
-    listed.unicast.push_back(ListedAddress{true, kAdapterAddress, "10.0.1.1"});
-    tables_.addresses.push_back(listed);
     tables_.info.push_back({"eth1", "Adapter eth1", "10.0.1.1", "255.255.255.0", "0.0.0.0"});
     manager_.setWindow(&queue_);
     manager_.setNicFriendlyName("LAN 1");
@@ -129,13 +118,6 @@ class LinuxDeviceFieldTest : public ::testing::Test {
     return result;
   }
 
-  FakeSocketLayer fake_;
-  AnsweringSockets sockets_{fake_};
-  FakeClock clock_;  // the manager's pause passes at once; the answers' wait is real
-  FakeInterfaceTables tables_;
-  FakeErrorText errorText_;
-  XportManager manager_{LinkPorts{sockets_, clock_, tables_, errorText_}};
-  NotificationQueue queue_;
   FixedProbe probe_;
   LinuxDeviceField field_{{manager_, queue_, sockets_, probe_, errorText_, clock_}};
 };
@@ -170,7 +152,7 @@ TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWh
   EXPECT_EQ(record.destination, inetAddr("10.0.1.20"));
   EXPECT_EQ(fake_.socket(link).boundPort, kDevicePort);
   EXPECT_EQ(fake_.socket(record.socket).boundPort, 0);
-  EXPECT_EQ(fake_.socket(record.socket).pinnedInterface, kInterface);
+  EXPECT_EQ(fake_.socket(record.socket).pinnedInterface, kLinkInterface);
 
   probe_.result = {ProbeOutcome::Failed, 1};
   errorText_.texts = {{1, "Operation not permitted"}};

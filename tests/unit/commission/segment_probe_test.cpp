@@ -5,36 +5,22 @@
 #include <functional>
 
 #include "link/net/address_text.h"
-#include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_adapter_locks.h"
-#include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
+#include "tests/unit/commission/answering_link_fixture.h"
 
 // The network check's probe over the device link, on a fake socket layer.
 namespace netvell::commission {
 namespace {
 
 using namespace std::chrono_literals;
-using netvell::testing::AnsweringSockets;
 using netvell::testing::FakeAdapterLocks;
-using netvell::testing::FakeClock;
-using netvell::testing::FakeErrorText;
 using netvell::testing::FakeInterfaceTables;
 using netvell::testing::FakeSocketLayer;
 
-class SegmentProbeTest : public ::testing::Test {
+class SegmentProbeTest : public AnsweringLinkTest {
  protected:
-  SegmentProbeTest() {
-    AdapterAddresses listed;
-    listed.ifIndex = 7;
-    listed.adapterName = "eth1";
-    listed.friendlyName = "LAN 1";
-    listed.description = "Adapter eth1";
-    listed.unicast.push_back(ListedAddress{true, inetAddr("10.0.1.1"), "10.0.1.1"});
-    tables_.addresses.push_back(listed);
-  }
-
   SegmentProbeResult probe(const std::string& adapter, std::stop_token stop = {}) {
     return probeSegment({manager_, queue_, tables_, locks_}, adapter, 300ms, stop);
   }
@@ -45,13 +31,6 @@ class SegmentProbeTest : public ::testing::Test {
     return count;
   }
 
-  FakeSocketLayer fake_;
-  AnsweringSockets sockets_{fake_};
-  FakeClock clock_;  // the manager's pause passes at once; the answers' wait is real
-  FakeInterfaceTables tables_;
-  FakeErrorText errorText_;
-  XportManager manager_{LinkPorts{sockets_, clock_, tables_, errorText_}};
-  NotificationQueue queue_;
   FakeAdapterLocks locks_;
 };
 
