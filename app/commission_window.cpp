@@ -441,8 +441,11 @@ void CommissionWindow::onAssignAll() {
   const commission::RunnerLimits limits = ports_.limits;
   startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     commission::PlanRunner runner(field, clock, limits, progressPoster());
-    const commission::PlanResult result = runner.run(
-        *plan, stop, [&](const std::vector<RowOutcome>& checked) { return confirmWriting(checked, *adapter, stop); });
+    commission::RunChoices choices;
+    choices.confirm = [&](const std::vector<RowOutcome>& checked) {
+      return confirmWriting(checked, *adapter, stop) ? commission::WriteConsent::Ready : commission::WriteConsent::Declined;
+    };
+    const commission::PlanResult result = runner.run(*plan, stop, choices);
     // Every written device gets its line, also when the window is closing.
     const std::optional<std::string> historyFailure = recordHistory(result, plan->rows(), *adapter);
     job_.post([this, result, adapter, historyFailure] { finishPlan(result, *adapter, historyFailure); });
@@ -510,6 +513,9 @@ void CommissionWindow::finishPlan(const commission::PlanResult& result, const Ad
       break;
     case commission::PlanEnd::Stopped:
       message = QStringLiteral("Stopped. ");
+      break;
+    case commission::PlanEnd::JournalFailed:
+      message = QStringLiteral("Stopped: the history could not be written (%1). ").arg(fromUtf8Text(result.detail));
       break;
     case commission::PlanEnd::Finished:
       break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,8 +16,8 @@ namespace netvell::commission {
 // The segment behind one confirmed adapter, as the plan engine reaches it. Addresses are
 // values as plan rows hold them: first octet most significant.
 //
-// Threads: discover and sendRecord are called by one thread at a time (the one that runs the
-// plan); probe may be called by many threads at once.
+// Threads: discover, sendRecord and sendRoom are called by one thread at a time (the one that
+// runs the plan); probe may be called by many threads at once.
 
 enum class FieldResult {
   Done,
@@ -60,6 +61,10 @@ class DeviceField {
 
   // Does a host hold `address`? Bounded in time.
   virtual AddressCheck probe(std::uint32_t address) = 0;
+
+  // How many more hosts of the segment can be sent to now (probed or written) without the
+  // system dropping datagrams for want of room to resolve their link addresses.
+  virtual std::size_t sendRoom() = 0;
 };
 
 }  // namespace netvell::commission

@@ -5,6 +5,7 @@
 #include "commission/error_log_line.h"
 #include "link/net/address_text.h"
 #include "link/net/neighbour_lookup.h"
+#include "link/net/neighbour_room.h"
 
 namespace netvell::commission {
 
@@ -66,5 +67,7 @@ AddressCheck LinuxDeviceField::probe(std::uint32_t address) {
   }
   return check;
 }
+
+std::size_t LinuxDeviceField::sendRoom() { return readNeighbourRoom(); }
 
 }  // namespace netvell::commission

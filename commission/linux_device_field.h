@@ -34,6 +34,7 @@ class LinuxDeviceField final : public DeviceField {
   Discovery discover(std::chrono::milliseconds wait) override;
   RecordSend sendRecord(std::uint32_t destination, std::span<const std::uint8_t> record) override;
   AddressCheck probe(std::uint32_t address) override;
+  std::size_t sendRoom() override;
 
  private:
   LinuxFieldPorts ports_;

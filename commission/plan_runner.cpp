@@ -8,6 +8,8 @@
 #include "commission/address_range.h"
 #include "commission/verification.h"
 #include "link/mac_text.h"
+#include "link/net/address_text.h"
+#include "link/net/host_addresses.h"
 
 namespace netvell::commission {
 
@@ -15,6 +17,8 @@ namespace {
 
 // The specified spacing after each send of a setup record.
 constexpr std::chrono::milliseconds kPauseAfterRecords{500};
+// How often the send room is read again while waiting for it.
+constexpr std::chrono::milliseconds kRoomPoll{250};
 
 std::string inUseText(const std::optional<MacId>& holder) {
   return holder ? "in use by " + macIdText(*holder) : "in use by a host that answers there";
@@ -31,6 +35,7 @@ RowOutcome probedOutcome(const std::optional<AddressCheck>& check, const RowOutc
   switch (check->outcome) {
     case ProbeOutcome::Silent:
       outcome.status = RowStatus::Ready;
+      outcome.detail.clear();
       break;
     case ProbeOutcome::Answered:
       outcome.status = RowStatus::Conflict;
@@ -46,6 +51,26 @@ RowOutcome probedOutcome(const std::optional<AddressCheck>& check, const RowOutc
   return outcome;
 }
 
+// Every address each MAC-ID answered from, each once, in the order they first arrived.
+std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<FieldAnswer>& answers) {
+  std::map<MacId, std::vector<std::uint32_t>> byMac;
+  for (const FieldAnswer& answer : answers) {
+    std::vector<std::uint32_t>& addresses = byMac[answer.mac];
+    if (std::find(addresses.begin(), addresses.end(), answer.address) == addresses.end()) {
+      addresses.push_back(answer.address);
+    }
+  }
+  return byMac;
+}
+
+std::string addressList(const std::vector<std::uint32_t>& addresses) {
+  std::string text;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + dottedAddress(addresses[i]);
+  }
+  return text;
+}
+
 }  // namespace
 
 PlanRunner::PlanRunner(DeviceField& field, Clock& clock, RunnerLimits limits, RowProgress progress)
@@ -54,6 +79,17 @@ PlanRunner::PlanRunner(DeviceField& field, Clock& clock, RunnerLimits limits, Ro
 void PlanRunner::set(PlanResult& result, std::size_t row, RowOutcome outcome) {
   result.rows[row] = std::move(outcome);
   if (progress_) progress_(row, result.rows[row]);
+}
+
+std::size_t PlanRunner::waitForRoom(std::stop_token stop) {
+  const Clock::TimePoint giveUp = clock_.now() + limits_.roomWait;
+  // Bounded in count too, should the clock not move.
+  for (std::int64_t polls = limits_.roomWait / kRoomPoll + 1; polls >= 0; --polls) {
+    const std::size_t room = field_.sendRoom();
+    if (room > 0 || stop.stop_requested() || clock_.now() >= giveUp) return room;
+    clock_.sleepFor(kRoomPoll);
+  }
+  return 0;
 }
 
 PlanResult PlanRunner::check(const std::vector<PlanRow>& rows, std::stop_token stop) {
@@ -83,17 +119,12 @@ PlanResult PlanRunner::check(const std::vector<PlanRow>& rows, std::stop_token s
     result.detail = discovery.detail;
     return result;
   }
-  // A device that answered more than once is where it answered first; every address that
-  // answered is held by the device that answered from it.
-  std::map<MacId, std::uint32_t> foundAt;
+  const std::map<MacId, std::vector<std::uint32_t>> foundAt = answersByMac(discovery.answers);
+  // Every address that answered is held by the device that answered from it first.
   std::map<std::uint32_t, MacId> heldBy;
-  for (const FieldAnswer& answer : discovery.answers) {
-    foundAt.try_emplace(answer.mac, answer.address);
-    heldBy.try_emplace(answer.address, answer.mac);
-  }
+  for (const FieldAnswer& answer : discovery.answers) heldBy.try_emplace(answer.address, answer.mac);
 
-  std::vector<std::size_t> probedRows;
-  std::vector<std::uint32_t> probedAddresses;
+  std::vector<std::size_t> probed;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const PlanRow& row = rows[i];
     if (!row.valid) continue;
@@ -102,111 +133,196 @@ PlanResult PlanRunner::check(const std::vector<PlanRow>& rows, std::stop_token s
       set(result, i, {RowStatus::NotFound, {}, {}, "no device with this MAC-ID answered the query"});
       continue;
     }
-    foundAddresses[i] = found->second;
-    result.rows[i].foundAt = dottedAddress(found->second);
-    const auto holder = heldBy.find(row.ip);
-    if (holder != heldBy.end()) {
-      // The device's own address needs no probe, and another device's is known to be taken.
-      RowOutcome outcome = result.rows[i];
-      if (holder->second == row.mac) {
-        outcome.status = RowStatus::Ready;
-        outcome.detail = "the device answers at this address already";
-      } else {
-        outcome.status = RowStatus::Conflict;
-        outcome.holder = holder->second;
-        outcome.detail = inUseText(holder->second);
-      }
+    const std::vector<std::uint32_t>& addresses = found->second;
+    RowOutcome outcome;
+    outcome.foundAt = dottedAddress(addresses.front());
+    if (addresses.size() > 1) {
+      // Records sent to either could reach the wrong device: neither gets any.
+      outcome.status = RowStatus::Conflict;
+      outcome.detail = "two devices answer with this MAC-ID, from " + addressList(addresses) +
+                       "; neither is written";
       set(result, i, std::move(outcome));
       continue;
     }
-    probedRows.push_back(i);
-    probedAddresses.push_back(row.ip);
+    if (isRefusedUnicastDestination(toNetworkOrder(addresses.front()))) {
+      outcome.status = RowStatus::Conflict;
+      outcome.detail = "the device answers from " + dottedAddress(addresses.front()) +
+                       ", where no record can reach it; give it an address of this subnet "
+                       "(Advanced Mode, or its own set-up), then run the plan again";
+      set(result, i, std::move(outcome));
+      continue;
+    }
+    foundAddresses[i] = addresses.front();
+    if (addresses.front() == row.ip) {
+      outcome.status = RowStatus::InPlace;
+      outcome.detail = "the device answers at this address already";
+      set(result, i, std::move(outcome));
+      continue;
+    }
+    const auto holder = heldBy.find(row.ip);
+    if (holder != heldBy.end()) {
+      // Another device's address is known to be taken without a probe.
+      outcome.status = RowStatus::Conflict;
+      outcome.holder = holder->second;
+      outcome.detail = inUseText(holder->second);
+      set(result, i, std::move(outcome));
+      continue;
+    }
+    outcome.detail = "checking the address";
+    set(result, i, std::move(outcome));
+    probed.push_back(i);
   }
 
-  const auto checks = probeInParallel(field_, probedAddresses, clock_, limits_.probes, stop);
-  if (stop.stop_requested()) {
-    result.end = PlanEnd::Stopped;
-    return result;
-  }
-  for (std::size_t k = 0; k < probedRows.size(); ++k) {
-    set(result, probedRows[k], probedOutcome(checks[k], result.rows[probedRows[k]]));
-  }
-  return result;
-}
-
-PlanResult PlanRunner::run(const ValidPlan& plan, std::stop_token stop,
-                           const WriteConfirmation& confirm) {
-  const std::vector<PlanRow>& rows = plan.rows();
-  std::vector<std::uint32_t> found;
-  PlanResult result = check(rows, stop, found);
-  if (result.end != PlanEnd::Finished) return result;
-  if (std::none_of(result.rows.begin(), result.rows.end(),
-                   [](const RowOutcome& row) { return row.status == RowStatus::Ready; })) {
-    return result;
-  }
-  if (confirm && !confirm(result.rows)) {
-    result.end = PlanEnd::Declined;
-    return result;
-  }
-  if (stop.stop_requested()) {
-    result.end = PlanEnd::Stopped;
-    return result;
-  }
-  write(rows, found, result);
-  if (limits_.verifyBound.count() > 0) verify(rows, found, result, stop);
+  probeRows(rows, probed, result, stop);
   if (stop.stop_requested()) result.end = PlanEnd::Stopped;
   return result;
 }
 
-void PlanRunner::write(const std::vector<PlanRow>& rows, const std::vector<std::uint32_t>& found,
-                       PlanResult& result) {
-  std::vector<std::size_t> writing;
-  std::vector<SetupRecords> records;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (result.rows[i].status != RowStatus::Ready) continue;
-    writing.push_back(i);
-    records.push_back(BuildSetupRecords(DeviceClassFromModel(rows[i].cells.model), rows[i].ip,
-                                        rows[i].mask, rows[i].gateway));
-  }
-
-  // Every device gets its Setup-Record0 before any gets its Setup-Record7, so that each
-  // device's two records are a pause apart however many devices there are.
-  const auto sendAll = [&](const char* name, auto recordOf) {
-    bool anySent = false;
-    for (std::size_t k = 0; k < writing.size(); ++k) {
-      const std::size_t i = writing[k];
-      if (result.rows[i].status != RowStatus::Ready) continue;
-      const RecordSend sent = field_.sendRecord(found[i], recordOf(records[k]));
-      if (sent.result == FieldResult::Failed) {
-        RowOutcome failed = result.rows[i];
-        failed.status = RowStatus::WriteFailed;
-        failed.detail = std::string(name) + " could not be sent: " + sent.detail;
-        set(result, i, std::move(failed));
-      } else {
-        anySent = true;
-      }
+void PlanRunner::probeRows(const std::vector<PlanRow>& rows, const std::vector<std::size_t>& probed,
+                           PlanResult& result, std::stop_token stop) {
+  std::size_t next = 0;
+  while (next < probed.size() && !stop.stop_requested()) {
+    const std::size_t room = waitForRoom(stop);
+    if (room == 0) break;
+    const std::size_t end = std::min(probed.size(), next + room);
+    std::vector<std::uint32_t> addresses;
+    for (std::size_t k = next; k < end; ++k) addresses.push_back(rows[probed[k]].ip);
+    const auto checks = probeInParallel(field_, addresses, clock_, limits_.probes, stop);
+    if (stop.stop_requested()) return;
+    for (std::size_t k = next; k < end; ++k) {
+      set(result, probed[k], probedOutcome(checks[k - next], result.rows[probed[k]]));
     }
-    if (anySent) clock_.sleepFor(kPauseAfterRecords);
-    return anySent;
-  };
-  if (!sendAll("Setup-Record0", [](const SetupRecords& r) { return std::span<const std::uint8_t>(r.record0); })) {
-    return;
+    next = end;
   }
-  sendAll("Setup-Record7", [](const SetupRecords& r) { return std::span<const std::uint8_t>(r.record7); });
-  for (const std::size_t i : writing) {
-    if (result.rows[i].status != RowStatus::Ready) continue;
-    RowOutcome written = result.rows[i];
-    written.status = RowStatus::Written;
-    written.detail.clear();
-    set(result, i, std::move(written));
+  for (std::size_t k = next; k < probed.size() && !stop.stop_requested(); ++k) {
+    RowOutcome outcome = result.rows[probed[k]];
+    outcome.status = RowStatus::Conflict;
+    outcome.detail = "the address could not be checked: this computer's neighbour table stayed full";
+    set(result, probed[k], std::move(outcome));
   }
 }
 
+PlanResult PlanRunner::run(const ValidPlan& plan, std::stop_token stop, const RunChoices& choices) {
+  const std::vector<PlanRow>& rows = plan.rows();
+  std::vector<std::uint32_t> found;
+  PlanResult result = check(rows, stop, found);
+  if (result.end != PlanEnd::Finished) return result;
+  const auto writable = [&](RowStatus status) { return status == RowStatus::Ready || status == RowStatus::InPlace; };
+  if (std::none_of(result.rows.begin(), result.rows.end(), [&](const RowOutcome& row) { return writable(row.status); })) {
+    return result;
+  }
+  const WriteConsent consent = choices.confirm ? choices.confirm(result.rows) : choices.unasked;
+  if (consent == WriteConsent::Declined) {
+    result.end = PlanEnd::Declined;
+    return result;
+  }
+  std::vector<std::size_t> writing;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const RowStatus status = result.rows[i].status;
+    if (status == RowStatus::Ready || (consent == WriteConsent::ReadyAndInPlace && status == RowStatus::InPlace)) {
+      writing.push_back(i);
+    }
+  }
+
+  const WriteHooks& hooks = choices.hooks;
+  std::size_t next = 0;
+  while (next < writing.size()) {
+    if (stop.stop_requested()) {
+      result.end = PlanEnd::Stopped;
+      break;
+    }
+    const std::size_t room = waitForRoom(stop);
+    if (stop.stop_requested()) continue;
+    if (room == 0) {
+      for (std::size_t k = next; k < writing.size(); ++k) {
+        RowOutcome outcome = result.rows[writing[k]];
+        outcome.detail = "not written: this computer's neighbour table stayed full";
+        set(result, writing[k], std::move(outcome));
+      }
+      break;
+    }
+    // Each device of a wave takes an entry for the records to its address, and another when,
+    // restarted at its new address, it looks this computer up to answer.
+    const std::size_t size = std::min(writing.size() - next, std::max<std::size_t>(room / 2, 1));
+    const std::vector<std::size_t> wave(writing.begin() + static_cast<std::ptrdiff_t>(next),
+                                        writing.begin() + static_cast<std::ptrdiff_t>(next + size));
+    next += wave.size();
+
+    if (hooks.waveBegins) hooks.waveBegins();
+    write(rows, found, wave, result);
+    std::vector<std::size_t> sent;
+    for (const std::size_t i : wave) {
+      const RowOutcome& outcome = result.rows[i];
+      if (outcome.status == RowStatus::Written || outcome.record0Only) sent.push_back(i);
+    }
+    std::string why;
+    const bool kept = sent.empty() || !hooks.written || hooks.written(sent, result.rows, why);
+    if (hooks.waveEnds) hooks.waveEnds();
+
+    if (limits_.verifyBound.count() > 0) verify(rows, found, wave, result, stop);
+    std::vector<std::size_t> settled;
+    for (const std::size_t i : sent) {
+      if (result.rows[i].status != RowStatus::WriteFailed) settled.push_back(i);
+    }
+    if (hooks.verified && !settled.empty()) hooks.verified(settled, result.rows);
+    if (!kept) {
+      result.end = PlanEnd::JournalFailed;
+      result.detail = why;
+      break;
+    }
+  }
+  if (stop.stop_requested() && result.end == PlanEnd::Finished) result.end = PlanEnd::Stopped;
+  return result;
+}
+
+void PlanRunner::write(const std::vector<PlanRow>& rows, const std::vector<std::uint32_t>& found,
+                       const std::vector<std::size_t>& wave, PlanResult& result) {
+  std::vector<SetupRecords> records;
+  for (const std::size_t i : wave) {
+    records.push_back(BuildSetupRecords(DeviceClassFromModel(rows[i].cells.model), rows[i].ip,
+                                        rows[i].mask, rows[i].gateway));
+  }
+  // Every device of the wave gets its Setup-Record0 before any gets its Setup-Record7, so that
+  // each device's two records are a pause apart however many devices there are.
+  std::vector<bool> record0Sent(wave.size(), false);
+  for (std::size_t k = 0; k < wave.size(); ++k) {
+    const std::size_t i = wave[k];
+    const RecordSend sent = field_.sendRecord(found[i], records[k].record0);
+    if (sent.result == FieldResult::Failed) {
+      RowOutcome failed = result.rows[i];
+      failed.status = RowStatus::WriteFailed;
+      failed.detail = "Setup-Record0 could not be sent: " + sent.detail;
+      set(result, i, std::move(failed));
+    } else {
+      record0Sent[k] = true;
+    }
+  }
+  if (std::none_of(record0Sent.begin(), record0Sent.end(), [](bool sent) { return sent; })) return;
+  result.anyRecordSent = true;
+  clock_.sleepFor(kPauseAfterRecords);
+  for (std::size_t k = 0; k < wave.size(); ++k) {
+    if (!record0Sent[k]) continue;
+    const std::size_t i = wave[k];
+    const RecordSend sent = field_.sendRecord(found[i], records[k].record7);
+    RowOutcome outcome = result.rows[i];
+    if (sent.result == FieldResult::Failed) {
+      outcome.status = RowStatus::WriteFailed;
+      outcome.record0Only = true;
+      outcome.detail = "Setup-Record7 could not be sent: " + sent.detail;
+    } else {
+      outcome.status = RowStatus::Written;
+      outcome.detail.clear();
+    }
+    set(result, i, std::move(outcome));
+  }
+  clock_.sleepFor(kPauseAfterRecords);
+}
+
 void PlanRunner::verify(const std::vector<PlanRow>& rows, const std::vector<std::uint32_t>& found,
-                        PlanResult& result, std::stop_token stop) {
+                        const std::vector<std::size_t>& wave, PlanResult& result, std::stop_token stop) {
   std::vector<std::size_t> written;
   std::vector<Move> moves;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (const std::size_t i : wave) {
     if (result.rows[i].status != RowStatus::Written) continue;
     written.push_back(i);
     moves.push_back({rows[i].mac, found[i], rows[i].ip});

@@ -7,15 +7,17 @@ namespace netvell::commission {
 
 namespace {
 
-constexpr std::array<std::pair<RowStatus, const char*>, 10> kWords = {{
+constexpr std::array<std::pair<RowStatus, const char*>, 12> kWords = {{
     {RowStatus::Pending, "pending"},
     {RowStatus::Ready, "ready"},
+    {RowStatus::InPlace, "in-place"},
     {RowStatus::NotFound, "not-found"},
     {RowStatus::Conflict, "conflict"},
     {RowStatus::Invalid, "invalid"},
     {RowStatus::WriteFailed, "write-failed"},
     {RowStatus::Written, "written"},
     {RowStatus::Confirmed, "confirmed"},
+    {RowStatus::NotRestarted, "not-restarted"},
     {RowStatus::StillAtOldAddress, "still-at-old-address"},
     {RowStatus::NotSeen, "not-seen"},
 }};

@@ -21,6 +21,10 @@ std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std:
                                     const std::function<void(std::size_t)>& confirmed) {
   std::vector<RowOutcome> outcomes(moves.size());
   std::vector<std::optional<std::uint32_t>> answeredElsewhere(moves.size());
+  // For a device that keeps its address: whether a round passed without its answer, and
+  // whether it answered there without such a round before.
+  std::vector<bool> wentQuiet(moves.size(), false);
+  std::vector<bool> answeredUnrestarted(moves.size(), false);
   std::size_t waiting = moves.size();
   std::optional<std::string> queryFailure;
   const Clock::TimePoint deadline = clock.now() + limits.bound;
@@ -36,17 +40,25 @@ std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std:
       queryFailure = discovery.detail;
       break;
     }
+    std::vector<bool> answered(moves.size(), false);
     for (const FieldAnswer& answer : discovery.answers) {
       for (std::size_t i = 0; i < moves.size(); ++i) {
         if (moves[i].mac != answer.mac || outcomes[i].status == RowStatus::Confirmed) continue;
-        if (answer.address == moves[i].to) {
+        answered[i] = true;
+        const bool keepsAddress = moves[i].from == moves[i].to;
+        if (answer.address == moves[i].to && (!keepsAddress || wentQuiet[i])) {
           outcomes[i].status = RowStatus::Confirmed;
           --waiting;
           if (confirmed) confirmed(i);
+        } else if (answer.address == moves[i].to) {
+          answeredUnrestarted[i] = true;
         } else {
           answeredElsewhere[i] = answer.address;
         }
       }
+    }
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      if (!answered[i]) wentQuiet[i] = true;
     }
   }
 
@@ -57,6 +69,10 @@ std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std:
       outcome = {RowStatus::Written, {}, {}, "not verified: the query could not be sent: " + *queryFailure};
     } else if (stop.stop_requested()) {
       outcome = {RowStatus::Written, {}, {}, "not verified: the run was stopped"};
+    } else if (answeredUnrestarted[i] && !wentQuiet[i]) {
+      outcome = {RowStatus::NotRestarted, {}, {},
+                 "answered at " + dottedAddress(moves[i].to) +
+                     " throughout, never quiet: no sign that it restarted with its new settings"};
     } else if (answeredElsewhere[i]) {
       outcome = {RowStatus::StillAtOldAddress, {}, {},
                  "answered from " + dottedAddress(*answeredElsewhere[i]) + ", not from " +

@@ -26,9 +26,11 @@ struct VerifyLimits {
 };
 
 // Queries the segment again and again until every device answered from its new address or
-// the bound has passed on `clock`. Each move ends Confirmed; StillAtOldAddress when it answered,
-// but only from elsewhere; NotSeen when it did not answer at all; Written (not verified, the
-// detail says why) when a query could not be sent or `stop` was asked for. Only status and
+// the bound has passed on `clock`. A device given the address it had must show that it
+// restarted: a round without its answer, then its answer there. Each move ends Confirmed;
+// NotRestarted when it kept the address and answered in every round; StillAtOldAddress when it
+// answered, but only from elsewhere; NotSeen when it did not answer at all; Written (not
+// verified, the detail says why) when a query could not be sent or `stop` was asked for. Only status and
 // detail of the outcomes are set. `confirmed` is called with a move's index as soon as it is
 // confirmed, on the calling thread.
 std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std::vector<Move>& moves,

@@ -201,6 +201,8 @@ std::vector<std::uint8_t> dumpRequest(std::uint16_t type, std::uint8_t family, s
     familyHeaderSize = sizeof(ifinfomsg);
   } else if (type == RTM_GETADDR) {
     familyHeaderSize = sizeof(ifaddrmsg);
+  } else if (type == RTM_GETNEIGH) {
+    familyHeaderSize = sizeof(ndmsg);
   } else if (type == RTM_GETNEXTHOP) {
     familyHeaderSize = sizeof(nhmsg);  // the kernel refuses a dump request with trailing bytes
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,9 +16,19 @@ class FakeClock final : public Clock {
     return now_;
   }
   void sleepFor(std::chrono::milliseconds duration) override {
+    std::function<void(std::chrono::milliseconds)> hook;
+    {
+      std::lock_guard lock(mutex_);
+      sleeps_.push_back(duration);
+      now_ += duration;
+      hook = onSleep_;
+    }
+    if (hook) hook(duration);
+  }
+  // Called after each sleep, on the sleeping thread: what happens "meanwhile".
+  void onSleep(std::function<void(std::chrono::milliseconds)> hook) {
     std::lock_guard lock(mutex_);
-    sleeps_.push_back(duration);
-    now_ += duration;
+    onSleep_ = std::move(hook);
   }
   void advance(std::chrono::milliseconds duration) {
     std::lock_guard lock(mutex_);
@@ -32,6 +43,7 @@ class FakeClock final : public Clock {
   mutable std::mutex mutex_;
   TimePoint now_{std::chrono::hours(24)};
   std::vector<std::chrono::milliseconds> sleeps_;
+  std::function<void(std::chrono::milliseconds)> onSleep_;
 };
 
 }  // namespace netvell::testing

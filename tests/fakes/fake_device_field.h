@@ -28,6 +28,7 @@ class FakeDeviceField final : public commission::DeviceField {
     bool silent = false;  // never answers
     std::chrono::milliseconds answerAfter{0};  // later than a query's wait: not heard
     bool answersTwice = false;
+    std::optional<std::uint32_t> twinAt;  // another device with the same MAC-ID answers there
     bool appliesRecords = true;  // false: keeps its address whatever it is sent
     // Where it answers after a restart (both records received), and how long it is silent
     // meanwhile; without it, a device that applies records restarts at its old address.
@@ -73,6 +74,17 @@ class FakeDeviceField final : public commission::DeviceField {
     std::lock_guard lock(mutex_);
     failQueries_ = fail;
   }
+  // A neighbour table of this many entries, as the kernel keeps one: each address sent to
+  // (record or probe) takes an entry, which can be given to another address once unchanged
+  // for five seconds; a send that finds no entry and no room is dropped without a word.
+  void limitNeighbours(std::size_t entries) {
+    std::lock_guard lock(mutex_);
+    neighbourLimit_ = entries;
+  }
+  std::size_t dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+  }
 
   commission::Discovery discover(std::chrono::milliseconds wait) override {
     commission::Discovery discovery{commission::FieldResult::Done, {}, {}};
@@ -87,6 +99,7 @@ class FakeDeviceField final : public commission::DeviceField {
         for (int i = 0; i < (state.device.answersTwice ? 2 : 1); ++i) {
           discovery.answers.push_back({mac, *at});
         }
+        if (state.device.twinAt) discovery.answers.push_back({mac, *state.device.twinAt});
       }
     }
     clock_.sleepFor(wait);
@@ -101,6 +114,10 @@ class FakeDeviceField final : public commission::DeviceField {
       return {commission::FieldResult::Failed, "refused"};
     }
     sent_.push_back({Datagram::Kind::Record, destination, {record.begin(), record.end()}, now});
+    if (!resolves(destination, now)) {
+      ++dropped_;
+      return {commission::FieldResult::Done, {}};  // gone, and nobody is told
+    }
     for (auto& [mac, state] : devices_) {
       if (answeringAddress(state, now) != destination) continue;
       if (record.size() == kSetupRecord0Length) state.record0At = now;
@@ -109,6 +126,15 @@ class FakeDeviceField final : public commission::DeviceField {
       }
     }
     return {commission::FieldResult::Done, {}};
+  }
+
+  std::size_t sendRoom() override {
+    std::lock_guard lock(mutex_);
+    if (!neighbourLimit_) return 1u << 20;
+    const Clock::TimePoint now = clock_.now();
+    const auto held = static_cast<std::size_t>(std::count_if(
+        neighbours_.begin(), neighbours_.end(), [&](const auto& entry) { return now - entry.second < kReclaimable; }));
+    return held >= *neighbourLimit_ ? 0 : *neighbourLimit_ - held;
   }
 
   commission::AddressCheck probe(std::uint32_t address) override {
@@ -149,6 +175,10 @@ class FakeDeviceField final : public commission::DeviceField {
   commission::AddressCheck probeAt(std::uint32_t address) {
     std::lock_guard lock(mutex_);
     probed_.push_back(address);
+    if (!resolves(address, clock_.now())) {
+      ++dropped_;
+      return {ProbeOutcome::Silent, std::nullopt, {}};  // the request never left: nobody answered
+    }
     if (failingProbes_.count(address) != 0) {
       return {ProbeOutcome::Failed, std::nullopt, "Operation not permitted"};
     }
@@ -160,6 +190,26 @@ class FakeDeviceField final : public commission::DeviceField {
       if (answeringAddress(state, now) == address) return {ProbeOutcome::Answered, mac, {}};
     }
     return {ProbeOutcome::Silent, std::nullopt, {}};
+  }
+
+  static constexpr std::chrono::seconds kReclaimable{5};
+
+  // Whether a datagram to `address` finds its neighbour entry, made or renewed at `now`.
+  // Called with the mutex held.
+  bool resolves(std::uint32_t address, Clock::TimePoint now) {
+    if (!neighbourLimit_) return true;
+    if (const auto entry = neighbours_.find(address); entry != neighbours_.end()) {
+      entry->second = now;
+      return true;
+    }
+    if (neighbours_.size() >= *neighbourLimit_) {
+      const auto old = std::find_if(neighbours_.begin(), neighbours_.end(),
+                                    [&](const auto& entry) { return now - entry.second >= kReclaimable; });
+      if (old == neighbours_.end()) return false;
+      neighbours_.erase(old);
+    }
+    neighbours_[address] = now;
+    return true;
   }
 
   // Where the device answers at `now`; nothing while silent or restarting.
@@ -180,6 +230,9 @@ class FakeDeviceField final : public commission::DeviceField {
   std::chrono::milliseconds probeTakes_{0};
   std::vector<Datagram> sent_;
   std::vector<std::uint32_t> probed_;
+  std::optional<std::size_t> neighbourLimit_;
+  std::map<std::uint32_t, Clock::TimePoint> neighbours_;
+  std::size_t dropped_ = 0;
 };
 
 }  // namespace netvell::testing

@@ -229,7 +229,7 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
 
   bool refused = false;
   const auto confirm = [&](const std::vector<RowOutcome>& checked) {
-    if (request.yes) return true;
+    if (request.yes) return commission::WriteConsent::Ready;
     table.clearProgress();
     const std::size_t ready = countOf(checked, RowStatus::Ready);
     if (!ports.terminal.interactive) {
@@ -237,14 +237,18 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
           << " devices are ready, but there is no terminal to confirm on and no --yes; "
              "nothing was written\n";
       refused = true;
-      return false;
+      return commission::WriteConsent::Declined;
     }
     TerminalMessageBoxes boxes(ports.terminal, false);
     return boxes.show("Write new settings into " + std::to_string(ready) + " of " +
                           std::to_string(checked.size()) + " devices on " + request.adapter + "?",
-                      BoxType::Question) == kIdYes;
+                      BoxType::Question) == kIdYes
+               ? commission::WriteConsent::Ready
+               : commission::WriteConsent::Declined;
   };
-  const commission::PlanResult result = runner.run(*plan, stopping.get_token(), confirm);
+  commission::RunChoices choices;
+  choices.confirm = confirm;
+  const commission::PlanResult result = runner.run(*plan, stopping.get_token(), choices);
   table.finish();
   if (result.end == commission::PlanEnd::Stopped) {
     err << "netvell-cli: stopped; every device that got its first record also got the second, "

@@ -47,7 +47,12 @@ class CliLabTest : public NetnsTopologyTest {
   // Starts netvell-cli in the host namespace with `input` as its stdin.
   LabProcess* startCli(std::vector<std::string> arguments, const std::string& input = "") {
     arguments.insert(arguments.begin(), cliPath_);
-    ProcessSpec spec(topology().host, arguments);
+    return startInHost(std::move(arguments), input);
+  }
+
+  // Starts any command in the host namespace, with the folders and stdin netvell-cli gets.
+  LabProcess* startInHost(std::vector<std::string> argv, const std::string& input = "") {
+    ProcessSpec spec(topology().host, std::move(argv));
     spec.workingDirectory = lab().path("work");
     spec.environment = {"XDG_CONFIG_HOME=" + lab().path("config"), "HOME=" + lab().path("work"),
                         "XDG_STATE_HOME=" + lab().path("state")};
@@ -55,6 +60,9 @@ class CliLabTest : public NetnsTopologyTest {
     spec.readyLine = "";
     return lab().start(spec);
   }
+  CliRun runInHost(std::vector<std::string> argv) { return finish(startInHost(std::move(argv))); }
+
+  const std::string& cliPath() const { return cliPath_; }
 
   // Runs netvell-cli in the host namespace with `input` as its stdin, to its end.
   CliRun runCli(std::vector<std::string> arguments, const std::string& input = "") {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace netvell::cli {
@@ -39,6 +41,35 @@ TEST(StopOnSignals, TheFirstSignalAsksTheRunToStopAndTheOldHandlersComeBack) {
     ASSERT_EQ(sigaction(signal, &saved, &after), 0);
     EXPECT_EQ(after.sa_handler, ignoreSignal);
   }
+}
+
+// Two Ctrl+C in quick succession while records go out: the second waits for the release, then
+// ends the process by its own signal; outside a hold it ends the process at once.
+TEST(StopOnSignalsDeathTest, ASecondSignalWaitsWhileHeldAndEndsTheProcessOnRelease) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::stop_source source;
+        StopOnSignals stopOnSignals(source);
+        stopOnSignals.hold();
+        raise(SIGINT);
+        raise(SIGINT);
+        std::fputs("still writing\n", stderr);
+        stopOnSignals.release();
+        std::fputs("after the release\n", stderr);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "still writing\n$");
+  EXPECT_EXIT(
+      {
+        std::stop_source source;
+        const StopOnSignals stopOnSignals(source);
+        raise(SIGTERM);
+        raise(SIGTERM);
+        std::fputs("not ended\n", stderr);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace

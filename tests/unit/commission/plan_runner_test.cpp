@@ -82,6 +82,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   addDevice(9, "10.0.0.26");
   addDevice(10, "10.0.0.27", [](auto& d) { d.silent = true; });
   addDevice(11, "10.0.0.28", [](auto& d) { d.answerAfter = 2500ms; });  // after the wait
+  addDevice(12, "10.0.0.29", [](auto& d) { d.twinAt = ip("10.0.0.30"); });
+  addDevice(13, "0.0.0.0");
   field_.addHost(ip("10.0.0.60"), hostMac);
   field_.addHost(ip("10.0.0.63"), std::nullopt);
   field_.failProbeOf(ip("10.0.0.61"));
@@ -98,7 +100,7 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   const std::vector<Expected> table = {
       {"free address", row(2, 1, "10.0.0.50"), RowStatus::Ready, {}, ""},
       {"no such device", row(3, 2, "10.0.0.51"), RowStatus::NotFound, {}, "no device"},
-      {"the device's own address", row(4, 3, "10.0.0.21"), RowStatus::Ready, {}, "already"},
+      {"the device's own address", row(4, 3, "10.0.0.21"), RowStatus::InPlace, {}, "already"},
       {"held by a host the neighbour table knows", row(5, 4, "10.0.0.60"), RowStatus::Conflict,
        hostMac, "in use by 02-00-00-00-00-99"},
       {"the probe could not run", row(6, 5, "10.0.0.61"), RowStatus::Conflict, {},
@@ -111,6 +113,10 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
        "in use by a host"},
       {"silent device", row(11, 10, "10.0.0.64"), RowStatus::NotFound, {}, "no device"},
       {"late device", row(12, 11, "10.0.0.65"), RowStatus::NotFound, {}, "no device"},
+      {"two devices with one MAC-ID", row(13, 12, "10.0.0.66"), RowStatus::Conflict, {},
+       "two devices answer with this MAC-ID, from 10.0.0.29 and 10.0.0.30; neither is written"},
+      {"a device without an address", row(14, 13, "10.0.0.67"), RowStatus::Conflict, {},
+       "answers from 0.0.0.0, where no record can reach it"},
   };
   std::vector<PlanRow> rows;
   for (const Expected& expected : table) rows.push_back(expected.planned);
@@ -133,7 +139,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   EXPECT_TRUE(field_.records().empty());
   EXPECT_EQ(field_.probed(), (std::vector{ip("10.0.0.50"), ip("10.0.0.60"), ip("10.0.0.61"),
                                           ip("10.0.0.62"), ip("10.0.0.63")}));
-  EXPECT_EQ(progress_.size(), table.size()) << "each row reported once";
+  EXPECT_EQ(progress_.size(), table.size() + field_.probed().size())
+      << "each row reported once, and a probed row once more as its probe begins";
 }
 
 TEST_F(PlanRunnerTest, ProbesThatCannotStartWithinTheBoundAreNeverTakenAsFree) {
@@ -241,6 +248,7 @@ TEST_F(PlanRunnerTest, VerificationTellsConfirmedFromStillAtOldAddressFromNotSee
   EXPECT_EQ(field_.queries(), 1u + 5u);
   // Each row's changes in order; the confirmation as soon as it was seen.
   const std::vector<std::pair<std::size_t, RowStatus>> expected = {
+      {0, RowStatus::Pending},   {1, RowStatus::Pending},   {2, RowStatus::Pending},
       {0, RowStatus::Ready},     {1, RowStatus::Ready},     {2, RowStatus::Ready},
       {0, RowStatus::Written},   {1, RowStatus::Written},   {2, RowStatus::Written},
       {0, RowStatus::Confirmed}, {1, RowStatus::StillAtOldAddress}, {2, RowStatus::NotSeen}};
@@ -279,10 +287,12 @@ TEST_F(PlanRunnerTest, DeclinedOrFailedQueryWritesNothing) {
   const ValidPlan plan = validOf({row(2, 1, "10.0.0.51")});
 
   std::vector<RowOutcome> asked;
-  PlanResult result = runner().run(plan, {}, [&](const std::vector<RowOutcome>& checked) {
+  RunChoices declining;
+  declining.confirm = [&](const std::vector<RowOutcome>& checked) {
     asked = checked;
-    return false;
-  });
+    return WriteConsent::Declined;
+  };
+  PlanResult result = runner().run(plan, {}, declining);
   EXPECT_EQ(result.end, PlanEnd::Declined);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].status, RowStatus::Ready);
@@ -326,6 +336,111 @@ TEST_F(PlanRunnerTest, AStopEndsTheRunAtTheNextStepAndNeverHalfWritesADevice) {
     EXPECT_EQ(field_.records().size(), 4u) << "both devices got both records";
     EXPECT_EQ(field_.queries(), 1u) << "no verification query after the stop";
   }
+}
+
+TEST_F(PlanRunnerTest, AStopDuringThePauseBetweenTheRoundsStillGivesEveryDeviceBothRecordsAndKeepsThem) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); });
+  addDevice(2, "10.0.0.22", [](auto& d) { d.restartsAt = ip("10.0.0.52"); });
+  std::stop_source stop;
+  clock_.onSleep([&](std::chrono::milliseconds slept) {
+    if (slept == 500ms && field_.records().size() == 2) stop.request_stop();  // Record0s out
+  });
+  std::vector<std::string> events;
+  RunChoices choices;
+  choices.hooks.waveBegins = [&] { events.push_back("begins"); };
+  choices.hooks.waveEnds = [&] { events.push_back("ends"); };
+  choices.hooks.written = [&](const std::vector<std::size_t>& rows, const std::vector<RowOutcome>& outcomes,
+                              std::string&) {
+    for (const std::size_t i : rows) events.push_back("kept " + rowStatusWord(outcomes[i].status));
+    return true;
+  };
+  choices.hooks.verified = [&](const std::vector<std::size_t>& rows, const std::vector<RowOutcome>& outcomes) {
+    for (const std::size_t i : rows) events.push_back("verified " + rowStatusWord(outcomes[i].status));
+  };
+
+  const PlanResult result =
+      runner().run(validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52")}), stop.get_token(), choices);
+
+  EXPECT_EQ(result.end, PlanEnd::Stopped);
+  EXPECT_TRUE(result.anyRecordSent);
+  EXPECT_EQ(field_.records().size(), 4u) << "both devices got both records";
+  EXPECT_EQ(field_.queries(), 1u) << "nothing verified after the stop";
+  EXPECT_EQ(events, (std::vector<std::string>{"begins", "kept written", "kept written", "ends",
+                                              "verified written", "verified written"}));
+}
+
+TEST_F(PlanRunnerTest, WavesFitTheNeighbourTableSoThatNoDatagramIsDropped) {
+  // Fifteen devices on a table of ten entries: no wave may need more entries than are free.
+  constexpr int kDevices = 15;
+  std::vector<PlanRow> rows;
+  for (int i = 1; i <= kDevices; ++i) {
+    const std::string now = "10.0.0." + std::to_string(100 + i);
+    const std::string next = "10.0.0." + std::to_string(20 + i);
+    addDevice(static_cast<std::uint8_t>(i), now.c_str(), [&](auto& d) { d.restartsAt = ip(next.c_str()); });
+    rows.push_back(row(i + 1, static_cast<std::uint8_t>(i), next.c_str()));
+  }
+  field_.limitNeighbours(10);
+  std::vector<std::size_t> waves;
+  RunChoices choices;
+  choices.hooks.written = [&](const std::vector<std::size_t>& wave, const std::vector<RowOutcome>&, std::string&) {
+    waves.push_back(wave.size());
+    return true;
+  };
+
+  const PlanResult result = runner().run(validOf(rows), {}, choices);
+
+  EXPECT_EQ(field_.dropped(), 0u);
+  EXPECT_EQ(statuses(result), std::vector<RowStatus>(kDevices, RowStatus::Confirmed));
+  ASSERT_GT(waves.size(), 1u);
+  for (const std::size_t size : waves) EXPECT_LE(size, 5u) << "half the table: records, then the answers";
+  // Each device's Setup-Record7 follows its own Setup-Record0 within its wave.
+  std::map<std::uint32_t, Clock::TimePoint> record0At;
+  for (const Datagram& record : field_.records()) {
+    if (record.bytes.size() == kSetupRecord0Length) {
+      record0At[record.destination] = record.at;
+    } else {
+      ASSERT_EQ(record0At.count(record.destination), 1u);
+      EXPECT_EQ(record.at - record0At[record.destination], 500ms);
+    }
+  }
+}
+
+TEST_F(PlanRunnerTest, DevicesInPlaceAreLeftAloneUnlessRewrittenAndThenConfirmedOnlyAfterARestart) {
+  addDevice(1, "10.0.0.51", [](auto& d) { d.restartTakes = 2500ms; });
+  addDevice(2, "10.0.0.52", [](auto& d) { d.appliesRecords = false; });
+  const ValidPlan plan = validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52")});
+
+  PlanResult result = runner().run(plan);
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::InPlace, RowStatus::InPlace}));
+  EXPECT_TRUE(field_.records().empty());
+
+  RunChoices rewrite;
+  rewrite.unasked = WriteConsent::ReadyAndInPlace;
+  result = runner().run(plan, {}, rewrite);
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Confirmed, RowStatus::NotRestarted}));
+  EXPECT_NE(result.rows[1].detail.find("no sign that it restarted"), std::string::npos) << result.rows[1].detail;
+  EXPECT_EQ(field_.records().size(), 4u);
+}
+
+TEST_F(PlanRunnerTest, AWaveWhoseRowsCannotBeKeptEndsTheRunBeforeTheNextWave) {
+  for (std::uint8_t i = 1; i <= 4; ++i) addDevice(i, ("10.0.0." + std::to_string(20 + i)).c_str());
+  field_.limitNeighbours(4);  // waves of two
+  RunnerLimits limits;
+  limits.verifyBound = 0ms;
+  RunChoices choices;
+  choices.hooks.written = [](const std::vector<std::size_t>&, const std::vector<RowOutcome>&, std::string& why) {
+    why = "No space left on device";
+    return false;
+  };
+
+  const PlanResult result = runner(limits).run(
+      validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52"), row(4, 3, "10.0.0.53"), row(5, 4, "10.0.0.54")}),
+      {}, choices);
+
+  EXPECT_EQ(result.end, PlanEnd::JournalFailed);
+  EXPECT_EQ(result.detail, "No space left on device");
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Written, RowStatus::Written, RowStatus::Ready, RowStatus::Ready}));
+  EXPECT_EQ(field_.records().size(), 4u);
 }
 
 }  // namespace
