@@ -24,6 +24,7 @@
 #include "app/ip_address_edit.h"
 #include "app/model_delegate.h"
 #include "app/utf8_text.h"
+#include "assign/address_rules.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
 #include "commission/free_addresses.h"
@@ -353,15 +354,9 @@ void CommissionWindow::onFill() {
   const std::uint32_t first = firstAddress_->value();
   const std::uint32_t mask = fillMask_->value();
   const std::uint32_t gateway = fillGateway_->value();
-  if (!commission::usableMaskPrefix(mask)) {
-    say(QStringLiteral("%1 is not a mask a device can be given (/1 to /30, its ones contiguous).").arg(dotted(mask)), true);
-    return;
-  }
-  if (gateway != 0 && !commission::sameSubnet(gateway, first, mask)) {
-    say(QStringLiteral("The gateway %1 is not in the subnet of %2/%3.")
-            .arg(dotted(gateway), dotted(first))
-            .arg(*commission::usableMaskPrefix(mask)),
-        true);
+  const DeviceAddresses start{first, mask, gateway};
+  if (const std::vector<BrokenRule> broken = brokenRangeRules(start); !broken.empty()) {
+    say(fromUtf8Text(brokenRuleText(broken.front(), start)), true);
     return;
   }
   const std::size_t count = static_cast<std::size_t>(model_.rowCount());

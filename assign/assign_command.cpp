@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assign/address_rules.h"
 #include "assign/record_delivery.h"
 #include "assign/setup_records.h"
 #include "link/net/address_text.h"
@@ -73,6 +74,13 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   if (deviceClass == kNoKnownModel) {
     warn("Select a device, please!");
     return AssignEnd::NoModel;
+  }
+  // Addresses no device can hold are refused before anything is probed or sent, in Advanced
+  // Mode too, where every device of the segment would take them.
+  const DeviceAddresses settings{form.newIp, form.newNetmask, form.newGateway};
+  if (const std::vector<BrokenRule> broken = brokenRules(settings); !broken.empty()) {
+    ports.boxes.show(brokenRuleText(broken.front(), settings), BoxType::Warning);
+    return AssignEnd::UnusableAddresses;
   }
   // A run under way owns the manager's adapter, sockets, table and progress bar: refused
   // before any of them, the bar included, is touched. Released when this command ends,

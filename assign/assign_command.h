@@ -49,6 +49,7 @@ struct AssignPorts {
 // How a run of the Assign command ended.
 enum class AssignEnd {
   NoModel,
+  UnusableAddresses,  // the new settings break a rule of assign/address_rules.h; nothing probed
   StillRunning,  // an earlier run has not ended; nothing of it was touched
   AddressInUse,
   AddressCheckFailed,

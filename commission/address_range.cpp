@@ -1,7 +1,5 @@
 #include "commission/address_range.h"
 
-#include <bit>
-
 namespace netvell::commission {
 
 std::optional<std::uint32_t> readDottedAddress(std::string_view text) {
@@ -37,18 +35,6 @@ std::string dottedAddress(std::uint32_t address) {
   return text;
 }
 
-std::optional<int> maskPrefix(std::uint32_t mask) {
-  const int prefix = std::countl_one(mask);
-  if (prefix + std::countr_zero(mask) != 32) return std::nullopt;
-  return prefix;
-}
-
-std::optional<int> usableMaskPrefix(std::uint32_t mask) {
-  const auto prefix = maskPrefix(mask);
-  if (!prefix || *prefix < 1 || *prefix > 30) return std::nullopt;
-  return prefix;
-}
-
 AddressRange consecutiveAddresses(std::uint32_t first, std::uint32_t mask, std::size_t count,
                                   const std::function<bool(std::uint32_t)>& inUse) {
   AddressRange range;
@@ -60,7 +46,7 @@ AddressRange consecutiveAddresses(std::uint32_t first, std::uint32_t mask, std::
   const std::uint32_t broadcast = broadcastAddress(first, mask);
   std::uint32_t candidate = first == network ? first + 1 : first;
   for (; range.addresses.size() < count && candidate < broadcast; ++candidate) {
-    if (!inUse(candidate)) range.addresses.push_back(candidate);
+    if (!unicastRule(candidate) && !inUse(candidate)) range.addresses.push_back(candidate);
   }
   range.end = range.addresses.size() < count ? RangeEnd::SubnetExhausted : RangeEnd::Complete;
   return range;

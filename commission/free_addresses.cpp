@@ -32,7 +32,8 @@ class AddressWalk {
     const std::size_t batch = wanted_ - std::min(free_, wanted_) + kBatchSpare;
     std::vector<std::uint32_t> addresses;
     for (std::uint32_t address = first; addresses.size() < batch && address < last; ++address) {
-      if (taken_.count(address) == 0) addresses.push_back(address);
+      // Never a probe at an address no device can have (a multicast one, say).
+      if (taken_.count(address) == 0 && !unicastRule(address)) addresses.push_back(address);
     }
     if (addresses.empty()) addresses.push_back(first);
     const auto checks = probeInParallel(field_, addresses, clock_, limits_, stop_);

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "assign/address_rules.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
 #include "commission/plan_csv.h"
@@ -61,16 +62,23 @@ bool isBlank(const CsvRecord& record) {
 
 std::string quotedText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string subnetText(std::uint32_t address, std::uint32_t mask, int prefix) {
-  return dottedAddress(networkAddress(address, mask)) + "/" + std::to_string(prefix);
-}
-
 // What one row's cells read as, kept beside the row for the checks between rows.
 struct ReadRow {
   PlanRow row;
   std::optional<MacId> mac;
   std::optional<std::uint32_t> ip;
+  std::optional<std::uint32_t> gateway;
 };
+
+Column ruleColumn(AddressField field) {
+  switch (field) {
+    case AddressField::Ip:
+    case AddressField::FirstIp: return Column::Ip;
+    case AddressField::Mask: return Column::Mask;
+    case AddressField::Gateway: break;
+  }
+  return Column::Gateway;
+}
 
 class RowChecker {
  public:
@@ -87,21 +95,18 @@ class RowChecker {
     const auto mask = readAddress(Column::Mask, cells.mask);
     const auto gateway = readAddress(Column::Gateway, cells.gateway);
     valid = valid && read.mac && ip && mask && gateway;
-    std::optional<int> prefix;
-    if (mask) {
-      prefix = usableMaskPrefix(*mask);
-      if (const auto ones = maskPrefix(*mask); !ones) {
-        add(Column::Mask, dottedAddress(*mask) + " is not a mask: its ones must run from the left without a gap");
-      } else if (!prefix) {
-        add(Column::Mask, dottedAddress(*mask) + " (/" + std::to_string(*ones) +
-                              ") is not a usable mask: a device needs /1 to /30");
-      }
-      valid = valid && prefix;
-    }
     read.ip = ip;
-    if (ip && prefix) {
-      valid = checkHost(Column::Ip, *ip, *mask, *prefix) && valid;
-      if (gateway) valid = checkGateway(*gateway, *ip, *mask, *prefix) && valid;
+    read.gateway = gateway;
+    // The rules of the values that could be read; the gateway's need the ip.
+    const DeviceAddresses settings{ip.value_or(0), mask.value_or(0), gateway.value_or(0)};
+    for (const BrokenRule& broken : brokenRules(settings)) {
+      const Column column = ruleColumn(broken.field);
+      const bool judged = column == Column::Ip     ? ip.has_value()
+                          : column == Column::Mask ? mask.has_value()
+                                                   : ip && gateway;
+      if (!judged) continue;
+      add(column, brokenRuleText(broken, settings));
+      valid = false;
     }
     read.row.valid = valid;
     if (valid) {
@@ -147,32 +152,6 @@ class RowChecker {
     return address;
   }
 
-  // An address a host of ip's subnet can have: neither the network nor the broadcast address.
-  bool checkHost(Column column, std::uint32_t address, std::uint32_t mask, int prefix) {
-    if (address == networkAddress(address, mask)) {
-      add(column, dottedAddress(address) + " is the network address of " + subnetText(address, mask, prefix));
-      return false;
-    }
-    if (address == broadcastAddress(address, mask)) {
-      add(column, dottedAddress(address) + " is the broadcast address of " + subnetText(address, mask, prefix));
-      return false;
-    }
-    return true;
-  }
-
-  bool checkGateway(std::uint32_t gateway, std::uint32_t ip, std::uint32_t mask, int prefix) {
-    if (gateway == 0) return true;  // no gateway
-    if (!sameSubnet(gateway, ip, mask)) {
-      add(Column::Gateway, dottedAddress(gateway) + " is outside the device's subnet " + subnetText(ip, mask, prefix));
-      return false;
-    }
-    if (gateway == ip) {
-      add(Column::Gateway, dottedAddress(gateway) + " is the device's own address");
-      return false;
-    }
-    return checkHost(Column::Gateway, gateway, mask, prefix);
-  }
-
   std::vector<PlanProblem>& problems_;
   int line_ = 0;
 };
@@ -197,12 +176,36 @@ void checkUnique(std::vector<ReadRow>& rows, std::vector<PlanProblem>& problems,
   }
 }
 
+// A row whose ip another row has as its gateway: the device would take the gateway's place.
+// Such a row names the first other row with that gateway.
+void checkNotAGateway(std::vector<ReadRow>& rows, std::vector<PlanProblem>& problems) {
+  std::map<std::uint32_t, std::vector<std::size_t>> holders;  // gateway -> the first two rows with it
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    const auto& gateway = rows[index].gateway;
+    if (!gateway || *gateway == 0) continue;
+    auto& indices = holders[*gateway];
+    if (indices.size() < 2) indices.push_back(index);
+  }
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    const auto& ip = rows[index].ip;
+    const auto found = ip ? holders.find(*ip) : holders.end();
+    if (found == holders.end()) continue;
+    const std::vector<std::size_t>& indices = found->second;
+    const std::size_t other = indices[0] != index ? indices[0] : indices.size() > 1 ? indices[1] : index;
+    if (other == index) continue;  // its own gateway: a rule of the row itself
+    rows[index].row.valid = false;
+    problems.push_back({rows[index].row.line, "ip",
+                        "address " + dottedAddress(*ip) + " is the gateway on line " + std::to_string(rows[other].row.line)});
+  }
+}
+
 std::string macText(const MacId& mac) { return macIdText(mac); }
 std::string addressText(const std::uint32_t& address) { return dottedAddress(address); }
 
 ParsedPlan finish(std::vector<ReadRow> readRows, std::vector<PlanProblem> problems) {
   checkUnique(readRows, problems, &ReadRow::mac, "mac", "MAC-ID", &macText);
   checkUnique(readRows, problems, &ReadRow::ip, "ip", "address", &addressText);
+  checkNotAGateway(readRows, problems);
   ParsedPlan parsed;
   for (auto& read : readRows) parsed.rows.push_back(std::move(read.row));
   if (parsed.rows.empty() && problems.empty()) problems.push_back({0, "", "the plan has no rows"});

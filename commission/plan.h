@@ -55,11 +55,11 @@ struct ParsedPlan {
 //  - A line that is blank, or whose cells are all empty and unquoted, is skipped.
 //  - A row whose cells cannot be read (a quoting fault, too few or too many cells, bytes that
 //    are not UTF-8) has that one problem; its cells are not checked further.
-//  - Addresses are four decimal parts 0 to 255 (readDottedAddress); a mask is /1 to /30; the
-//    row's ip is neither its subnet's network nor its broadcast address; the gateway is
-//    0.0.0.0 (none) or an address of ip's subnet other than the network, the broadcast and the
-//    ip itself.
-//  - A MAC-ID or an ip on two rows is a problem of each of those rows, naming the other line.
+//  - Addresses are four decimal parts 0 to 255 (readDottedAddress); ip, mask and gateway
+//    follow the rules of brokenRules (assign/address_rules.h), each broken rule said by
+//    brokenRuleText in its column.
+//  - A MAC-ID or an ip on two rows is a problem of each of those rows, naming the other line;
+//    so is an ip that is another row's gateway, a problem of the row with that ip.
 ParsedPlan parsePlan(std::string_view text);
 
 // One row's cells as written, with the line it came from.

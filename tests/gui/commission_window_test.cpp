@@ -215,7 +215,7 @@ TEST_F(CommissionWindowTest, LoadedPlanShowsEachProblemInItsCellAndSavesAsItWasW
   EXPECT_FALSE(cellRole(0, PlanTableModel::Ip, Qt::BackgroundRole).isValid()) << "a good cell is plain";
   EXPECT_TRUE(cellRole(1, PlanTableModel::Model, Qt::BackgroundRole).isValid());
   EXPECT_EQ(cellRole(1, PlanTableModel::Model, Qt::ToolTipRole).toString(), QStringLiteral("unknown model \"Velmar Q-1\""));
-  EXPECT_TRUE(cellRole(1, PlanTableModel::Mask, Qt::ToolTipRole).toString().contains(QStringLiteral("is not a mask")));
+  EXPECT_TRUE(cellRole(1, PlanTableModel::Mask, Qt::ToolTipRole).toString().contains(QStringLiteral("without a gap")));
   EXPECT_EQ(cellRole(1, PlanTableModel::Mac, Qt::ToolTipRole).toString(),
             QStringLiteral("MAC-ID 00-20-4A-00-00-01 is also on line 1"));
   // A row the file cut short is said in the window, with the file's line.
@@ -278,6 +278,40 @@ TEST_F(CommissionWindowTest, FillAddressesSkipsEveryAddressInUse) {
   EXPECT_EQ(cell(0, PlanTableModel::Ip), QStringLiteral("10.1.2.2"));
   EXPECT_TRUE(status().contains(QStringLiteral("nothing was filled"))) << status().toStdString();
   EXPECT_EQ(segment_.field.records().size(), 0u);
+}
+
+TEST_F(CommissionWindowTest, FillRefusesAFirstAddressNoDeviceCanHaveBeforeAnythingIsSent) {
+  segment_.addDevice(1);
+  open();
+  run("discover");
+  const std::size_t queries = segment_.field.queries();
+  struct Row {
+    const char* name;
+    std::uint32_t first;
+    const char* said;
+  };
+  for (const Row& row : {Row{"empty", 0, "The first address is empty (0.0.0.0): a device needs an address of its own."},
+                         Row{"multicast", 0xE0000005,
+                             "The first address 224.0.0.5 cannot be given to a device: it is a multicast address."}}) {
+    SCOPED_TRACE(row.name);
+    fill(row.first, 0);
+    EXPECT_EQ(status(), QString::fromLatin1(row.said));
+    EXPECT_EQ(cell(0, PlanTableModel::Ip), QString());
+  }
+  EXPECT_TRUE(segment_.field.probed().empty());
+  EXPECT_EQ(segment_.field.queries(), queries);
+}
+
+TEST_F(CommissionWindowTest, ACellOfAnAddressNoDeviceCanHoldIsMarkedWithTheRulesSentence) {
+  open();
+  const std::string plan = writePlan(
+      "label,model,mac,ip,mask,gateway\n"
+      "door,Velmar K-3320-11,00-20-4A-00-00-01,10.1.2.50,255.255.255.0,10.1.2.1\n");
+  ASSERT_TRUE(window_->loadPlan(QString::fromStdString(plan)));
+  ASSERT_TRUE(window_->model().setData(window_->model().index(0, PlanTableModel::Ip), QStringLiteral("240.0.0.5"), Qt::EditRole));
+  EXPECT_TRUE(cellRole(0, PlanTableModel::Ip, Qt::BackgroundRole).isValid());
+  EXPECT_EQ(cellRole(0, PlanTableModel::Ip, Qt::ToolTipRole).toString(),
+            QStringLiteral("The IP address 240.0.0.5 cannot be given to a device: it lies in 240.0.0.0/4, which is reserved."));
 }
 
 TEST_F(CommissionWindowTest, CheckGivesEveryRowItsStatusAndTheReportCarriesThem) {

@@ -190,6 +190,22 @@ TEST_F(Exchange, AssignHandsTheFormToTheAssignCommand) {
   EXPECT_EQ(manager_->getNicFriendlyName(), "LAN 1");
 }
 
+TEST_F(Exchange, AssignRefusesAddressesNoDeviceCanHoldWithABoxBeforeTheProbe) {
+  writeConfiguration("NEWIP;10.1.2.50\nNEWnetmask;255.255.255.0\nNEWgateway;10.1.3.1\n");
+  listAdapter();
+  start();
+  control<QComboBox>(ids::kDeviceList)->setEditText(QStringLiteral("Velmar Z-2210-15"));
+  QTest::mouseClick(control<QPushButton>(ids::kAssign), Qt::LeftButton);
+  EXPECT_EQ(boxes_.shown(), (std::vector<FakeMessageBoxes::Shown>{
+                                {"The standard gateway 10.1.3.1 cannot be given to a device: it is outside the "
+                                 "device's subnet 10.1.2.0/24.",
+                                 BoxType::Warning}}));
+  EXPECT_TRUE(probe_.probed.empty());
+  EXPECT_TRUE(launcher_.jobs.empty());
+  EXPECT_TRUE(sockets_.sent().empty());
+  EXPECT_EQ(control<QProgressBar>(ids::kProgress)->value(), 0);
+}
+
 TEST_F(Exchange, AssignWithoutAModelStopsAtTheFirstStep) {
   writeConfiguration("NEWIP;10.1.2.50\nNEWnetmask;255.255.255.0\nNEWgateway;10.1.2.1\n");
   start();

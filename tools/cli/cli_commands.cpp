@@ -180,6 +180,9 @@ commission::RowStatus verifyAssignment(const AssignRequest& request, CliPorts& p
 
 int runAssign(const AssignRequest& request, CliPorts& ports) {
   std::ostream& err = ports.terminal.err;
+  // Before the keyword is asked for and before anything is probed or sent.
+  const DeviceAddresses settings{request.ip.value, request.mask.value, request.gateway.value};
+  if (sayBrokenRules(brokenRules(settings), settings, err)) return kExitBadArguments;
   TerminalMessageBoxes boxes(ports.terminal, request.yes);
   TerminalProgress progress(err, request.verbose);
   SharedValues shared;
@@ -222,7 +225,22 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
 
 }  // namespace
 
+bool sayBrokenRules(const std::vector<BrokenRule>& broken, const DeviceAddresses& settings, std::ostream& err) {
+  for (const BrokenRule& rule : broken) {
+    const char* option = "--gateway";
+    switch (rule.field) {
+      case AddressField::Ip: option = "--ip"; break;
+      case AddressField::FirstIp: option = "--first-ip"; break;
+      case AddressField::Mask: option = "--mask"; break;
+      case AddressField::Gateway: break;
+    }
+    err << "netvell-cli: option " << option << ": " << brokenRuleText(rule, settings) << "\n";
+  }
+  return !broken.empty();
+}
+
 int assignExitStatus(AssignEnd end, const std::vector<WorkerEnd>& workerEnds) {
+  if (end == AssignEnd::UnusableAddresses) return kExitBadArguments;
   const bool delivered =
       end == AssignEnd::AdvancedSent ||
       (end == AssignEnd::HandedOver && workerEnds == std::vector{WorkerEnd::Delivered});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assign/adapter_locks.h"
+#include "assign/address_rules.h"
 #include "assign/assign_command.h"
 #include "keyword/setting_file.h"
 #include "link/net/clock.h"
@@ -42,6 +43,10 @@ std::optional<int> answerOffline(const ParsedCommandLine& parsed, std::ostream& 
 // The exit status of `netvell-cli assign`, from how the command ended and how the workers it
 // started ended (none when it started none): done only when records were delivered.
 int assignExitStatus(AssignEnd end, const std::vector<WorkerEnd>& workerEnds);
+
+// Says each broken rule on `err` with the option of its field ("option --ip: The IP address
+// ..."); whether there was any.
+bool sayBrokenRules(const std::vector<BrokenRule>& broken, const DeviceAddresses& settings, std::ostream& err);
 
 // Runs a request that needs the network; the exit status.
 int runRequest(const Request& request, CliPorts ports);

@@ -98,17 +98,8 @@ bool recordHistory(const std::vector<PlanRow>& rows, const std::vector<RowOutcom
 
 int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
   std::ostream& err = ports.terminal.err;
-  if (!commission::usableMaskPrefix(request.mask.value)) {
-    err << "netvell-cli: option --mask: '" << request.mask.text
-        << "' is not a mask a device can be given (/1 to /30, its ones contiguous)\n";
-    return kExitBadArguments;
-  }
-  if (request.gateway.value != 0 &&
-      !commission::sameSubnet(request.gateway.value, request.firstIp.value, request.mask.value)) {
-    err << "netvell-cli: option --gateway: " << request.gateway.text << " is not in the subnet of "
-        << request.firstIp.text << "/" << *commission::usableMaskPrefix(request.mask.value) << "\n";
-    return kExitBadArguments;
-  }
+  const DeviceAddresses start{request.firstIp.value, request.mask.value, request.gateway.value};
+  if (sayBrokenRules(brokenRangeRules(start), start, err)) return kExitBadArguments;
   OpenAdapter open(request.adapter, ports);
   if (!open.field) return kExitFailed;
   const commission::Discovery discovery =

@@ -146,6 +146,22 @@ const std::string kBusy =
 const AssignRow kAssignRows[] = {
     {"no_model", [](AssignFixture& f) { f.dialog.form.deviceModel = ""; },
      AssignEnd::NoModel, {"warning: Select a device, please!"}, {}},
+    {"multicast_ip", [](AssignFixture& f) { f.dialog.form.newIp = 0xE0000005; },
+     AssignEnd::UnusableAddresses,
+     {"warning: The IP address 224.0.0.5 cannot be given to a device: it is a multicast address."}, {}},
+    {"gateway_outside_the_subnet", [](AssignFixture& f) { f.dialog.form.newGateway = 0xC0A849FE; },
+     AssignEnd::UnusableAddresses,
+     {"warning: The standard gateway 192.168.73.254 cannot be given to a device: it is outside the "
+      "device's subnet 192.168.72.0/24."},
+     {}},
+    {"mask_of_one_host_in_advanced_mode",
+     [](AssignFixture& f) {
+       f.advanced(true);
+       f.dialog.form.newNetmask = 0xFFFFFFFF;
+     },
+     AssignEnd::UnusableAddresses,
+     {"warning: The subnet mask 255.255.255.255 (/32) cannot be given to a device: a device needs /1 to /30."},
+     {}},
     {"still_running",
      [](AssignFixture& f) { f.earlierRun = f.shared.assignRuns.tryBegin(); },
      AssignEnd::StillRunning,
@@ -261,8 +277,10 @@ const AssignRow kAssignRows[] = {
 };
 
 TEST(AssignCommand, EndsAsEachSituationRequires) {
-  const std::set<AssignEnd> endsBeforeTheProbe = {AssignEnd::NoModel, AssignEnd::StillRunning};
-  const std::set<AssignEnd> endsBeforeTheChoice = {AssignEnd::NoModel, AssignEnd::StillRunning,
+  const std::set<AssignEnd> endsBeforeTheProbe = {AssignEnd::NoModel, AssignEnd::UnusableAddresses,
+                                                  AssignEnd::StillRunning};
+  const std::set<AssignEnd> endsBeforeTheChoice = {AssignEnd::NoModel, AssignEnd::UnusableAddresses,
+                                                   AssignEnd::StillRunning,
                                                    AssignEnd::AddressInUse,
                                                    AssignEnd::AddressCheckFailed,
                                                    AssignEnd::NoManager};
@@ -380,10 +398,10 @@ TEST(AssignCommand, HandedOverJobReachesTheDeviceThatAnswers) {
 TEST(AssignCommand, AdvancedModeBroadcastsBothRecordsToEveryDevice) {
   AssignFixture f;
   f.advanced(true);
-  f.dialog.form.newIp = 0x0A000017;  // 10.0.0.23
+  f.dialog.form.newIp = 0xC0A84817;  // 192.168.72.23
   ASSERT_EQ(f.run(), AssignEnd::AdvancedSent);
 
-  const SetupRecords records = BuildSetupRecords(2, 0x0A000017, 0xFFFFFF00, 0xC0A848FE);
+  const SetupRecords records = BuildSetupRecords(2, 0xC0A84817, 0xFFFFFF00, 0xC0A848FE);
   const auto sent = f.sockets.sent();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].bytes, std::vector<std::uint8_t>(records.record0.begin(), records.record0.end()));

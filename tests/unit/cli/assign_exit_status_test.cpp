@@ -30,6 +30,7 @@ TEST(AssignExitStatusTest, DoneOnlyWhenTheRecordsWereDelivered) {
            Row{"broadcast record 7 failed", AssignEnd::AdvancedRecord7Failed, {}, kExitFailed},
            Row{"no adapter chosen", AssignEnd::NoAdapterChosen, {}, kExitFailed},
            Row{"address in use", AssignEnd::AddressInUse, {}, kExitFailed},
+           Row{"addresses no device can hold", AssignEnd::UnusableAddresses, {}, kExitBadArguments},
        }) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(assignExitStatus(row.end, row.workers), row.status);

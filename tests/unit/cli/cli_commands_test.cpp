@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -212,6 +213,49 @@ TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
     EXPECT_EQ(probe_.calls > 0, row.probed);
     EXPECT_TRUE(sent().empty());
   }
+}
+
+TEST_F(CliCommandsTest, AddressesNoDeviceCanHoldAreRefusedBeforeAnythingIsProbedOrSent) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> line;
+    std::string error;
+  };
+  const std::vector<std::string> make = {"plan", "make", "--adapter", "LAN 1", "--model", "Velmar K-3320-11"};
+  const auto with = [](std::vector<std::string> line, std::vector<std::string> extra) {
+    line.insert(line.end(), extra.begin(), extra.end());
+    return line;
+  };
+  for (const Row& row : {
+           Row{"multicast ip",
+               {"assign", "--model", "Velmar K-3320-11", "--mac", "00-20-4A-12-34-56", "--ip", "224.0.0.5", "--mask",
+                "255.255.255.0", "--gateway", "0.0.0.0", "--adapter", "LAN 1", "--yes"},
+               "netvell-cli: option --ip: The IP address 224.0.0.5 cannot be given to a device: it is a multicast "
+               "address.\n"},
+           // Advanced Mode would write them into every device: refused before the keyword is asked.
+           Row{"advanced mode, gateway outside and mask with a gap",
+               {"assign", "--model", "Velmar K-3320-11", "--advanced", "--ip", "10.0.1.50", "--mask", "255.0.255.0",
+                "--gateway", "10.9.9.9", "--adapter", "LAN 1", "--yes"},
+               "netvell-cli: option --mask: The subnet mask 255.0.255.0 cannot be given to a device: its ones must "
+               "run from the left without a gap.\n"},
+           Row{"plan make from an empty first address",
+               with(make, {"--first-ip", "0.0.0.0", "--mask", "255.255.255.0", "--gateway", "0.0.0.0"}),
+               "netvell-cli: option --first-ip: The first address is empty (0.0.0.0): a device needs an address of "
+               "its own.\n"},
+           Row{"plan make with the subnet's broadcast as gateway",
+               with(make, {"--first-ip", "10.0.1.10", "--mask", "255.255.255.0", "--gateway", "10.0.1.255"}),
+               "netvell-cli: option --gateway: The standard gateway 10.0.1.255 cannot be given to a device: it is "
+               "the broadcast address of 10.0.1.0/24.\n"},
+       }) {
+    SCOPED_TRACE(row.name);
+    err_.str("");
+    EXPECT_EQ(run(row.line, "pelican\n"), kExitBadArguments);
+    EXPECT_EQ(err_.str(), row.error);
+    EXPECT_EQ(probe_.calls, 0);
+    EXPECT_EQ(fake_.createdCount(), 0u);
+    EXPECT_TRUE(adapterLocks_.attempts().empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.path("state/netvell/history.jsonl")));
 }
 
 TEST_F(CliCommandsTest, UnusableKeywordSettingIsReportedAsSuchWithoutAskingForTheKeyword) {

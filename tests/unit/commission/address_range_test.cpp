@@ -27,25 +27,6 @@ TEST(AddressRange, ReadsOnlyFourPlainDecimalParts) {
   EXPECT_EQ(dottedAddress(0xC0A8000A), "192.168.0.10");
 }
 
-TEST(AddressRange, MasksADeviceCanBeGiven) {
-  struct Row {
-    std::uint32_t mask;
-    std::optional<int> prefix;
-    std::optional<int> usable;
-  };
-  const Row rows[] = {
-      {0xFFFFFF00, 24, 24}, {0x80000000, 1, 1},           {0xFFFFFFFC, 30, 30},
-      {0x00000000, 0, std::nullopt},                      {0xFFFFFFFE, 31, std::nullopt},
-      {0xFFFFFFFF, 32, std::nullopt},                     {0xFF00FF00, std::nullopt, std::nullopt},
-      {0x7FFFFFFF, std::nullopt, std::nullopt},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(dottedAddress(row.mask));
-    EXPECT_EQ(maskPrefix(row.mask), row.prefix);
-    EXPECT_EQ(usableMaskPrefix(row.mask), row.usable);
-  }
-}
-
 TEST(AddressRange, CountsUpSkippingAddressesInUseAndTheSubnetsOwn) {
   const std::uint32_t net = 0xC0A80000;  // 192.168.0.0/29: hosts .1 to .6
   const std::uint32_t mask = 0xFFFFFFF8;
@@ -74,6 +55,19 @@ TEST(AddressRange, CountsUpSkippingAddressesInUseAndTheSubnetsOwn) {
   EXPECT_TRUE(range.addresses.empty());
   EXPECT_EQ(range.end, RangeEnd::UnusableMask);
   EXPECT_TRUE(asked.empty());
+}
+
+TEST(AddressRange, SkipsAddressesNoDeviceCanHaveWithoutAskingAboutThem) {
+  // 0.0.0.0/1 holds 127.0.0.0/8: loopback addresses are neither counted nor asked about.
+  const std::uint32_t first = 0x7EFFFFFE;  // 126.255.255.254
+  std::vector<std::uint32_t> asked;
+  const AddressRange range = consecutiveAddresses(first, 0x80000000, 3, [&asked](std::uint32_t address) {
+    asked.push_back(address);
+    return false;
+  });
+  EXPECT_EQ(range.addresses, (std::vector<std::uint32_t>{first, first + 1}));
+  EXPECT_EQ(range.end, RangeEnd::SubnetExhausted);
+  EXPECT_EQ(asked, range.addresses);
 }
 
 }  // namespace

@@ -82,13 +82,24 @@ TEST(Plan, EachRuleOfARowNamesItsLineAndColumn) {
       {"gateway elsewhere", model + mac + "192.168.1.20,255.255.255.0,192.168.2.1\n",
        {{2, "gateway", "outside the device's subnet 192.168.1.0/24"}}},
       {"gateway is the device", model + mac + "192.168.1.20,255.255.255.0,192.168.1.20\n",
-       {{2, "gateway", "own address"}}},
+       {{2, "gateway", "own IP address"}}},
       {"gateway is the broadcast", model + mac + "192.168.1.20,255.255.255.0,192.168.1.255\n",
        {{2, "gateway", "broadcast address"}}},
       {"ip is the network", model + mac + "192.168.1.0,255.255.255.0,192.168.1.1\n",
        {{2, "ip", "network address of 192.168.1.0/24"}}},
       {"ip is the broadcast", model + mac + "10.0.3.255,255.255.252.0,10.0.0.1\n",
        {{2, "ip", "broadcast address of 10.0.0.0/22"}}},
+      {"ip multicast", model + mac + "224.0.0.5,255.255.255.0,0.0.0.0\n", {{2, "ip", "224.0.0.5 cannot be given to a device: it is a multicast"}}},
+      {"ip reserved", model + mac + "240.0.0.5,255.255.255.0,0.0.0.0\n", {{2, "ip", "240.0.0.0/4"}}},
+      {"ip reserved, its subnet's host", model + mac + "255.255.255.1,255.255.255.0,0.0.0.0\n", {{2, "ip", "240.0.0.0/4"}}},
+      {"ip zero net", model + mac + "0.0.0.5,255.255.255.0,0.0.0.0\n", {{2, "ip", "0.0.0.0/8"}}},
+      {"ip empty", model + mac + "0.0.0.0,255.255.255.0,0.0.0.0\n", {{2, "ip", "is empty (0.0.0.0)"}}},
+      {"ip loopback", model + mac + "127.0.0.5,255.0.0.0,0.0.0.0\n", {{2, "ip", "loopback"}}},
+      {"gateway multicast in a /1", model + mac + "192.168.1.20,128.0.0.0,224.0.0.1\n", {{2, "gateway", "multicast"}}},
+      // What could be read is judged; the gateway only against an ip that could be.
+      {"unreadable mask", model + mac + "224.0.0.5,255.255.255.x,10.0.0.1\n",
+       {{2, "mask", "not an address"}, {2, "ip", "multicast"}}},
+      {"unreadable ip", model + mac + "192.168.1,255.255.255.0,224.0.0.1\n", {{2, "ip", "not an address"}}},
       {"too few cells", "x,Velmar R-2210-11,00-20-4A-00-00-01\n", {{2, "", "3 cells where the header has 6"}}},
       {"too many cells", model + mac + "192.168.1.20,255.255.255.0,192.168.1.1,extra\n",
        {{2, "", "7 cells where the header has 6"}}},
@@ -103,6 +114,12 @@ TEST(Plan, EachRuleOfARowNamesItsLineAndColumn) {
       {"same ip twice", rowText("00-20-4A-00-00-01", "192.168.1.20") + rowText("00-20-4A-00-00-02", "192.168.1.20") +
                             rowText("00-20-4A-00-00-03", "192.168.1.20"),
        {{2, "ip", "address 192.168.1.20 is also on line 3"}, {3, "ip", "also on line 2"}, {4, "ip", "also on line 2"}}},
+      {"ip is another row's gateway", rowText("00-20-4A-00-00-01", "192.168.1.20") +
+                                          "x,Velmar R-2210-11,00-20-4A-00-00-02,192.168.1.1,255.255.255.0,0.0.0.0\n",
+       {{3, "ip", "address 192.168.1.1 is the gateway on line 2"}}},
+      {"gateway of a row further down", "x,Velmar R-2210-11,00-20-4A-00-00-01,192.168.1.1,255.255.255.0,0.0.0.0\n" +
+                                            rowText("00-20-4A-00-00-02", "192.168.1.20"),
+       {{2, "ip", "address 192.168.1.1 is the gateway on line 3"}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
