@@ -19,6 +19,8 @@ namespace {
 constexpr std::chrono::milliseconds kPauseAfterRecords{500};
 // How often the send room is read again while waiting for it.
 constexpr std::chrono::milliseconds kRoomPoll{250};
+// How long to wait for room enough for a whole wave before going on with less.
+constexpr std::chrono::milliseconds kWholeWaveWait{6000};
 
 std::string inUseText(const std::optional<MacId>& holder) {
   return holder ? "in use by " + macIdText(*holder) : "in use by a host that answers there";
@@ -81,12 +83,18 @@ void PlanRunner::set(PlanResult& result, std::size_t row, RowOutcome outcome) {
   if (progress_) progress_(row, result.rows[row]);
 }
 
-std::size_t PlanRunner::waitForRoom(std::stop_token stop) {
-  const Clock::TimePoint giveUp = clock_.now() + limits_.roomWait;
+std::size_t PlanRunner::waitForRoom(std::size_t wanted, std::stop_token stop) {
+  const Clock::TimePoint start = clock_.now();
+  // Entries of the last wave can be reclaimed once unchanged for five seconds: waiting that
+  // long for a whole wave beats many small ones.
+  const Clock::TimePoint settleFor = start + std::min(limits_.roomWait, kWholeWaveWait);
+  const Clock::TimePoint giveUp = start + limits_.roomWait;
   // Bounded in count too, should the clock not move.
   for (std::int64_t polls = limits_.roomWait / kRoomPoll + 1; polls >= 0; --polls) {
     const std::size_t room = field_.sendRoom();
-    if (room > 0 || stop.stop_requested() || clock_.now() >= giveUp) return room;
+    mostRoom_ = std::max(mostRoom_, room);
+    const Clock::TimePoint now = clock_.now();
+    if (room >= wanted || stop.stop_requested() || now >= giveUp || (room > 0 && now >= settleFor)) return room;
     clock_.sleepFor(kRoomPoll);
   }
   return 0;
@@ -182,7 +190,7 @@ void PlanRunner::probeRows(const std::vector<PlanRow>& rows, const std::vector<s
                            PlanResult& result, std::stop_token stop) {
   std::size_t next = 0;
   while (next < probed.size() && !stop.stop_requested()) {
-    const std::size_t room = waitForRoom(stop);
+    const std::size_t room = waitForRoom(std::min(probed.size() - next, std::max<std::size_t>(mostRoom_, 1)), stop);
     if (room == 0) break;
     const std::size_t end = std::min(probed.size(), next + room);
     std::vector<std::uint32_t> addresses;
@@ -231,7 +239,10 @@ PlanResult PlanRunner::run(const ValidPlan& plan, std::stop_token stop, const Ru
       result.end = PlanEnd::Stopped;
       break;
     }
-    const std::size_t room = waitForRoom(stop);
+    // Each device of a wave takes an entry for the records to its address, and another when,
+    // restarted at its new address, it looks this computer up to answer.
+    const std::size_t room =
+        waitForRoom(2 * std::min(writing.size() - next, std::max<std::size_t>(mostRoom_ / 2, 1)), stop);
     if (stop.stop_requested()) continue;
     if (room == 0) {
       for (std::size_t k = next; k < writing.size(); ++k) {
@@ -241,8 +252,6 @@ PlanResult PlanRunner::run(const ValidPlan& plan, std::stop_token stop, const Ru
       }
       break;
     }
-    // Each device of a wave takes an entry for the records to its address, and another when,
-    // restarted at its new address, it looks this computer up to answer.
     const std::size_t size = std::min(writing.size() - next, std::max<std::size_t>(room / 2, 1));
     const std::vector<std::size_t> wave(writing.begin() + static_cast<std::ptrdiff_t>(next),
                                         writing.begin() + static_cast<std::ptrdiff_t>(next + size));

@@ -101,7 +101,9 @@ class PlanRunner {
   PlanResult check(const std::vector<PlanRow>& rows, std::stop_token stop, std::vector<std::uint32_t>& found);
   void probeRows(const std::vector<PlanRow>& rows, const std::vector<std::size_t>& probed,
                  PlanResult& result, std::stop_token stop);
-  std::size_t waitForRoom(std::stop_token stop);
+  // The field's send room once it holds `wanted`, or what it holds after a while (see .cpp);
+  // 0 when no room came within the limits' roomWait.
+  std::size_t waitForRoom(std::size_t wanted, std::stop_token stop);
   void set(PlanResult& result, std::size_t row, RowOutcome outcome);
   void write(const std::vector<PlanRow>& rows, const std::vector<std::uint32_t>& found,
              const std::vector<std::size_t>& wave, PlanResult& result);
@@ -112,6 +114,7 @@ class PlanRunner {
   Clock& clock_;
   RunnerLimits limits_;
   RowProgress progress_;
+  std::size_t mostRoom_ = 0;  // the most send room seen: what a whole wave may take
 };
 
 }  // namespace netvell::commission
