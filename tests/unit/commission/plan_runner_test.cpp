@@ -82,9 +82,11 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   addDevice(9, "10.0.0.26");
   addDevice(10, "10.0.0.27", [](auto& d) { d.silent = true; });
   addDevice(11, "10.0.0.28", [](auto& d) { d.answerAfter = 2500ms; });  // after the wait
+  addDevice(12, "10.0.0.29");
   field_.addHost(ip("10.0.0.60"), hostMac);
   field_.addHost(ip("10.0.0.63"), std::nullopt);
   field_.failProbeOf(ip("10.0.0.61"));
+  field_.addOwnAddress(ip("10.0.0.2"));
   PlanRow invalid = row(7, 6, "10.0.0.70");
   invalid.valid = false;
 
@@ -111,6 +113,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
        "in use by a host"},
       {"silent device", row(11, 10, "10.0.0.64"), RowStatus::NotFound, {}, "no device"},
       {"late device", row(12, 11, "10.0.0.65"), RowStatus::NotFound, {}, "no device"},
+      {"this computer's address", row(13, 12, "10.0.0.2"), RowStatus::Conflict, {},
+       "this computer's own address"},
   };
   std::vector<PlanRow> rows;
   for (const Expected& expected : table) rows.push_back(expected.planned);
@@ -131,8 +135,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   EXPECT_EQ(result.rows[0].foundAt, "10.0.0.20");
   EXPECT_EQ(field_.queries(), 1u);
   EXPECT_TRUE(field_.records().empty());
-  EXPECT_EQ(field_.probed(), (std::vector{ip("10.0.0.50"), ip("10.0.0.60"), ip("10.0.0.61"),
-                                          ip("10.0.0.62"), ip("10.0.0.63")}));
+  EXPECT_EQ(field_.probed(), (std::vector{ip("10.0.0.2"), ip("10.0.0.50"), ip("10.0.0.60"),
+                                          ip("10.0.0.61"), ip("10.0.0.62"), ip("10.0.0.63")}));
   EXPECT_EQ(progress_.size(), table.size()) << "each row reported once";
 }
 
