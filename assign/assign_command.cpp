@@ -92,7 +92,8 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
   }
   dialog.setProgress(20);
 
-  switch (ports.probe.probe(inetAddr(form.newIpText), kProbeMaxHops).outcome) {
+  // Before the adapter is chosen: wherever the routing table leads.
+  switch (ports.probe.probe(inetAddr(form.newIpText), kProbeMaxHops, std::nullopt).outcome) {
     case ProbeOutcome::Answered:
       warn("Device with this IP address is already available!");
       dialog.setProgress(0);

@@ -47,6 +47,7 @@ struct AddressCheck {
   ProbeOutcome outcome = ProbeOutcome::Failed;
   std::optional<MacId> holder;  // the holder's MAC address, where the neighbour table knows it
   std::string detail;           // why the probe failed
+  bool ownAddress = false;      // this computer holds it (Answered, nothing sent)
 };
 
 class DeviceField {
@@ -59,7 +60,8 @@ class DeviceField {
   // Sends one setup record to the device at `destination`, without a pause after it.
   virtual RecordSend sendRecord(std::uint32_t destination, std::span<const std::uint8_t> record) = 0;
 
-  // Does a host hold `address`? Bounded in time.
+  // Does a host hold `address`, this computer included? Asked on the segment's own link.
+  // Bounded in time.
   virtual AddressCheck probe(std::uint32_t address) = 0;
 
   // How many more hosts of the segment can be sent to now (probed or written) without the

@@ -6,6 +6,7 @@
 #include "link/net/address_text.h"
 #include "link/net/neighbour_lookup.h"
 #include "link/net/neighbour_room.h"
+#include "link/net/own_address_lookup.h"
 
 namespace netvell::commission {
 
@@ -51,14 +52,28 @@ RecordSend LinuxDeviceField::sendRecord(std::uint32_t destination,
   return writer_->send(destination, record);
 }
 
+std::string LinuxDeviceField::errorDetail(std::uint32_t code) {
+  return ports_.errorText.describe(code).value_or("error " + std::to_string(code));
+}
+
 AddressCheck LinuxDeviceField::probe(std::uint32_t address) {
-  const ProbeResult result = ports_.probe.probe(toNetworkOrder(address), kProbeMaxHops);
+  const NetAddress destination = toNetworkOrder(address);
+  // This computer's addresses are taken, yet a probe on the link would not find them there.
+  const OwnAddressLookup own = lookUpOwnAddress(destination);
+  if (own.error != 0) {
+    return {ProbeOutcome::Failed, std::nullopt, errorDetail(static_cast<std::uint32_t>(own.error))};
+  }
+  if (own.own) {
+    return {ProbeOutcome::Answered, std::nullopt, {}, true};
+  }
+  const NetworkAdapter adapter = ports_.manager.getAdapter();
+  const ProbeAdapter link{adapter.getInterfaceIndex(), inetAddr(adapter.getIpAddress())};
+  const ProbeResult result = ports_.probe.probe(destination, kProbeMaxHops, link);
   AddressCheck check{result.outcome, std::nullopt, {}};
   if (result.outcome == ProbeOutcome::Failed) {
-    check.detail = ports_.errorText.describe(result.errorCode)
-                       .value_or("error " + std::to_string(result.errorCode));
+    check.detail = errorDetail(result.errorCode);
   } else if (result.outcome == ProbeOutcome::Answered) {
-    const NeighbourLookup neighbour = lookUpOnLinkNeighbour(toNetworkOrder(address));
+    const NeighbourLookup neighbour = lookUpNeighbour(destination, link.interfaceIndex);
     if (neighbour.entry && neighbour.entry->linkAddress.size() == kMacLength) {
       MacId holder{};
       std::copy_n(neighbour.entry->linkAddress.begin(), kMacLength, holder.begin());

@@ -25,8 +25,9 @@ struct LinuxFieldPorts {
 // The segment behind the manager's adapter, on Linux. Discovery is the manager's: its query,
 // its sockets and its device table, whose answers the thread calling discover dispatches from
 // the queue (so that thread must be the only one dispatching it). Records go through a
-// RecordWriter of their own. Probes are the reachability probe's, with the holder's MAC
-// address from the kernel's neighbour table; any thread may probe.
+// RecordWriter of their own. Probes are the reachability probe's, on the manager's adapter's
+// link, with the holder's MAC address from the kernel's neighbour entry on that link; an
+// address of this computer counts as taken without a probe. Any thread may probe.
 class LinuxDeviceField final : public DeviceField {
  public:
   explicit LinuxDeviceField(LinuxFieldPorts ports);
@@ -37,6 +38,8 @@ class LinuxDeviceField final : public DeviceField {
   std::size_t sendRoom() override;
 
  private:
+  std::string errorDetail(std::uint32_t code);
+
   LinuxFieldPorts ports_;
   std::optional<RecordWriter> writer_;
 };

@@ -42,7 +42,7 @@ RowOutcome probedOutcome(const std::optional<AddressCheck>& check, const RowOutc
     case ProbeOutcome::Answered:
       outcome.status = RowStatus::Conflict;
       outcome.holder = check->holder;
-      outcome.detail = inUseText(check->holder);
+      outcome.detail = check->ownAddress ? "this computer's own address" : inUseText(check->holder);
       break;
     case ProbeOutcome::Failed:
       // Not knowing is never "free".

@@ -1,6 +1,10 @@
 #include "link/net/host_addresses.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace netvell {
 
@@ -17,6 +21,12 @@ bool isNoSingleHostAddress(NetAddress address) {
 
 bool isRefusedUnicastDestination(NetAddress address) {
   return isNoSingleHostAddress(address) || firstOctet(address) == 127;
+}
+
+bool isOwnAddress(NetAddress address, const std::vector<AddressRecord>& own) {
+  return std::any_of(own.begin(), own.end(), [address](const AddressRecord& record) {
+    return record.address.family == AF_INET && std::memcmp(record.address.bytes.data(), &address, sizeof address) == 0;
+  });
 }
 
 }  // namespace netvell

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "link/net/netlink_records.h"
 #include "link/net/socket_layer.h"
 
 namespace netvell {
@@ -14,5 +17,9 @@ bool isNoSingleHostAddress(NetAddress address);
 // loopback (127/8), which is this host. Sends there are refused rather than handed to the
 // system, which would deliver some of them to this host itself.
 bool isRefusedUnicastDestination(NetAddress address);
+
+// Whether `address` is one of this host's own: among `own`, the kernel's address records of
+// every interface (records of other families are passed over).
+bool isOwnAddress(NetAddress address, const std::vector<AddressRecord>& own);
 
 }  // namespace netvell

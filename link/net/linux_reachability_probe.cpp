@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "link/net/icmp_echo.h"
 #include "link/net/neighbour_evidence.h"
@@ -30,18 +31,16 @@ constexpr int kReadsPerWake = 64;
 // The first port traceroute uses: by convention nothing listens there.
 constexpr std::uint16_t kClosedPort = 33434;
 constexpr std::uint8_t kIcmpDestinationUnreachable = 3;
+// How often the neighbour entry is read while the kernel checks a host seen earlier.
+constexpr std::chrono::milliseconds kRecheckPoll{100};
 
 std::atomic<std::uint16_t> gNextSequence{1};
 
 ProbeResult outcome(ProbeOutcome result, std::uint32_t code = 0) { return ProbeResult{result, code}; }
 
-ProbeResult sendFailure(int code) {
-  // No route: nobody can answer there. Anything else: the probe itself did not work.
-  if (code == ENETUNREACH || code == EHOSTUNREACH) {
-    return outcome(ProbeOutcome::Silent);
-  }
-  return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(code));
-}
+// No route included: a request that never left asked nobody, and a host may still hold the
+// address on a link that this computer does not route to.
+ProbeResult sendFailure(int code) { return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(code)); }
 
 int openSocket(ProbeMethod method) {
   switch (method) {
@@ -54,6 +53,28 @@ int openSocket(ProbeMethod method) {
   }
   errno = EINVAL;
   return -1;
+}
+
+// Out of the adapter's interface onto its link, from its address, as the setup records go: the
+// interface pinned, and no route (a gateway, or another adapter's default) asked.
+bool pinToAdapter(int socket, const ProbeAdapter& adapter) {
+  if (adapter.interfaceIndex == 0) {
+    errno = ENODEV;  // index 0 would undo a pin rather than make one
+    return false;
+  }
+  const int index = static_cast<int>(htonl(adapter.interfaceIndex));
+  const int on = 1;
+  const sockaddr_in local = socketAddress(adapter.address, 0);
+  return setsockopt(socket, IPPROTO_IP, IP_UNICAST_IF, &index, sizeof index) == 0 &&
+         setsockopt(socket, SOL_SOCKET, SO_DONTROUTE, &on, sizeof on) == 0 &&
+         bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
+// Whether an ICMP error waits in the socket's error queue (IP_RECVERR): a send then fails with
+// the error that message reported, not with one of its own.
+bool errorQueued(int socket) {
+  pollfd pending{socket, 0, 0};
+  return poll(&pending, 1, 0) > 0 && (pending.revents & POLLERR) != 0;
 }
 
 bool inWindow(std::uint16_t sequence, std::uint16_t first, int sent) {
@@ -134,7 +155,7 @@ ProbeResult udpProbe(int socket, NetAddress destination, SteadyTime::time_point 
   }
   const auto send = [&](int) {
     const char probe[] = "netvell";
-    return ::send(socket, probe, sizeof probe - 1, MSG_NOSIGNAL) >= 0 || errno == ECONNREFUSED;
+    return ::send(socket, probe, sizeof probe - 1, MSG_NOSIGNAL) >= 0 || errorQueued(socket);
   };
   const auto check = [&](int) {
     std::uint8_t data[64];
@@ -170,27 +191,32 @@ ProbeResult udpProbe(int socket, NetAddress destination, SteadyTime::time_point 
   return sendAndWait(socket, POLLIN | POLLERR, deadline, send, check);
 }
 
-// After a silent probe of an address on our link: the ARP that our sends set off may show a
-// host that drops everything else. Only what a host confirmed counts; an older entry that the
-// kernel has yet to check again is not knowing, which is no licence to take the address.
-ProbeResult judgeSilence(NetAddress destination, SteadyTime::time_point start) {
-  const NeighbourLookup lookup = lookUpOnLinkNeighbour(destination);
-  if (lookup.error != 0) {
-    return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(lookup.error));
+// After a silent probe of an address on the link: the ARP that our sends set off may show a
+// host that drops everything else. Only what a host confirmed counts. A host seen earlier is
+// checked again by the kernel within seconds of our send, so the entry is read until then;
+// not knowing in the end is no licence to take the address.
+ProbeResult judgeSilence(NetAddress destination, const std::optional<ProbeAdapter>& adapter,
+                         SteadyTime::time_point start, std::chrono::milliseconds bound) {
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  for (;;) {
+    const NeighbourLookup lookup =
+        adapter ? lookUpNeighbour(destination, adapter->interfaceIndex) : lookUpOnLinkNeighbour(destination);
+    if (lookup.error != 0) {
+      return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(lookup.error));
+    }
+    const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - start);
+    switch (judgeNeighbourReading(lookup.entry, sinceStart, bound, ticksPerSecond)) {
+      case NeighbourVerdict::NoHost:
+        return outcome(ProbeOutcome::Silent);
+      case NeighbourVerdict::HostHolds:
+        return outcome(ProbeOutcome::Answered);
+      case NeighbourVerdict::CannotTell:
+        return outcome(ProbeOutcome::Failed, EAGAIN);
+      case NeighbourVerdict::ReadAgain:
+        break;
+    }
+    std::this_thread::sleep_for(std::min(kRecheckPoll, bound - sinceStart));
   }
-  if (!lookup.entry) {
-    return outcome(ProbeOutcome::Silent);
-  }
-  const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyTime::now() - start);
-  switch (judgeNeighbour(*lookup.entry, sinceStart, sysconf(_SC_CLK_TCK))) {
-    case NeighbourEvidence::HostHolds:
-      return outcome(ProbeOutcome::Answered);
-    case NeighbourEvidence::Unconfirmed:
-      return outcome(ProbeOutcome::Failed, EAGAIN);
-    case NeighbourEvidence::NoHost:
-      break;
-  }
-  return outcome(ProbeOutcome::Silent);
 }
 
 }  // namespace
@@ -202,10 +228,11 @@ bool isAnswerFromProbedHost(const sock_extended_err& error, NetAddress offender,
          offender == destination;
 }
 
-LinuxReachabilityProbe::LinuxReachabilityProbe(std::vector<ProbeMethod> methods, std::chrono::milliseconds timeout)
-    : methods_(std::move(methods)), timeout_(timeout) {}
+LinuxReachabilityProbe::LinuxReachabilityProbe(std::vector<ProbeMethod> methods, std::chrono::milliseconds timeout,
+                                               std::chrono::milliseconds recheckBound)
+    : methods_(std::move(methods)), timeout_(timeout), recheckBound_(recheckBound) {}
 
-ProbeResult LinuxReachabilityProbe::probe(NetAddress destination, int maxHops) {
+ProbeResult LinuxReachabilityProbe::probe(NetAddress destination, int maxHops, std::optional<ProbeAdapter> adapter) {
   if (isUnprobeableAddress(destination)) {
     return outcome(ProbeOutcome::Silent);
   }
@@ -220,7 +247,8 @@ ProbeResult LinuxReachabilityProbe::probe(NetAddress destination, int maxHops) {
       continue;
     }
     ProbeResult result = outcome(ProbeOutcome::Failed);
-    if (setsockopt(socket, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
+    if (setsockopt(socket, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0 ||
+        (adapter && !pinToAdapter(socket, *adapter))) {
       result.errorCode = static_cast<std::uint32_t>(errno);
     } else if (method == ProbeMethod::UdpPort) {
       result = udpProbe(socket, destination, deadline);
@@ -228,7 +256,8 @@ ProbeResult LinuxReachabilityProbe::probe(NetAddress destination, int maxHops) {
       result = echoProbe(socket, method == ProbeMethod::IcmpRaw, destination, deadline);
     }
     close(socket);
-    return result.outcome == ProbeOutcome::Silent ? judgeSilence(destination, start) : result;
+    return result.outcome == ProbeOutcome::Silent ? judgeSilence(destination, adapter, start, recheckBound_)
+                                                  : result;
   }
   return outcome(ProbeOutcome::Failed, static_cast<std::uint32_t>(lastError));
 }

@@ -29,4 +29,24 @@ NeighbourEvidence judgeNeighbour(const NeighbourRecord& entry, std::chrono::mill
   return NeighbourEvidence::NoHost;
 }
 
+NeighbourVerdict judgeNeighbourReading(const std::optional<NeighbourRecord>& entry,
+                                       std::chrono::milliseconds sinceProbeStart,
+                                       std::chrono::milliseconds bound, long ticksPerSecond) {
+  if (!entry) {
+    return NeighbourVerdict::NoHost;
+  }
+  switch (judgeNeighbour(*entry, sinceProbeStart, ticksPerSecond)) {
+    case NeighbourEvidence::NoHost:
+      return NeighbourVerdict::NoHost;
+    case NeighbourEvidence::HostHolds:
+      return NeighbourVerdict::HostHolds;
+    case NeighbourEvidence::Unconfirmed:
+      break;
+  }
+  // Our send moved a STALE entry to DELAY; the kernel asks by ARP after delay_first_probe_time
+  // and ends REACHABLE or FAILED. An entry left STALE is one the kernel will not check now.
+  const bool kernelChecking = (entry->state & (NUD_DELAY | NUD_PROBE)) != 0;
+  return kernelChecking && sinceProbeStart < bound ? NeighbourVerdict::ReadAgain : NeighbourVerdict::CannotTell;
+}
+
 }  // namespace netvell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "link/net/netlink_records.h"
 
@@ -21,5 +22,19 @@ enum class NeighbourEvidence {
 // `ticksPerSecond`: the unit of the entry's times (sysconf(_SC_CLK_TCK)).
 NeighbourEvidence judgeNeighbour(const NeighbourRecord& entry, std::chrono::milliseconds sinceProbeStart,
                                  long ticksPerSecond);
+
+// What a silent probe makes of one reading of the neighbour entry (none: the kernel has no
+// entry), taken `sinceProbeStart` after its first send.
+enum class NeighbourVerdict {
+  NoHost,
+  HostHolds,
+  ReadAgain,   // the kernel is checking an earlier host again (DELAY, then PROBE) and `bound`
+               // has not passed: its answer comes within seconds
+  CannotTell,  // an earlier host that the kernel is not checking (STALE), or `bound` passed first
+};
+
+NeighbourVerdict judgeNeighbourReading(const std::optional<NeighbourRecord>& entry,
+                                       std::chrono::milliseconds sinceProbeStart,
+                                       std::chrono::milliseconds bound, long ticksPerSecond);
 
 }  // namespace netvell

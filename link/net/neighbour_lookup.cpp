@@ -30,9 +30,15 @@ NeighbourLookup lookUpOnLinkNeighbour(NetAddress destination) {
   if (route->hops.size() != 1 || route->hops.front().gateway) {
     return lookup;  // the entry there would be the gateway's, which says nothing about the address
   }
+  return lookUpNeighbour(destination, route->hops.front().index);
+}
+
+NeighbourLookup lookUpNeighbour(NetAddress destination, std::uint32_t interfaceIndex) {
+  NeighbourLookup lookup;
   lookup.onLink = true;
+  std::vector<std::vector<std::uint8_t>> messages;
   const int neighbourError =
-      lookUpRtnetlink(neighbourLookupRequest(destination, route->hops.front().index, kLookupSequence), messages);
+      lookUpRtnetlink(neighbourLookupRequest(destination, interfaceIndex, kLookupSequence), messages);
   if (neighbourError == ENOENT) {
     return lookup;
   }

@@ -18,4 +18,8 @@ struct NeighbourLookup {
 // Addresses reached through a gateway, or not at all, are not on the link.
 NeighbourLookup lookUpOnLinkNeighbour(NetAddress destination);
 
+// The kernel's neighbour entry for an IPv4 address (network order) on the link of the
+// interface `interfaceIndex`, whatever the routing table says about the address.
+NeighbourLookup lookUpNeighbour(NetAddress destination, std::uint32_t interfaceIndex);
+
 }  // namespace netvell

@@ -145,7 +145,9 @@ class LabDialog final : public AssignDialog {
 
 class SilentProbe final : public ReachabilityProbe {
  public:
-  ProbeResult probe(NetAddress, int) override { return ProbeResult{ProbeOutcome::Silent, 0}; }
+  ProbeResult probe(NetAddress, int, std::optional<ProbeAdapter>) override {
+    return ProbeResult{ProbeOutcome::Silent, 0};
+  }
 };
 
 // The program's threads over fakes: this test's thread is the dialog thread; it runs the

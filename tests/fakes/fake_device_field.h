@@ -55,6 +55,11 @@ class FakeDeviceField final : public commission::DeviceField {
     std::lock_guard lock(mutex_);
     hosts_[address] = holder;
   }
+  // An address of this computer: its probe says so.
+  void addOwnAddress(std::uint32_t address) {
+    std::lock_guard lock(mutex_);
+    ownAddresses_.insert(address);
+  }
   // Probes of this address fail, as when no probe socket can be had.
   void failProbeOf(std::uint32_t address) {
     std::lock_guard lock(mutex_);
@@ -182,6 +187,9 @@ class FakeDeviceField final : public commission::DeviceField {
     if (failingProbes_.count(address) != 0) {
       return {ProbeOutcome::Failed, std::nullopt, "Operation not permitted"};
     }
+    if (ownAddresses_.count(address) != 0) {
+      return {ProbeOutcome::Answered, std::nullopt, {}, true};
+    }
     if (const auto host = hosts_.find(address); host != hosts_.end()) {
       return {ProbeOutcome::Answered, host->second, {}};
     }
@@ -224,6 +232,7 @@ class FakeDeviceField final : public commission::DeviceField {
   mutable std::mutex mutex_;
   std::map<MacId, State> devices_;
   std::map<std::uint32_t, std::optional<MacId>> hosts_;
+  std::set<std::uint32_t> ownAddresses_;
   std::set<std::uint32_t> failingProbes_;
   std::set<std::uint32_t> failingSends_;
   bool failQueries_ = false;

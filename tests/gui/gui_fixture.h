@@ -64,7 +64,7 @@ class ScriptedProbe final : public ReachabilityProbe {
  public:
   ProbeOutcome outcome = ProbeOutcome::Silent;
   std::vector<NetAddress> probed;
-  ProbeResult probe(NetAddress destination, int) override {
+  ProbeResult probe(NetAddress destination, int, std::optional<ProbeAdapter>) override {
     probed.push_back(destination);
     return {outcome, 0};
   }

@@ -12,6 +12,7 @@
 #include "keyword/keyword_input.h"
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
+#include "tools/cli/adapter_probe.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/cli_help.h"
 #include "tools/cli/cli_output.h"
@@ -202,7 +203,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
                               err);
   JoiningWorkerLauncher launcher({shared, boxes, ports.clock});
   WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
-  const AssignEnd end = RunAssignCommand({dialog, boxes, ports.probe, launcher, shared, locks});
+  AdapterProbe probe(ports.probe, probeAdapterNamed(ports.tables, request.adapter));
+  const AssignEnd end = RunAssignCommand({dialog, boxes, probe, launcher, shared, locks});
   // The replies enter the device table here, on the thread that owns it, while the worker
   // waits for them.
   while (launcher.running()) window.dispatchFor(kDispatchSlice);

@@ -10,6 +10,7 @@
 #include "keyword/advanced_keyword.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
+#include "tests/net/support/spawn.h"
 
 namespace netvell {
 namespace {
@@ -136,6 +137,31 @@ TEST_F(CliNetTest, AddressThatAHostAnswersIsRefusedBeforeAnythingIsSent) {
   const CliRun run = runCli(assignLine(a.segmentAddress, {"--mac", "00-20-4A-12-34-56", "--yes"}));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Device with this IP address is already available!\n");
+  EXPECT_TRUE(heard("a.log").empty());
+}
+
+// A host on segment a that ignores pings (it answers ARP only) holds the new address, outside
+// every subnet of this computer, which has no route there. With the adapter named, the probe
+// asks on its link and finds the host; without it the probe has no way there and cannot tell.
+TEST_F(CliNetTest, AddressOutsideEveryRouteIsAskedOnTheNamedAdaptersLinkAndElseCannotBeChecked) {
+  const Segment& a = topology().a;
+  const std::string quiet = "192.168.50.20";
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, quiet + "/24"));
+  std::string output;
+  ASSERT_EQ(testing::runCommand({"ip", "netns", "exec", a.ns, "sysctl", "-qw", "net.ipv4.icmp_echo_ignore_all=1"},
+                                output),
+            0)
+      << output;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+
+  CliRun run = runCli(assignLine(quiet, {"--mac", "00-20-4A-12-34-56", "--yes"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Device with this IP address is already available!\n");
+
+  run = runCli({"assign", "--model", kModel, "--ip", quiet, "--mask", "255.255.255.0", "--gateway", "0.0.0.0",
+                "--mac", "00-20-4A-12-34-56", "--yes"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Unable to check whether this IP address is in use!\n");
   EXPECT_TRUE(heard("a.log").empty());
 }
 

@@ -250,6 +250,55 @@ TEST_F(PlanNetTest, RunInTheFieldConfirmsTheOffSubnetDeviceAndKeepsOffAHostThatI
   EXPECT_EQ(recordsTo, (std::vector<std::string>{factoryAddress, factoryAddress}));
 }
 
+// New addresses outside every subnet of this computer, with no route to them and then with the
+// default route through the other adapter: the check asks on the devices' link all the same.
+// A host there that ignores pings (it answers ARP only) holds one of them. A planned address
+// that is this computer's own is a conflict that says so.
+TEST_F(PlanNetTest, CheckAsksOnTheDevicesLinkWhateverTheRoutesSayAndKnowsThisComputersOwnAddress) {
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, at(20) + "/24"));
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, at(21) + "/24"));
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, at(22) + "/24"));
+  for (const char* quiet : {"192.168.50.20/24", "192.168.50.21/24"}) {
+    ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, quiet));
+  }
+  std::string output;
+  ASSERT_EQ(testing::runCommand({"ip", "netns", "exec", a().ns, "sysctl", "-qw", "net.ipv4.icmp_echo_ignore_all=1"},
+                                output),
+            0)
+      << output;
+  ASSERT_NE(simulate(a(), {"00:20:4A:00:00:01@" + at(20), "00:20:4A:00:00:02@" + at(21),
+                           "00:20:4A:00:00:03@" + at(22)},
+                     "a.log"),
+            nullptr);
+  struct Round {
+    const char* name;
+    std::string defaultVia;  // empty: no route to the planned subnet
+    const char* quietHost;   // a fresh address, so that no earlier round's evidence decides
+  };
+  for (const Round& round : {Round{"no route", "", "192.168.50.20"},
+                             Round{"default route through the other adapter", topology().b.segmentAddress,
+                                   "192.168.50.21"}}) {
+    SCOPED_TRACE(round.name);
+    if (!round.defaultVia.empty()) {
+      ASSERT_TRUE(lab().ip(topology().host, "route add default via " + round.defaultVia));
+    }
+    const auto row = [](const char* label, const char* mac, const std::string& ip) {
+      return std::string(label) + "," + kModel + "," + mac + "," + ip + ",255.255.255.0,0.0.0.0\n";
+    };
+    std::ofstream(lab().path("plan.csv")) << "label,model,mac,ip,mask,gateway\n"
+                                          << row("quiet", "00-20-4A-00-00-01", round.quietHost)
+                                          << row("free", "00-20-4A-00-00-02", "192.168.50.30")
+                                          << row("own", "00-20-4A-00-00-03", a().hostAddress);
+
+    const CliRun run = runCli({"plan", "check", lab().path("plan.csv"), "--adapter", a().hostInterface, "--json"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const Json report = Json::parse(run.out);
+    EXPECT_EQ(statuses(report), (std::vector<std::string>{"conflict", "ready", "conflict"}));
+    EXPECT_EQ(report.at("rows")[0].at("detail"), "in use by " + uplinkMac());
+    EXPECT_EQ(report.at("rows")[2].at("detail"), "this computer's own address");
+  }
+}
+
 TEST_F(PlanNetTest, AssignVerifyConfirmsTheDeviceAtItsNewAddress) {
   ASSERT_NE(simulate(a(), {"00:20:4A:12:34:56@" + a().segmentAddress}, "a.log", {"--restart-delay", kRestartDelay}),
             nullptr);

@@ -1,4 +1,6 @@
 // The reachability probe in the host namespace of the standard topology.
+#include <net/if.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -26,8 +28,9 @@ class ProbeTest : public testing::NetnsTopologyTest {
     ASSERT_TRUE(setting) << "cannot set ping_group_range";
   }
 
-  static ProbeOutcome probe(std::vector<ProbeMethod> methods, const std::string& address) {
-    return LinuxReachabilityProbe(std::move(methods)).probe(inetAddr(address), 2).outcome;
+  static ProbeOutcome probe(std::vector<ProbeMethod> methods, const std::string& address,
+                            std::optional<ProbeAdapter> adapter = std::nullopt) {
+    return LinuxReachabilityProbe(std::move(methods)).probe(inetAddr(address), 2, adapter).outcome;
   }
 
   // Writes a setting under /proc/sys in the namespace `ns`.
@@ -54,15 +57,6 @@ class ProbeTest : public testing::NetnsTopologyTest {
     setSysctl(topology().a.ns, "net/ipv4/icmp_echo_ignore_all", "1");
     letRulesGuardOwnAddresses(topology().a.ns);
     ASSERT_TRUE(lab().ip(topology().a.ns, "rule add pref 10 ipproto udp blackhole"));
-  }
-
-  // A probe as a user repeats it, at most `attempts` times, until it gives `wanted`.
-  static ProbeOutcome probeUntil(ProbeOutcome wanted, const std::string& address, int attempts) {
-    ProbeOutcome last = ProbeOutcome::Failed;
-    for (int attempt = 0; attempt < attempts && last != wanted; ++attempt) {
-      last = probe({ProbeMethod::IcmpRaw}, address);
-    }
-    return last;
   }
 };
 
@@ -103,7 +97,8 @@ TEST_F(ProbeTest, RefusedIcmpSocketsFallBackToTheUnprivilegedProbe) {
   const std::vector<ProbeMethod> withoutRaw = {ProbeMethod::IcmpDatagram, ProbeMethod::UdpPort};
   EXPECT_EQ(probe(withoutRaw, a.segmentAddress), ProbeOutcome::Answered);
   EXPECT_EQ(probe(withoutRaw, a.prefix + ".99"), ProbeOutcome::Silent);
-  EXPECT_EQ(LinuxReachabilityProbe().probe(inetAddr(a.segmentAddress), 2).outcome, ProbeOutcome::Answered)
+  EXPECT_EQ(LinuxReachabilityProbe().probe(inetAddr(a.segmentAddress), 2, std::nullopt).outcome,
+            ProbeOutcome::Answered)
       << "the default order finds a way";
 }
 
@@ -112,17 +107,71 @@ TEST_F(ProbeTest, NoAllowedMethodIsAFailureNotSilence) {
   ASSERT_TRUE(inHost.entered());
   allowIcmpDatagramSockets(kNobody);
   const ProbeResult result =
-      LinuxReachabilityProbe({ProbeMethod::IcmpDatagram}).probe(inetAddr(topology().a.segmentAddress), 2);
+      LinuxReachabilityProbe({ProbeMethod::IcmpDatagram}).probe(inetAddr(topology().a.segmentAddress), 2, std::nullopt);
   EXPECT_EQ(result.outcome, ProbeOutcome::Failed);
   EXPECT_TRUE(result.errorCode == EACCES || result.errorCode == EPERM) << result.errorCode;
 }
 
-TEST_F(ProbeTest, AddressWithoutRouteIsSilent) {
+// Nothing left: nobody was asked, and a host may hold the address on a link this computer does
+// not route to.
+TEST_F(ProbeTest, AddressWithoutRouteCannotBeChecked) {
   NamespaceScope inHost(topology().host);
   ASSERT_TRUE(inHost.entered());
   for (ProbeMethod method : {ProbeMethod::IcmpRaw, ProbeMethod::UdpPort}) {
-    EXPECT_EQ(probe({method}, "192.0.2.1"), ProbeOutcome::Silent);
+    const ProbeResult result = LinuxReachabilityProbe({method}).probe(inetAddr("192.0.2.1"), 2, std::nullopt);
+    EXPECT_EQ(result.outcome, ProbeOutcome::Failed);
+    EXPECT_EQ(result.errorCode, std::uint32_t{ENETUNREACH});
   }
+}
+
+// A host on segment a that answers only ARP, at an address outside every subnet of this
+// computer. Tied to adapter a, each method finds it whatever the routes say: none to it, a
+// default route through the other adapter, or one through a gateway on a's own link.
+TEST_F(ProbeTest, ProbeTiedToAnAdapterAsksOnItsLinkWhateverTheRoutesSay) {
+  const testing::Segment& a = topology().a;
+  const testing::Segment& b = topology().b;
+  makeSegmentADropEverything();
+  struct Route {
+    const char* name;
+    std::string defaultVia;  // empty: none
+    const char* prefix;      // of the quiet hosts' addresses for this route
+  };
+  const Route routes[] = {{"no route", "", "192.168.50."},
+                          {"default route through the other adapter", b.segmentAddress, "192.168.51."},
+                          {"default route through a gateway on the link", a.segmentAddress, "192.168.52."}};
+  struct Method {
+    const char* name;
+    ProbeMethod method;
+    const char* host;
+  };
+  const Method methods[] = {{"ICMP datagram socket", ProbeMethod::IcmpDatagram, "11"},
+                            {"raw ICMP socket", ProbeMethod::IcmpRaw, "12"},
+                            {"UDP to a closed port", ProbeMethod::UdpPort, "13"}};
+  for (const Route& route : routes) {
+    for (const Method& method : methods) {
+      ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, route.prefix + std::string(method.host) + "/24"));
+    }
+  }
+  NamespaceScope inHost(topology().host);
+  ASSERT_TRUE(inHost.entered());
+  allowIcmpDatagramSockets(kEveryone);
+  const ProbeAdapter adapterA{if_nametoindex(a.hostInterface.c_str()), inetAddr(a.hostAddress)};
+  ASSERT_NE(adapterA.interfaceIndex, 0u);
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    if (!route.defaultVia.empty()) {
+      ASSERT_TRUE(lab().ip(topology().host, "route replace default via " + route.defaultVia));
+    }
+    for (const Method& method : methods) {
+      SCOPED_TRACE(method.name);
+      EXPECT_EQ(probe({method.method}, route.prefix + std::string(method.host), adapterA), ProbeOutcome::Answered);
+    }
+  }
+  EXPECT_EQ(probe({ProbeMethod::IcmpRaw}, "192.168.50.99", adapterA), ProbeOutcome::Silent)
+      << "nobody answers ARP there";
+  const ProbeResult unknown = LinuxReachabilityProbe({ProbeMethod::IcmpRaw})
+                                  .probe(inetAddr("192.168.50.11"), 2, ProbeAdapter{0x7FFFFFF0u, adapterA.address});
+  EXPECT_EQ(unknown.outcome, ProbeOutcome::Failed) << "an adapter the system does not have";
 }
 
 TEST_F(ProbeTest, HostThatAnswersOnlyArpIsFoundByEachMethod) {
@@ -184,44 +233,46 @@ TEST_F(ProbeTest, RefusalSentByTheHostItselfCountsAndOneFromARouterDoesNot) {
   EXPECT_EQ(probe({ProbeMethod::UdpPort}, "10.88.0.9"), ProbeOutcome::Silent);
 }
 
-// A neighbour entry from an earlier probe that the kernel no longer trusts (STALE) cannot be
-// checked again within one probe: that is not knowing. Once the kernel has checked it (its
-// delay, then ARP), a host still there is found and an address whose host left is free.
-TEST_F(ProbeTest, EarlierEntryIsNotKnowingUntilTheKernelHasCheckedItAgain) {
+// A neighbour entry from an earlier probe that the kernel no longer trusts (STALE): our send
+// makes the kernel check it again, after its delay (5 s) by ARP. The probe waits for that
+// answer: a host still there is found, an address whose host left is free. A probe whose
+// bound ends first cannot tell.
+TEST_F(ProbeTest, EarlierEntryIsCheckedAgainByTheKernelWithinTheProbesBound) {
   const testing::Segment& a = topology().a;
   const std::string stays = a.prefix + ".31";
   const std::string leaves = a.prefix + ".32";
+  const std::string hurried = a.prefix + ".33";
   makeSegmentADropEverything();
-  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, stays + "/24"));
-  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, leaves + "/24"));
+  for (const std::string& address : {stays, leaves, hurried}) {
+    ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, address + "/24"));
+  }
   // Shortens the kernel's unicast ARP checks, not its delay before them.
   setSysctl(topology().host, "net/ipv4/neigh/" + a.hostInterface + "/retrans_time_ms", "200");
   std::string segmentLinkAddress;
   {
     NamespaceScope inHost(topology().host);
     ASSERT_TRUE(inHost.entered());
-    ASSERT_EQ(probe({ProbeMethod::IcmpRaw}, stays), ProbeOutcome::Answered);
-    ASSERT_EQ(probe({ProbeMethod::IcmpRaw}, leaves), ProbeOutcome::Answered);
+    for (const std::string& address : {stays, leaves, hurried}) {
+      ASSERT_EQ(probe({ProbeMethod::IcmpRaw}, address), ProbeOutcome::Answered) << address;
+    }
     const NeighbourLookup entry = lookUpOnLinkNeighbour(inetAddr(stays));
     ASSERT_TRUE(entry.onLink && entry.entry);
     segmentLinkAddress = linkAddressText(entry.entry->linkAddress);
   }
   ASSERT_TRUE(lab().ip(a.ns, "address del " + leaves + "/24 dev " + a.segmentInterface));
-  for (const std::string& address : {stays, leaves}) {
+  for (const std::string& address : {stays, leaves, hurried}) {
     ASSERT_TRUE(lab().ip(topology().host, "neigh change " + address + " dev " + a.hostInterface + " lladdr " +
                                               segmentLinkAddress + " nud stale"));
   }
   NamespaceScope inHost(topology().host);
   ASSERT_TRUE(inHost.entered());
-  for (const std::string& address : {stays, leaves}) {
-    SCOPED_TRACE(address);
-    const ProbeResult result = LinuxReachabilityProbe({ProbeMethod::IcmpRaw}).probe(inetAddr(address), 2);
-    EXPECT_EQ(result.outcome, ProbeOutcome::Failed);
-    EXPECT_EQ(result.errorCode, std::uint32_t{EAGAIN});
-  }
-  // The kernel waits 5 s before it asks again by ARP; a user who tries again is answered then.
-  EXPECT_EQ(probeUntil(ProbeOutcome::Answered, stays, 10), ProbeOutcome::Answered);
-  EXPECT_EQ(probeUntil(ProbeOutcome::Silent, leaves, 4), ProbeOutcome::Silent);
+  const ProbeResult early = LinuxReachabilityProbe({ProbeMethod::IcmpRaw}, std::chrono::milliseconds(1000),
+                                                   std::chrono::milliseconds(2000))
+                                .probe(inetAddr(hurried), 2, std::nullopt);
+  EXPECT_EQ(early.outcome, ProbeOutcome::Failed) << "the kernel asks only after its delay";
+  EXPECT_EQ(early.errorCode, std::uint32_t{EAGAIN});
+  EXPECT_EQ(probe({ProbeMethod::IcmpRaw}, stays), ProbeOutcome::Answered);
+  EXPECT_EQ(probe({ProbeMethod::IcmpRaw}, leaves), ProbeOutcome::Silent);
 }
 
 }  // namespace

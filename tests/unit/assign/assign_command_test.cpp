@@ -50,12 +50,14 @@ class FakeAssignDialog final : public AssignDialog {
 
 class FakeProbe final : public ReachabilityProbe {
  public:
-  ProbeResult probe(NetAddress destination, int maxHops) override {
+  ProbeResult probe(NetAddress destination, int maxHops, std::optional<ProbeAdapter> adapter) override {
     calls.emplace_back(destination, maxHops);
+    adapters.push_back(adapter);
     return ProbeResult{outcome, 0};
   }
   ProbeOutcome outcome = ProbeOutcome::Silent;
   std::vector<std::pair<NetAddress, int>> calls;
+  std::vector<std::optional<ProbeAdapter>> adapters;
 };
 
 // Keeps the jobs it is given, with how many datagrams had gone out at each start, and the
@@ -344,13 +346,14 @@ TEST(AssignCommand, RecordsEachBroadcastAndHandsTheFormsFactsToTheWorker) {
   }
 }
 
-TEST(AssignCommand, ProbesTheAddressTextWithinTwoHops) {
+TEST(AssignCommand, ProbesTheAddressTextWithinTwoHopsWhereTheRoutesLead) {
   AssignFixture f;
   f.dialog.form.newIpText = "10.1.2.3";  // the field's text, not newIp, is probed
   f.run();
   ASSERT_EQ(f.probe.calls.size(), 1u);
   EXPECT_EQ(f.probe.calls[0].first, inetAddr("10.1.2.3"));
   EXPECT_EQ(f.probe.calls[0].second, 2);
+  EXPECT_EQ(f.probe.adapters[0], std::nullopt) << "the adapter is chosen after the probe";
   EXPECT_EQ(f.dialog.deviceClass, 2);
 }
 

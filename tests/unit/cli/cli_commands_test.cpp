@@ -40,8 +40,10 @@ class FakeProbe final : public ReachabilityProbe {
  public:
   ProbeOutcome outcome = ProbeOutcome::Silent;
   std::atomic<int> calls{0};
-  ProbeResult probe(NetAddress, int) override {
+  std::optional<ProbeAdapter> lastAdapter;  // of the last call
+  ProbeResult probe(NetAddress, int, std::optional<ProbeAdapter> adapter) override {
     ++calls;
+    lastAdapter = adapter;
     return {outcome, 0};
   }
 };
@@ -51,9 +53,10 @@ class CliCommandsTest : public ::testing::Test {
   CliCommandsTest() {
     sockets_.answers = {{kDeviceMac, kDeviceIp}};  // until a test clears them
     manager_.takeErrorLog();  // no configuration file here, and none needed
-    for (const auto& [name, friendly, ip] :
-         {std::tuple{"eth0", "LAN 0", "10.0.0.1"}, std::tuple{"eth1", "LAN 1", "10.0.1.1"}}) {
+    for (const auto& [index, name, friendly, ip] :
+         {std::tuple{2u, "eth0", "LAN 0", "10.0.0.1"}, std::tuple{3u, "eth1", "LAN 1", "10.0.1.1"}}) {
       AdapterAddresses listed;
+      listed.ifIndex = index;
       listed.adapterName = name;
       listed.friendlyName = friendly;
       listed.description = std::string("Adapter ") + name;
@@ -145,6 +148,18 @@ TEST_F(CliCommandsTest, AddressInUseIsRefusedBeforeAnySocket) {
   EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--yes"})), 1);
   EXPECT_EQ(err_.str(), "Device with this IP address is already available!\n");
   EXPECT_EQ(fake_.createdCount(), 0u);
+}
+
+// The Assign command probes before its adapter is chosen; an adapter named on the command line
+// is chosen already, and the address is asked about on its link.
+TEST_F(CliCommandsTest, AssignProbesOnTheNamedAdaptersLinkAndElseWhereTheRoutesLead) {
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4a-12-34-56", "--adapter", "LAN 1"})), 0) << err_.str();
+  EXPECT_EQ(probe_.calls, 1);
+  EXPECT_EQ(probe_.lastAdapter, (ProbeAdapter{3, inetAddr("10.0.1.1")}));
+
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4a-12-34-56"})), 1);
+  EXPECT_EQ(probe_.calls, 2);
+  EXPECT_EQ(probe_.lastAdapter, std::nullopt);
 }
 
 TEST_F(CliCommandsTest, AdapterQuestionsGetNoWithoutATerminal) {

@@ -91,8 +91,10 @@ TEST(RecordWriterTest, FailuresAreValuesWithTheSystemsText) {
 class FixedProbe final : public ReachabilityProbe {
  public:
   ProbeResult result{ProbeOutcome::Silent, 0};
-  ProbeResult probe(NetAddress, int maxHops) override {
+  std::vector<std::pair<NetAddress, std::optional<ProbeAdapter>>> calls;
+  ProbeResult probe(NetAddress destination, int maxHops, std::optional<ProbeAdapter> adapter) override {
     EXPECT_EQ(maxHops, 2);
+    calls.emplace_back(destination, adapter);
     return result;
   }
 };
@@ -160,6 +162,29 @@ TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWh
   EXPECT_EQ(check.outcome, ProbeOutcome::Failed);
   EXPECT_EQ(check.detail, "Operation not permitted");
   EXPECT_FALSE(check.holder);
+  EXPECT_FALSE(check.ownAddress);
+}
+
+// Addresses of the adapter's subnet and others alike are asked on the adapter's own link,
+// whatever this computer's routes say about them.
+TEST_F(LinuxDeviceFieldTest, ProbesLeaveThroughTheFieldsAdapter) {
+  for (const char* address : {"10.0.1.50", "192.168.50.20"}) {
+    SCOPED_TRACE(address);
+    probe_.calls.clear();
+    EXPECT_EQ(field_.probe(hostOrder(address)).outcome, ProbeOutcome::Silent);
+    ASSERT_EQ(probe_.calls.size(), 1u);
+    EXPECT_EQ(probe_.calls[0].first, inetAddr(address));
+    EXPECT_EQ(probe_.calls[0].second, (ProbeAdapter{kLinkInterface, kAdapterAddress}));
+  }
+}
+
+// 127.0.0.1 stands for this computer's addresses: every host has it.
+TEST_F(LinuxDeviceFieldTest, ThisComputersOwnAddressIsTakenWithoutAProbe) {
+  const AddressCheck check = field_.probe(hostOrder("127.0.0.1"));
+  EXPECT_EQ(check.outcome, ProbeOutcome::Answered);
+  EXPECT_TRUE(check.ownAddress);
+  EXPECT_FALSE(check.holder);
+  EXPECT_TRUE(probe_.calls.empty());
 }
 
 }  // namespace

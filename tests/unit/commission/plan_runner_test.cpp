@@ -84,9 +84,11 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   addDevice(11, "10.0.0.28", [](auto& d) { d.answerAfter = 2500ms; });  // after the wait
   addDevice(12, "10.0.0.29", [](auto& d) { d.twinAt = ip("10.0.0.30"); });
   addDevice(13, "0.0.0.0");
+  addDevice(14, "10.0.0.31");
   field_.addHost(ip("10.0.0.60"), hostMac);
   field_.addHost(ip("10.0.0.63"), std::nullopt);
   field_.failProbeOf(ip("10.0.0.61"));
+  field_.addOwnAddress(ip("10.0.0.2"));
   PlanRow invalid = row(7, 6, "10.0.0.70");
   invalid.valid = false;
 
@@ -117,6 +119,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
        "two devices answer with this MAC-ID, from 10.0.0.29 and 10.0.0.30; neither is written"},
       {"a device without an address", row(14, 13, "10.0.0.67"), RowStatus::Conflict, {},
        "answers from 0.0.0.0, where no record can reach it"},
+      {"this computer's address", row(15, 14, "10.0.0.2"), RowStatus::Conflict, {},
+       "this computer's own address"},
   };
   std::vector<PlanRow> rows;
   for (const Expected& expected : table) rows.push_back(expected.planned);
@@ -137,8 +141,8 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
   EXPECT_EQ(result.rows[0].foundAt, "10.0.0.20");
   EXPECT_EQ(field_.queries(), 1u);
   EXPECT_TRUE(field_.records().empty());
-  EXPECT_EQ(field_.probed(), (std::vector{ip("10.0.0.50"), ip("10.0.0.60"), ip("10.0.0.61"),
-                                          ip("10.0.0.62"), ip("10.0.0.63")}));
+  EXPECT_EQ(field_.probed(), (std::vector{ip("10.0.0.2"), ip("10.0.0.50"), ip("10.0.0.60"),
+                                          ip("10.0.0.61"), ip("10.0.0.62"), ip("10.0.0.63")}));
   EXPECT_EQ(progress_.size(), table.size() + field_.probed().size())
       << "each row reported once, and a probed row once more as its probe begins";
 }

@@ -1,6 +1,9 @@
 #include "link/net/host_addresses.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <cstring>
 
 #include "link/net/address_text.h"
 
@@ -36,6 +39,34 @@ TEST(HostAddressesTest, UnicastsAreRefusedWhereNoDeviceOnTheLinkCanBe) {
     EXPECT_EQ(isNoSingleHostAddress(inetAddr(row.address)), row.noSingleHost);
     EXPECT_EQ(isRefusedUnicastDestination(inetAddr(row.address)), row.refused);
   }
+}
+
+AddressRecord addressRecord(std::uint8_t family, const char* ipv4, std::uint32_t index) {
+  AddressRecord record;
+  record.index = index;
+  record.prefixLength = 24;
+  record.address.family = family;
+  const NetAddress address = inetAddr(ipv4);
+  std::memcpy(record.address.bytes.data(), &address, sizeof address);
+  return record;
+}
+
+TEST(HostAddressesTest, OwnAddressesAreThoseOfAnyInterfaceOfThisHost) {
+  const std::vector<AddressRecord> own = {addressRecord(AF_INET, "127.0.0.1", 1),
+                                          addressRecord(AF_INET, "10.77.1.1", 2),
+                                          addressRecord(AF_INET, "192.168.50.7", 3),
+                                          // an IPv6 address whose first bytes spell 10.77.2.1
+                                          addressRecord(AF_INET6, "10.77.2.1", 2)};
+  struct Row {
+    const char* address;
+    bool own;
+  };
+  for (const Row& row : {Row{"10.77.1.1", true}, Row{"192.168.50.7", true}, Row{"127.0.0.1", true},
+                         Row{"10.77.1.2", false}, Row{"10.77.2.1", false}}) {
+    SCOPED_TRACE(row.address);
+    EXPECT_EQ(isOwnAddress(inetAddr(row.address), own), row.own);
+  }
+  EXPECT_FALSE(isOwnAddress(inetAddr("10.77.1.1"), {}));
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace {
 TEST(ReachabilityProbeTest, AddressesNoHostCanAnswerAreSilentWithoutSending) {
   LinuxReachabilityProbe probe(std::vector<ProbeMethod>{});
   for (const char* address : {"0.0.0.0", "255.255.255.255", "224.0.0.1", "240.1.2.3"}) {
-    EXPECT_EQ(probe.probe(inetAddr(address), 2).outcome, ProbeOutcome::Silent) << address;
+    EXPECT_EQ(probe.probe(inetAddr(address), 2, std::nullopt).outcome, ProbeOutcome::Silent) << address;
   }
-  const ProbeResult result = probe.probe(inetAddr("10.1.2.3"), 2);
+  const ProbeResult result = probe.probe(inetAddr("10.1.2.3"), 2, std::nullopt);
   EXPECT_EQ(result.outcome, ProbeOutcome::Failed);
   EXPECT_NE(result.errorCode, 0u);
 }

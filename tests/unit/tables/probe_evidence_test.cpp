@@ -57,6 +57,40 @@ TEST(NeighbourEvidence, OnlyAConfirmationThatTheKernelTrustsOrThatCameDuringTheP
   }
 }
 
+// A host seen earlier: our send put its STALE entry in DELAY; about 5 s later the kernel asks
+// it by ARP (PROBE) and the entry ends REACHABLE, or FAILED without a link address.
+TEST(NeighbourEvidence, EntryTheKernelChecksAgainIsReadAgainUntilItDecidesOrTheBoundPasses) {
+  const milliseconds bound(10000);
+  struct Row {
+    const char* name;
+    std::optional<NeighbourRecord> entry;
+    milliseconds sinceStart;
+    NeighbourVerdict expected;
+  };
+  const Row rows[] = {
+      {"no entry", std::nullopt, milliseconds(1000), NeighbourVerdict::NoHost},
+      {"ARP unanswered", entry(NUD_INCOMPLETE, false, 6000), milliseconds(1000), NeighbourVerdict::NoHost},
+      {"host answered ARP during the probe", entry(NUD_REACHABLE, true, 2), milliseconds(1000),
+       NeighbourVerdict::HostHolds},
+      {"delay after our send", entry(NUD_DELAY, true, 1200), milliseconds(1000), NeighbourVerdict::ReadAgain},
+      {"kernel asking by ARP", entry(NUD_PROBE, true, 1700), milliseconds(6000), NeighbourVerdict::ReadAgain},
+      {"the earlier host answered the kernel", entry(NUD_REACHABLE, true, 1), milliseconds(5300),
+       NeighbourVerdict::HostHolds},
+      {"confirmed during the wait, still in delay", entry(NUD_DELAY, true, 50), milliseconds(3000),
+       NeighbourVerdict::HostHolds},
+      {"the earlier host is gone", entry(NUD_FAILED, false, 1900), milliseconds(8200), NeighbourVerdict::NoHost},
+      {"stale: the kernel is not checking it", entry(NUD_STALE, true, 1200), milliseconds(1000),
+       NeighbourVerdict::CannotTell},
+      {"still in delay at the bound", entry(NUD_DELAY, true, 2100), bound, NeighbourVerdict::CannotTell},
+      {"still asking past the bound", entry(NUD_PROBE, true, 2200), milliseconds(10100),
+       NeighbourVerdict::CannotTell},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(judgeNeighbourReading(row.entry, row.sinceStart, bound, kTicksPerSecond), row.expected);
+  }
+}
+
 TEST(UdpProbeAnswer, AnyDestinationUnreachableFromTheProbedHostItselfCounts) {
   const NetAddress host = inetAddr("10.77.1.31");
   const NetAddress router = inetAddr("10.77.1.1");
