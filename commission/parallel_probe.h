@@ -13,7 +13,7 @@
 namespace netvell::commission {
 
 struct ProbeLimits {
-  std::size_t poolSize = 256;                 // probes running at once, at most
+  std::size_t poolSize = 512;                 // probes running at once, at most (a socket each)
   std::chrono::milliseconds bound{10000};     // no probe starts once this has passed
 };
 

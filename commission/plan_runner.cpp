@@ -94,7 +94,9 @@ std::size_t PlanRunner::waitForRoom(std::size_t wanted, std::stop_token stop) {
     const std::size_t room = field_.sendRoom();
     mostRoom_ = std::max(mostRoom_, room);
     const Clock::TimePoint now = clock_.now();
-    if (room >= wanted || stop.stop_requested() || now >= giveUp || (room > 0 && now >= settleFor)) return room;
+    // A few entries of others (a gateway, a host that just spoke) need not hold a wave up.
+    const bool enough = room >= wanted - wanted / 8;
+    if (enough || stop.stop_requested() || now >= giveUp || (room > 0 && now >= settleFor)) return room;
     clock_.sleepFor(kRoomPoll);
   }
   return 0;

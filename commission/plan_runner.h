@@ -19,7 +19,7 @@ struct RunnerLimits {
   std::chrono::milliseconds discoveryWait{2000};  // answers taken after the first query
   ProbeLimits probes;                             // for each wave of probes
   std::chrono::milliseconds verifyBound{15000};  // 0: the written rows are not verified
-  std::chrono::milliseconds verifyRound{1000};
+  std::chrono::milliseconds verifyRound{500};  // one query, then this long for its answers
   // How long to wait for room in the system's neighbour table before a wave (see
   // DeviceField::sendRoom); rows still without room then are left unchecked or unwritten.
   std::chrono::milliseconds roomWait{10000};

@@ -237,6 +237,7 @@ TEST_F(PlanRunnerTest, VerificationTellsConfirmedFromStillAtOldAddressFromNotSee
   addDevice(3, "10.0.0.23", [](auto& d) { d.restartsAt = ip("10.0.0.53"); d.restartTakes = 60s; });
   RunnerLimits limits;
   limits.verifyBound = 5s;
+  limits.verifyRound = 1s;
   const auto start = clock_.now();
 
   const PlanResult result = runner(limits).run(
@@ -263,6 +264,7 @@ TEST_F(PlanRunnerTest, VerificationEndsAsSoonAsEveryDeviceIsConfirmed) {
   addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); d.restartTakes = 1500ms; });
   RunnerLimits limits;
   limits.verifyBound = 30s;
+  limits.verifyRound = 1s;
 
   const PlanResult result = runner(limits).run(validOf({row(2, 1, "10.0.0.51")}));
 
