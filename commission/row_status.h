@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/datagrams.h"
 
@@ -31,5 +34,9 @@ struct RowOutcome {
   std::optional<MacId> holder;         // for a conflict: the holder's MAC address, where known
   std::string detail;                  // a short explanation for people; may be empty
 };
+
+// How many outcomes have each status, in the order of the statuses; a status that no outcome
+// has is left out.
+std::vector<std::pair<RowStatus, std::size_t>> statusCounts(const std::vector<RowOutcome>& outcomes);
 
 }  // namespace netvell::commission
