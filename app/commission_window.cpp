@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -28,7 +29,9 @@
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
 #include "commission/free_addresses.h"
+#include "commission/linux_text_file.h"
 #include "commission/run_history.h"
+#include "commission/run_id.h"
 #include "commission/run_report.h"
 #include "link/mac_text.h"
 
@@ -55,20 +58,17 @@ std::set<RowStatus> settledStatuses(bool writing, bool verifying) {
 }
 
 // "18 confirmed, 2 not-seen", in the order of the statuses.
-QString statusCounts(const std::vector<RowOutcome>& outcomes) {
-  std::map<RowStatus, int> counts;
-  for (const RowOutcome& outcome : outcomes) ++counts[outcome.status];
+QString statusCountsText(const std::vector<RowOutcome>& outcomes) {
   QStringList parts;
-  for (const auto& [status, count] : counts) {
+  for (const auto& [status, count] : commission::statusCounts(outcomes)) {
     parts << QStringLiteral("%1 %2").arg(count).arg(fromUtf8Text(commission::rowStatusWord(status)));
   }
   return parts.join(QStringLiteral(", "));
 }
 
-std::optional<QByteArray> readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
+// A new run's id, with the time since it started.
+commission::RunStamp runStamp(Clock::TimePoint start, Clock& clock) {
+  return {commission::newRunId(), std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start)};
 }
 
 bool writeFile(const QString& path, const std::string& content) {
@@ -415,9 +415,11 @@ void CommissionWindow::onCheck() {
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
   startRun(RunKind::Check, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    const Clock::TimePoint start = clock.now();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     const commission::PlanResult result = runner.check(rows, stop);
-    job_.post([this, result, adapter] { finishPlan(result, *adapter, std::nullopt); });
+    const commission::RunStamp run = runStamp(start, clock);
+    job_.post([this, result, adapter, run] { finishPlan(result, *adapter, std::nullopt, run); });
   });
 }
 
@@ -435,6 +437,7 @@ void CommissionWindow::onAssignAll() {
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
   startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    const Clock::TimePoint start = clock.now();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     commission::RunChoices choices;
     choices.confirm = [&](const std::vector<RowOutcome>& checked) {
@@ -443,7 +446,8 @@ void CommissionWindow::onAssignAll() {
     const commission::PlanResult result = runner.run(*plan, stop, choices);
     // Every written device gets its line, also when the window is closing.
     const std::optional<std::string> historyFailure = recordHistory(result, plan->rows(), *adapter);
-    job_.post([this, result, adapter, historyFailure] { finishPlan(result, *adapter, historyFailure); });
+    const commission::RunStamp run = runStamp(start, clock);
+    job_.post([this, result, adapter, historyFailure, run] { finishPlan(result, *adapter, historyFailure, run); });
   });
 }
 
@@ -494,7 +498,8 @@ std::optional<std::string> CommissionWindow::recordHistory(const commission::Pla
 }
 
 void CommissionWindow::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
-                                  const std::optional<std::string>& historyFailure) {
+                                  const std::optional<std::string>& historyFailure, const commission::RunStamp& run) {
+  lastRun_ = run;
   for (std::size_t row = 0; row < result.rows.size(); ++row) model_.setOutcome(row, result.rows[row]);
   QString message;
   switch (result.end) {
@@ -515,7 +520,7 @@ void CommissionWindow::finishPlan(const commission::PlanResult& result, const Ad
     case commission::PlanEnd::Finished:
       break;
   }
-  message += statusCounts(result.rows) + QLatin1Char('.');
+  message += statusCountsText(result.rows) + QLatin1Char('.');
   if (historyFailure) message += QStringLiteral(" The history could not be written: %1").arg(fromUtf8Text(*historyFailure));
   say(message, historyFailure.has_value());
 }
@@ -534,28 +539,41 @@ void CommissionWindow::useRow(int row) {
 }
 
 bool CommissionWindow::loadPlan(const QString& path) {
-  const std::optional<QByteArray> bytes = readFile(path);
-  if (!bytes) {
-    say(QStringLiteral("The plan file %1 cannot be read.").arg(path), true);
+  const commission::TextFile file = commission::readTextFile(QFile::encodeName(path).toStdString());
+  if (file.outcome != commission::FileRead::Read) {
+    say(QStringLiteral("The plan file %1 cannot be read: %2.").arg(path, fromUtf8Text(commission::textFileReason(file))),
+        true);
     return false;
   }
-  const commission::ParsedPlan parsed =
-      commission::parsePlan(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+  const commission::ParsedPlan parsed = commission::parsePlan(file.text);
   std::vector<commission::PlanCells> rows;
   for (const commission::PlanRow& row : parsed.rows) rows.push_back(commission::shownCells(row));
   model_.setRows(rows);
   table_->resizeColumnsToContents();
-  // Cell problems show in their cells; what belongs to no cell is said here.
+  // Problems of the cells' values show in their cells, where the table finds them again; what
+  // the cells alone do not tell (a row the file cut short, a quote out of place) is said here.
+  std::vector<commission::WrittenRow> written;
+  for (const commission::PlanRow& row : parsed.rows) written.push_back({row.line, row.cells});
+  const std::vector<commission::PlanProblem> ofCells = commission::checkPlanRows(written).problems;
+  const auto inACell = [&ofCells](const commission::PlanProblem& problem) {
+    return !problem.column.empty() && problem.line > 1 &&
+           std::any_of(ofCells.begin(), ofCells.end(), [&problem](const commission::PlanProblem& found) {
+             return found.line == problem.line && found.column == problem.column && found.text == problem.text;
+           });
+  };
   QStringList unplaced;
   const std::string fileName = utf8Text(QFileInfo(path).fileName());
   for (const commission::PlanProblem& problem : parsed.problems) {
-    if (problem.column.empty() || problem.line <= 1) unplaced << fromUtf8Text(commission::planProblemText(fileName, problem));
+    if (!inACell(problem)) unplaced << fromUtf8Text(commission::planProblemText(fileName, problem));
   }
+  QStringList noted;
+  for (const commission::PlanProblem& note : parsed.notes) noted << fromUtf8Text(commission::planProblemText(fileName, note));
   if (!unplaced.isEmpty()) {
-    say(unplaced.join(QLatin1Char('\n')), true);
+    say((unplaced + noted).join(QLatin1Char('\n')), true);
     return !rows.empty();
   }
-  say(QStringLiteral("%1 rows loaded from %2.").arg(rows.size()).arg(fromUtf8Text(fileName)));
+  say((QStringList{QStringLiteral("%1 rows loaded from %2.").arg(rows.size()).arg(fromUtf8Text(fileName))} + noted)
+          .join(QLatin1Char('\n')));
   return true;
 }
 
@@ -574,7 +592,7 @@ bool CommissionWindow::exportReport(const QString& path) {
   const std::string adapterName =
       index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName : "";
   const std::string report = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)
-                                 ? commission::runReportJson(adapterName, rows, model_.outcomes())
+                                 ? commission::runReportJson(lastRun_, adapterName, rows, model_.outcomes())
                                  : commission::runReportCsv(rows, model_.outcomes());
   if (!writeFile(path, report)) {
     say(QStringLiteral("The report could not be written to %1.").arg(path), true);

@@ -11,6 +11,7 @@
 #include "app/commission_job.h"
 #include "app/commission_ports.h"
 #include "app/plan_table_model.h"
+#include "commission/run_report.h"
 
 class QComboBox;
 class QLabel;
@@ -84,7 +85,7 @@ class CommissionWindow final : public QWidget {
   // Posts each row's progress to the GUI thread; for a runner on the job's thread.
   commission::RowProgress progressPoster();
   void finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
-                  const std::optional<std::string>& historyFailure);
+                  const std::optional<std::string>& historyFailure, const commission::RunStamp& run);
   // Asks once whether to write; from a run's thread, which waits for the answer or a stop.
   bool confirmWriting(const std::vector<commission::RowOutcome>& checked, const AdapterChoice& adapter,
                       std::stop_token stop);
@@ -100,6 +101,7 @@ class CommissionWindow final : public QWidget {
   std::vector<AdapterChoice> adapters_;
   RunKind runKind_ = RunKind::Discover;
   bool progressDue_ = false;  // the progress bar is to be counted afresh
+  commission::RunStamp lastRun_;  // of the last check or run, for its report; no id before the first
 
   QComboBox* adapterList_ = nullptr;
   QTableView* table_ = nullptr;

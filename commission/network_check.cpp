@@ -102,6 +102,7 @@ class Checker {
       add(Severity::Problem, FindingKind::TablesUnreadable, std::nullopt, SystemErrorDetail{facts_.tablesError});
     } else {
       if (collectAdapters()) {
+        checkAnyIpv4Address();
         for (const Adapter& adapter : adapters_) {
           // A down adapter's other settings wait until it is brought up.
           if (concerns(adapter.link->name) && checkState(adapter)) {
@@ -187,6 +188,15 @@ class Checker {
       return false;
     }
     return true;
+  }
+
+  // Without an asked adapter, each adapter's missing address is only a note; none anywhere
+  // leaves nothing to search from.
+  void checkAnyIpv4Address() {
+    if (!asked_ && std::all_of(adapters_.begin(), adapters_.end(),
+                               [](const Adapter& adapter) { return adapter.addresses.empty(); })) {
+      add(Severity::Problem, FindingKind::NoAdapterWithIpv4, std::nullopt);
+    }
   }
 
   std::vector<Ipv4Prefix> addressesOf(std::uint32_t index) const {

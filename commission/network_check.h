@@ -67,10 +67,11 @@ enum class Severity { Ok, Note, Warning, Problem };
 
 enum class FindingKind {
   // The machine as a whole.
-  TablesUnreadable,  // Problem: the kernel's interface tables could not be read
-  NoAdapter,         // Problem: no link could carry the query
-  AdapterNotFound,   // Problem: no link has the asked name
-  AdapterNotUsable,  // Problem: the asked link cannot carry the query
+  TablesUnreadable,   // Problem: the kernel's interface tables could not be read
+  NoAdapter,          // Problem: no link could carry the query
+  NoAdapterWithIpv4,  // Problem: none of the links that could carry it has an IPv4 address
+  AdapterNotFound,    // Problem: no link has the asked name
+  AdapterNotUsable,   // Problem: the asked link cannot carry the query
   // Up or down.
   AdapterDown,  // administratively down
   NoLink,       // up, but no carrier or not operational

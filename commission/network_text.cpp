@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commission/terminal_text.h"
 #include "link/net/address_text.h"
 #include "link/net/errno_text.h"
 
@@ -189,6 +190,12 @@ FindingWords machineWords(const Finding& finding) {
           "No adapter can carry the query: every link is loopback, cannot broadcast, or is a port of a bridge, bond "
           "or team.",
           "Netvell cannot search for devices on this computer.", "Connect an adapter to the devices' segment."};
+    case FindingKind::NoAdapterWithIpv4:
+      return {"No adapter has an IPv4 address.",
+              "Netvell cannot search for devices on this computer: the query and the answers need an address of ours "
+              "on the devices' segment.",
+              "Give the adapter connected to the devices' segment an address in their subnet, in the network settings "
+              "or for example with: sudo ip address add 192.168.1.10/24 dev eth0"};
     case FindingKind::SharedSubnet: {
       std::vector<std::string> members;
       std::vector<std::string> adapters;
@@ -339,6 +346,8 @@ std::string findingKindWord(FindingKind kind) {
       return "tables-unreadable";
     case FindingKind::NoAdapter:
       return "no-adapter";
+    case FindingKind::NoAdapterWithIpv4:
+      return "no-adapter-with-ipv4";
     case FindingKind::AdapterNotFound:
       return "adapter-not-found";
     case FindingKind::AdapterNotUsable:
@@ -399,10 +408,11 @@ std::string findingsText(const std::vector<Finding>& findings) {
     const FindingWords words = findingWords(finding);
     std::string label = severityWord(finding.severity);
     label.resize(kIndent.size(), ' ');
-    text += label + (finding.adapter ? *finding.adapter + ": " : "") + words.found + "\n";
-    text += std::string(kIndent) + words.meaning + "\n";
+    // Names of adapters and processes come from the system, where anyone may have set them.
+    text += label + terminalText((finding.adapter ? *finding.adapter + ": " : "") + words.found) + "\n";
+    text += std::string(kIndent) + terminalText(words.meaning) + "\n";
     if (!words.action.empty()) {
-      text += std::string(kIndent) + "What to do: " + words.action + "\n";
+      text += std::string(kIndent) + "What to do: " + terminalText(words.action) + "\n";
     }
   }
   return text;

@@ -22,7 +22,8 @@ struct FindingWords {
 };
 FindingWords findingWords(const Finding& finding);
 
-// A block per finding: severity and adapter, then the three sentences, indented.
+// A block per finding: severity and adapter, then the three sentences, indented; for a
+// terminal, so names from the system are shown with their control characters escaped.
 std::string findingsText(const std::vector<Finding>& findings);
 
 // {"worst": "warning", "findings": [{"severity", "kind", "adapter" (null for the machine),

@@ -237,10 +237,40 @@ std::optional<int> invalidUtf8Line(const CsvField& field) {
 struct Layout {
   std::vector<std::optional<Column>> columns;
   std::vector<std::string> names;
+
+  // The name a problem of the field at `index` goes by; empty where the field has none.
+  std::string nameAt(std::size_t index) const {
+    if (index >= columns.size()) return {};
+    return columns[index] ? columnName(*columns[index]) : names[index];
+  }
 };
 
-// The layout, or nothing when the rows cannot be read by it; problems of the header either way.
-std::optional<Layout> readHeader(const CsvRecord& header, std::vector<PlanProblem>& problems) {
+std::optional<Column> knownColumn(const CsvField& field) {
+  const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), asciiLower(trimmed(field.text)));
+  if (known == kColumnNames.end()) return std::nullopt;
+  return static_cast<Column>(known - kColumnNames.begin());
+}
+
+// The separator a spreadsheet wrote: the one by which the first row that is not blank names
+// more of the plan's columns; a comma when neither does better.
+char separatorOf(std::string_view text) {
+  const auto namedColumns = [text](char separator) {
+    CsvReader reader(text, separator);
+    std::optional<CsvRecord> header;
+    do {
+      header = reader.next();
+    } while (header && isBlank(*header));
+    return header ? std::count_if(header->fields.begin(), header->fields.end(),
+                                  [](const CsvField& field) { return knownColumn(field).has_value(); })
+                  : 0;
+  };
+  return namedColumns(';') > namedColumns(',') ? ';' : ',';
+}
+
+// The layout, or nothing when the rows cannot be read by it; problems of the header either way,
+// and a note for each column that is passed over.
+std::optional<Layout> readHeader(const CsvRecord& header, std::vector<PlanProblem>& problems,
+                                 std::vector<PlanProblem>& notes) {
   const auto problem = [&](int line, std::string column, std::string text) {
     problems.push_back({line, std::move(column), std::move(text)});
   };
@@ -255,31 +285,37 @@ std::optional<Layout> readHeader(const CsvRecord& header, std::vector<PlanProble
     }
   }
   Layout layout;
-  std::vector<PlanProblem> named;
+  std::vector<PlanProblem> twice;
+  std::vector<PlanProblem> passedOver;
   std::array<bool, kColumnCount> seen{};
   for (const CsvField& field : header.fields) {
     const std::string name(trimmed(field.text));
     layout.names.push_back(name);
-    const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), asciiLower(name));
-    if (known == kColumnNames.end()) {
+    const std::optional<Column> known = knownColumn(field);
+    if (!known) {
+      // Spreadsheets carry columns of their own (notes, room); they are no concern of the plan.
       layout.columns.emplace_back();
-      named.push_back({header.line, name, name.empty() ? "a column without a name" : "unknown column " + quotedText(name)});
+      passedOver.push_back(
+          name.empty() ? PlanProblem{header.line, "", "column " + std::to_string(layout.names.size()) +
+                                                          " has no name; its cells are ignored"}
+                       : PlanProblem{header.line, name, "not a column of a plan; its cells are ignored"});
       continue;
     }
-    const auto index = static_cast<std::size_t>(known - kColumnNames.begin());
+    const auto index = static_cast<std::size_t>(*known);
     if (seen[index]) {
       layout.columns.emplace_back();
-      named.push_back({header.line, *known, "the column is named twice"});
+      twice.push_back({header.line, columnName(*known), "the column is named twice"});
       continue;
     }
     seen[index] = true;
-    layout.columns.emplace_back(static_cast<Column>(index));
+    layout.columns.emplace_back(*known);
   }
   if (std::none_of(seen.begin(), seen.end(), [](bool column) { return column; })) {
     problem(header.line, "", "the first row is not a header: it names none of the columns label, model, mac, ip, mask, gateway");
     return std::nullopt;
   }
-  problems.insert(problems.end(), named.begin(), named.end());
+  problems.insert(problems.end(), twice.begin(), twice.end());
+  notes.insert(notes.end(), passedOver.begin(), passedOver.end());
   bool complete = true;
   for (std::size_t index = 0; index < kColumnCount; ++index) {
     if (!seen[index] && static_cast<Column>(index) != Column::Label) {
@@ -300,17 +336,26 @@ ReadRow readRecord(const CsvRecord& record, const Layout& layout, RowChecker& ch
     if (const auto column = layout.columns[index]) cellOf(cells, *column) = cellText(record.fields[index]);
   }
   const std::size_t before = problems.size();
+  const std::size_t width = record.fields.size();
+  const std::string cellCount = std::to_string(width) + (width == 1 ? " cell" : " cells") + " where the header has " +
+                                std::to_string(layout.columns.size());
+  // Cells that a row leaves out at its end are missing only where a column of the plan needs them.
+  const auto missing =
+      width < layout.columns.size()
+          ? std::find_if(layout.columns.begin() + static_cast<std::ptrdiff_t>(width), layout.columns.end(),
+                         [](const std::optional<Column>& column) { return column.has_value(); })
+          : layout.columns.end();
   if (record.fault != CsvFault::None) {
-    problems.push_back({record.line, "", faultText(record.fault)});
-  } else if (record.fields.size() != layout.columns.size()) {
-    problems.push_back({record.line, "",
-                        std::to_string(record.fields.size()) + (record.fields.size() == 1 ? " cell" : " cells") +
-                            " where the header has " + std::to_string(layout.columns.size())});
+    problems.push_back({record.line, layout.nameAt(width - 1), faultText(record.fault)});
+  } else if (missing != layout.columns.end()) {
+    problems.push_back({record.line, columnName(**missing), "the row ends before this column (" + cellCount + ")"});
+  } else if (width > layout.columns.size()) {
+    problems.push_back({record.line, "", cellCount});
   } else {
-    for (std::size_t index = 0; index < record.fields.size(); ++index) {
+    for (std::size_t index = 0; index < width; ++index) {
+      if (!layout.columns[index]) continue;  // a passed-over column's cell is not read
       if (const auto line = invalidUtf8Line(record.fields[index])) {
-        const auto column = layout.columns[index];
-        problems.push_back({*line, column ? columnName(*column) : layout.names[index], "the cell is not valid UTF-8"});
+        problems.push_back({*line, layout.nameAt(index), "the cell is not valid UTF-8"});
       }
     }
   }
@@ -326,7 +371,7 @@ ReadRow readRecord(const CsvRecord& record, const Layout& layout, RowChecker& ch
 ParsedPlan parsePlan(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  std::vector<CsvRecord> records = readCsvRecords(text);
+  std::vector<CsvRecord> records = readCsvRecords(text, separatorOf(text));
   std::erase_if(records, isBlank);
   std::vector<PlanProblem> problems;
   if (records.empty()) {
@@ -334,7 +379,8 @@ ParsedPlan parsePlan(std::string_view text) {
     empty.problems.push_back({0, "", "the file is empty: it has no header row"});
     return empty;
   }
-  const auto layout = readHeader(records.front(), problems);
+  std::vector<PlanProblem> notes;
+  const auto layout = readHeader(records.front(), problems, notes);
   if (!layout) {
     ParsedPlan unreadable;
     unreadable.problems = std::move(problems);
@@ -345,7 +391,9 @@ ParsedPlan parsePlan(std::string_view text) {
   for (auto record = records.begin() + 1; record != records.end(); ++record) {
     readRows.push_back(readRecord(*record, *layout, checker, problems));
   }
-  return finish(std::move(readRows), std::move(problems));
+  ParsedPlan parsed = finish(std::move(readRows), std::move(problems));
+  parsed.notes = std::move(notes);
+  return parsed;
 }
 
 ParsedPlan checkPlanRows(const std::vector<WrittenRow>& rows) {

@@ -45,16 +45,22 @@ struct PlanProblem {
 struct ParsedPlan {
   std::vector<PlanRow> rows;          // every data row in file order, the invalid ones too
   std::vector<PlanProblem> problems;  // in file order
+  // What was passed over without making the plan invalid (a column that is none of the
+  // plan's), said like a problem so that people learn of it.
+  std::vector<PlanProblem> notes = {};
 };
 
 // Reads CSV text (RFC 4180, UTF-8, an optional byte-order mark, a header row). Never throws
 // on any input; every problem is a value.
-//  - Header names are trimmed and compared without regard to case; every column of the header
-//    must be one of the six, once.
+//  - The separator is ',' or ';', whichever splits the header row into more of the plan's
+//    column names (',' when neither does better); line ends are LF, CRLF or a lone CR.
+//  - Header names are trimmed and compared without regard to case; each of the six columns
+//    may be named once. A column of another name, or of none, is passed over with a note.
 //  - Spaces and tabs around an unquoted cell are not part of it; inside quotes they are.
 //  - A line that is blank, or whose cells are all empty and unquoted, is skipped.
 //  - A row whose cells cannot be read (a quoting fault, too few or too many cells, bytes that
-//    are not UTF-8) has that one problem; its cells are not checked further.
+//    are not UTF-8) has that one problem, naming the column where there is one; its cells are
+//    not checked further.
 //  - Addresses are four decimal parts 0 to 255 (readDottedAddress); ip, mask and gateway
 //    follow the rules of brokenRules (assign/address_rules.h), each broken rule said by
 //    brokenRuleText in its column.
@@ -84,14 +90,15 @@ class ValidPlan {
   std::vector<PlanRow> rows_;
 };
 
-// The plan when `parsed` has no problem at all, else nothing.
+// The plan when `parsed` has no problem at all (notes allowed), else nothing.
 std::optional<ValidPlan> validPlan(const ParsedPlan& parsed);
 
 // What a row shows: a valid row's values written out (the MAC-ID as 00-20-4A-12-34-56, the
 // addresses dotted) with its label and model, an invalid row's cells as they were written.
 PlanCells shownCells(const PlanRow& row);
 
-// "plan.csv:4: column ip: ..." (no line for a problem of the whole file, no column where none).
+// "plan.csv:4: column ip: ..." (no line for a problem of the whole file, no column where none);
+// a note reads the same way.
 std::string planProblemText(const std::string& fileName, const PlanProblem& problem);
 
 // The CSV of these rows with the header label,model,mac,ip,mask,gateway, MAC-IDs written as

@@ -8,7 +8,8 @@
 
 namespace netvell::commission {
 
-// Comma-separated records as RFC 4180 has them, read and written without any meaning attached.
+// Comma-separated records as RFC 4180 has them, read and written without any meaning attached;
+// read also with semicolons and lone CRs, as spreadsheets write them.
 
 struct CsvField {
   std::string text;  // unquoted, "" read as "
@@ -19,7 +20,7 @@ struct CsvField {
 // What makes a record unreadable; the fields read before it are kept.
 enum class CsvFault {
   None,
-  TextAfterQuote,   // "ab"c: something other than a comma or a line end after a closing quote
+  TextAfterQuote,   // "ab"c: something other than a separator or a line end after a closing quote
   QuoteInField,     // ab"c: a quote inside a field that does not begin with one
   UnclosedQuote,    // the text ends inside a quoted field
 };
@@ -30,11 +31,35 @@ struct CsvRecord {
   CsvFault fault = CsvFault::None;
 };
 
-// Splits text into records. A record ends at LF or CRLF outside quotes; a quoted field may hold
-// commas, quotes written twice and line ends. A CR that is not followed by LF is an ordinary
-// character. An empty line gives a record of one empty field. After a fault the record ends at
-// the next line end, and reading goes on from there. Pure; never throws on any byte string.
-std::vector<CsvRecord> readCsvRecords(std::string_view text);
+// Reads records one at a time from a text. A record ends at LF, CRLF or a lone CR (the line
+// end of old spreadsheet exports) outside quotes; fields are split at `separator` (',' or, in
+// exports of regions where the comma is the decimal mark, ';'); a quoted field may hold
+// separators, quotes written twice and line ends. An empty line gives a record of one empty
+// field. After a fault the record ends at the next line end, and reading goes on from there.
+// Pure; never throws on any byte string.
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text, char separator = ',') : text_(text), separator_(separator) {}
+
+  // The next record; none at the end of the text.
+  std::optional<CsvRecord> next();
+
+ private:
+  bool atEnd() const { return at_ >= text_.size(); }
+  bool atLineEnd() const { return text_[at_] == '\n' || text_[at_] == '\r'; }
+  void takeLineEnd();
+  void skipRestOfLine();
+  CsvFault readQuoted(CsvField& field);
+  CsvFault readPlain(CsvField& field);
+
+  std::string_view text_;
+  char separator_;
+  std::size_t at_ = 0;  // only moves forward, as does line_
+  int line_ = 1;
+};
+
+// Every record of the text, read by a CsvReader.
+std::vector<CsvRecord> readCsvRecords(std::string_view text, char separator = ',');
 
 // One field as a writer puts it: quoted when it holds a comma, a quote, CR or LF, or begins or
 // ends with a space or a tab (so that a reader that trims keeps it); quotes written twice.

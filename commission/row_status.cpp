@@ -1,7 +1,7 @@
 #include "commission/row_status.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace netvell::commission {
 
@@ -36,6 +36,16 @@ std::optional<RowStatus> rowStatusFromWord(const std::string& word) {
     if (word == text) return value;
   }
   return std::nullopt;
+}
+
+std::vector<std::pair<RowStatus, std::size_t>> statusCounts(const std::vector<RowOutcome>& outcomes) {
+  std::vector<std::pair<RowStatus, std::size_t>> counts;
+  for (const auto& [status, word] : kWords) {
+    const auto count = static_cast<std::size_t>(std::count_if(
+        outcomes.begin(), outcomes.end(), [status](const RowOutcome& outcome) { return outcome.status == status; }));
+    if (count > 0) counts.emplace_back(status, count);
+  }
+  return counts;
 }
 
 }  // namespace netvell::commission

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/datagrams.h"
 
@@ -37,5 +40,9 @@ struct RowOutcome {
   std::string detail;                  // a short explanation for people; may be empty
   bool record0Only = false;            // WriteFailed after Setup-Record0 went out
 };
+
+// How many outcomes have each status, in the order of the statuses; a status that no outcome
+// has is left out.
+std::vector<std::pair<RowStatus, std::size_t>> statusCounts(const std::vector<RowOutcome>& outcomes);
 
 }  // namespace netvell::commission

@@ -27,10 +27,12 @@ std::optional<std::string> textAt(const Json& row, const char* key) {
 
 }  // namespace
 
-std::string runReportJson(const std::string& adapterName, const std::vector<PlanRow>& rows,
+std::string runReportJson(const RunStamp& run, const std::string& adapterName, const std::vector<PlanRow>& rows,
                           const std::vector<RowOutcome>& outcomes) {
   Json report = Json::object();
+  report["run"] = run.id;
   report["adapter"] = adapterName;
+  std::vector<RowOutcome> settled;
   Json shown = Json::array();
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const PlanCells cells = shownCells(rows[index]);
@@ -47,8 +49,12 @@ std::string runReportJson(const std::string& adapterName, const std::vector<Plan
     row["status"] = rowStatusWord(outcome.status);
     row["detail"] = outcome.detail;
     shown.push_back(std::move(row));
+    settled.push_back(outcome);
   }
   report["rows"] = std::move(shown);
+  Json counts = Json::object();
+  for (const auto& [status, count] : statusCounts(settled)) counts[rowStatusWord(status)] = count;
+  report["summary"] = {{"counts", std::move(counts)}, {"seconds", static_cast<double>(run.elapsed.count()) / 1000.0}};
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,19 @@ namespace netvell::commission {
 // A valid row shows its values (the MAC-ID as 00-20-4A-12-34-56, the addresses dotted), an
 // invalid row its cells as written.
 
-// {"adapter": NAME, "rows": [{"line": N, "label": TEXT, "mac": TEXT, "model": TEXT,
-//  "foundAt": ADDRESS or null, "ip": A, "mask": M, "gateway": G, "status": WORD,
-//  "detail": TEXT}]}, keys in that order, indented by two spaces, ended by a line feed. Bytes
-// that are not UTF-8 are written as U+FFFD.
-std::string runReportJson(const std::string& adapterName, const std::vector<PlanRow>& rows,
+// Which check or run a report is of, and how long it took; its caller knows both.
+struct RunStamp {
+  std::string id;  // newRunId()
+  std::chrono::milliseconds elapsed{0};
+};
+
+// {"run": ID, "adapter": NAME, "rows": [{"line": N, "label": TEXT, "mac": TEXT,
+//  "model": TEXT, "foundAt": ADDRESS or null, "ip": A, "mask": M, "gateway": G,
+//  "status": WORD, "detail": TEXT}], "summary": {"counts": {WORD: N, ...}, "seconds": S}},
+// keys in that order, counts in the order of the statuses (only those some row has), seconds
+// to the millisecond; indented by two spaces, ended by a line feed. Bytes that are not UTF-8
+// are written as U+FFFD.
+std::string runReportJson(const RunStamp& run, const std::string& adapterName, const std::vector<PlanRow>& rows,
                           const std::vector<RowOutcome>& outcomes);
 
 // The same rows as CSV: the plan's columns, then foundAt (empty when the device was not

@@ -1,5 +1,6 @@
 // The plan reader over arbitrary bytes.
-//  - It never throws or crashes, and every problem lies on a line of the text (0 for the file).
+//  - It never throws or crashes, and every problem and note lies on a line of the text (0 for
+//    the file).
 //  - Rows come in file order, each starting on a line of its own.
 //  - A plan is valid exactly when there is no problem, and then every row is valid.
 //  - The CSV of a valid plan reads back to a valid plan of the same rows and values.
@@ -17,10 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const ParsedPlan parsed = parsePlan(text);
 
-  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-  for (const PlanProblem& problem : parsed.problems) {
-    check(problem.line >= 0 && problem.line <= lines, "a problem lies on a line of the text");
-    check(!problem.text.empty(), "a problem says what is wrong");
+  // Lines end at LF, CRLF or a lone CR.
+  int lines = 1;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++lines;
+  }
+  for (const auto* said : {&parsed.problems, &parsed.notes}) {
+    for (const PlanProblem& problem : *said) {
+      check(problem.line >= 0 && problem.line <= lines, "a problem or note lies on a line of the text");
+      check(!problem.text.empty(), "a problem or note says what is wrong");
+    }
   }
   for (std::size_t index = 1; index < parsed.rows.size(); ++index) {
     check(parsed.rows[index - 1].line < parsed.rows[index].line, "rows come in file order");

@@ -219,7 +219,10 @@ TEST_F(CommissionWindowTest, LoadedPlanShowsEachProblemInItsCellAndSavesAsItWasW
   EXPECT_EQ(cellRole(1, PlanTableModel::Mac, Qt::ToolTipRole).toString(),
             QStringLiteral("MAC-ID 00-20-4A-00-00-01 is also on line 1"));
   // A row the file cut short is said in the window, with the file's line.
-  EXPECT_TRUE(status().contains(QStringLiteral("plan.csv:4: 4 cells where the header has 6"))) << status().toStdString();
+  EXPECT_TRUE(status().contains(
+      QStringLiteral("plan.csv:4: column mask: the row ends before this column (4 cells where the header has 6)")))
+      << status().toStdString();
+  EXPECT_FALSE(status().contains(QStringLiteral("unknown model"))) << "said in its cell, not again here";
 
   // Editing re-checks the plan as a whole: the other row's duplicate goes too.
   ASSERT_TRUE(window_->model().setData(window_->model().index(1, PlanTableModel::Mac), QStringLiteral("00-20-4A-00-00-02"), Qt::EditRole));
@@ -233,6 +236,19 @@ TEST_F(CommissionWindowTest, LoadedPlanShowsEachProblemInItsCellAndSavesAsItWasW
   EXPECT_NE(text.find("gate,Velmar Q-1,00-20-4A-00-00-02,10.1.2.51,255.255.0.255,10.1.2.1\n"), std::string::npos) << text;
   // Save plan writes the plan's own CSV: it reads back to the same cells.
   EXPECT_EQ(commission::parsePlan(text).rows.size(), 3u);
+}
+
+TEST_F(CommissionWindowTest, APlanFileSaysWhyItCannotBeReadAndWhatItPassesOver) {
+  open();
+  EXPECT_FALSE(window_->loadPlan(folder_.path()));
+  EXPECT_TRUE(status().endsWith(QStringLiteral("cannot be read: it is a folder."))) << status().toStdString();
+
+  ASSERT_TRUE(window_->loadPlan(QString::fromStdString(
+      writePlan("model;mac;ip;mask;gateway;room\r"
+                "Velmar K-3320-11;00-20-4A-00-00-01;10.1.2.50;255.255.255.0;10.1.2.1;101\r"))));
+  EXPECT_EQ(status(), QStringLiteral("1 rows loaded from plan.csv.\n"
+                                     "plan.csv:1: column room: not a column of a plan; its cells are ignored"));
+  EXPECT_TRUE(commission::validPlan(window_->model().plan()));
 }
 
 TEST_F(CommissionWindowTest, TheModelCellIsChosenFromTheSevenModels) {
@@ -342,6 +358,8 @@ TEST_F(CommissionWindowTest, CheckGivesEveryRowItsStatusAndTheReportCarriesThem)
   ASSERT_EQ(report.at("rows").size(), 4u);
   EXPECT_EQ(report.at("rows")[0].at("foundAt"), "10.1.2.21");
   EXPECT_EQ(report.at("rows")[1].at("status"), "conflict");
+  EXPECT_EQ(report.at("run").get<std::string>().size(), 23u) << "the check's id";
+  EXPECT_EQ(report.at("summary").at("counts").at("ready"), 1);
   const QString csv = folder_.filePath(QStringLiteral("report.csv"));
   ASSERT_TRUE(window_->exportReport(csv));
   std::ifstream csvIn(csv.toStdString());

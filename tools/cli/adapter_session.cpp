@@ -1,5 +1,8 @@
 #include "tools/cli/adapter_session.h"
 
+#include <algorithm>
+
+#include "commission/terminal_text.h"
 #include "tools/cli/waiting_adapter_locks.h"
 
 namespace netvell::cli {
@@ -10,10 +13,17 @@ constexpr int kIpVersion4 = 4;
 
 }  // namespace
 
+std::optional<bool> adapterListed(InterfaceTables& tables, const std::string& friendlyName) {
+  std::vector<AdapterAddresses> listing;
+  if (tables.listAddresses(ListingFamily::Inet, listing) != 0) return std::nullopt;
+  return std::any_of(listing.begin(), listing.end(),
+                     [&](const AdapterAddresses& adapter) { return adapter.friendlyName == friendlyName; });
+}
+
 bool reportErrorLog(XportManager& manager, std::ostream& err) {
   const std::string errors = manager.takeErrorLog();
   if (errors.empty()) return false;
-  err << errors;
+  err << commission::terminalLines(errors);
   if (errors.back() != '\n') err << '\n';
   return true;
 }
@@ -25,7 +35,7 @@ std::optional<AdapterLock> takeAdapter(XportManager& manager, const std::string&
   manager.resolveAdapter(kIpVersion4);
   if (reportErrorLog(manager, err)) return std::nullopt;
   if (manager.getAdapter().getIpAddress().empty()) {
-    err << "netvell-cli: no adapter named '" << friendlyName
+    err << "netvell-cli: no adapter named '" << commission::terminalText(friendlyName)
         << "' has an IPv4 address (see: netvell-cli adapters)\n";
     return std::nullopt;
   }
@@ -35,10 +45,10 @@ std::optional<AdapterLock> takeAdapter(XportManager& manager, const std::string&
   AdapterLockResult locked = waiting.tryLock(chosen.getAdapterId());
   if (locked.outcome != AdapterLockOutcome::Taken) {
     err << "netvell-cli: "
-        << (locked.outcome == AdapterLockOutcome::Busy
-                ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId())
-                : AdapterLockFailedText(chosen.getFriendlyName(), chosen.getAdapterId(),
-                                        locked.detail))
+        << commission::terminalText(
+               locked.outcome == AdapterLockOutcome::Busy
+                   ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId())
+                   : AdapterLockFailedText(chosen.getFriendlyName(), chosen.getAdapterId(), locked.detail))
         << "\n";
     return std::nullopt;
   }

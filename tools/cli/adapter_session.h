@@ -7,6 +7,7 @@
 
 #include "assign/adapter_locks.h"
 #include "link/net/clock.h"
+#include "link/net/interface_tables.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
 
@@ -31,6 +32,10 @@ class QueueWindow {
   XportManager& manager_;
   NotificationQueue queue_;
 };
+
+// Whether the interface tables list an adapter of this friendly name; none when they cannot
+// be listed (the command then meets that failure on its own road, and says it).
+std::optional<bool> adapterListed(InterfaceTables& tables, const std::string& friendlyName);
 
 // Says what the manager's error log holds, if anything; whether it held something.
 bool reportErrorLog(XportManager& manager, std::ostream& err);

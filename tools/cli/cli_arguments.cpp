@@ -239,7 +239,7 @@ ParsedCommandLine parseAssign(const std::vector<std::string>& arguments) {
     int seconds = 0;
     error = parseNumberOption(options, "--verify", "seconds", kLongestVerifySeconds, seconds);
     if (!error.empty()) return failed(HelpRequest{"assign"}, error);
-    request.verifySeconds = seconds;
+    if (seconds > 0) request.verifySeconds = seconds;  // 0: not verified, as for plan run
   }
   return ParsedCommandLine{request, {}};
 }
@@ -271,11 +271,13 @@ ParsedCommandLine parsePlanCheck(const std::vector<std::string>& arguments) {
   OptionReader options;
   options.takesFile();
   options.takesValue("--adapter");
+  options.takesValue("--wait");
   options.isFlag("--json");
   std::string error = options.read(arguments);
   PlanCheckRequest request;
   if (error.empty()) error = parsePlanFile(options, request.file);
   if (error.empty()) error = parseAdapterOption(options, request.adapter);
+  if (error.empty()) error = parseNumberOption(options, "--wait", "milliseconds", kLongestWaitMs, request.waitMs);
   if (!error.empty()) return failed(HelpRequest{"plan"}, error);
   request.json = options.has("--json");
   return ParsedCommandLine{request, {}};
@@ -285,6 +287,7 @@ ParsedCommandLine parsePlanRun(const std::vector<std::string>& arguments) {
   OptionReader options;
   options.takesFile();
   options.takesValue("--adapter");
+  options.takesValue("--wait");
   options.takesValue("--verify");
   options.isFlag("--json");
   options.isFlag("--yes");
@@ -292,6 +295,7 @@ ParsedCommandLine parsePlanRun(const std::vector<std::string>& arguments) {
   PlanRunRequest request;
   if (error.empty()) error = parsePlanFile(options, request.file);
   if (error.empty()) error = parseAdapterOption(options, request.adapter);
+  if (error.empty()) error = parseNumberOption(options, "--wait", "milliseconds", kLongestWaitMs, request.waitMs);
   if (error.empty()) {
     error = parseNumberOption(options, "--verify", "seconds", kLongestVerifySeconds, request.verifySeconds);
   }

@@ -51,8 +51,8 @@ struct AssignRequest {
   bool yes = false;
   bool advanced = false;
   bool verbose = false;
-  // After "Settings well done!", how long to look for the device at its new address; none:
-  // not looked for.
+  // After "Settings well done!", how long to look for the device at its new address; none
+  // (also for --verify 0): not looked for.
   std::optional<int> verifySeconds;
 };
 
@@ -69,12 +69,14 @@ struct PlanMakeRequest {
 struct PlanCheckRequest {
   std::string file;
   std::string adapter;
+  int waitMs = kDefaultWaitMs;  // how long the discovery query's answers are taken
   bool json = false;
 };
 // plan run: check, write and verify a plan file.
 struct PlanRunRequest {
   std::string file;
   std::string adapter;
+  int waitMs = kDefaultWaitMs;  // how long the discovery query's answers are taken
   int verifySeconds = kDefaultVerifySeconds;  // 0: not verified
   bool json = false;
   bool yes = false;

@@ -1,12 +1,14 @@
 #include "tools/cli/cli_commands.h"
 
 #include <chrono>
+#include <concepts>
 
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
 #include "commission/history_assignment_log.h"
 #include "commission/linux_device_field.h"
 #include "commission/row_status.h"
+#include "commission/terminal_text.h"
 #include "commission/verification.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
@@ -28,6 +30,19 @@ namespace netvell::cli {
 namespace {
 
 constexpr std::chrono::milliseconds kDispatchSlice{20};
+
+// The friendly name of the adapter a request names; none where it names none. (doctor names
+// its adapter by system name or alias, and checks it on its own.)
+const std::string* namedAdapter(const Request& request) {
+  return std::visit(
+      [](const auto& command) -> const std::string* {
+        if constexpr (requires { { command.adapter } -> std::same_as<const std::string&>; }) {
+          return command.adapter.empty() ? nullptr : &command.adapter;
+        }
+        return nullptr;
+      },
+      request);
+}
 
 // The system's text for a listing's error code, or the code itself when there is none.
 std::string listingErrorText(std::uint32_t code, SystemErrorText& errorText) {
@@ -64,8 +79,8 @@ int runAdapters(const AdaptersRequest& request, CliPorts& ports) {
   }
   std::erase_if(info, [&](const AdapterInfo& adapter) {
     if (carriesQuery(adapter)) return false;
-    err << "netvell-cli: " << adapter.adapterName << " is not offered: " << notOfferedReason(adapter)
-        << "\n";
+    err << "netvell-cli: "
+        << commission::terminalText(adapter.adapterName + " is not offered: " + notOfferedReason(adapter)) << "\n";
     return true;
   });
   const std::vector<AdapterRow> rows = adapterRows(addresses, info);
@@ -98,7 +113,7 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   if (!lock) return kExitFailed;
   const int sent = ports.manager.discoverDevices();
   if (reportErrorLog(ports.manager, err) || sent != 1) {
-    err << "netvell-cli: the discovery query could not be sent on " << adapter << "\n";
+    err << "netvell-cli: the discovery query could not be sent on " << commission::terminalText(adapter) << "\n";
     return kExitFailed;
   }
   window.dispatchFor(std::chrono::milliseconds(request.waitMs));
@@ -116,7 +131,7 @@ bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
   const AdvancedKeyword setting = AdvancedKeyword::loadFrom(ports.keywordFiles);
   if (!setting.problem().empty()) {
     // Not a wrong keyword: nothing typed could open it, so nothing is asked.
-    err << "netvell-cli: " << setting.problem() << "\n";
+    err << "netvell-cli: " << commission::terminalText(setting.problem()) << "\n";
     return false;
   }
   std::string keyword;
@@ -149,7 +164,7 @@ commission::RowStatus verifyAssignment(const AssignRequest& request, CliPorts& p
   WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
   const AdapterLockResult locked = locks.tryLock(adapter.getAdapterId());
   if (locked.outcome != AdapterLockOutcome::Taken) {
-    err << "netvell-cli: not verified: the adapter " << adapter.getFriendlyName()
+    err << "netvell-cli: not verified: the adapter " << commission::terminalText(adapter.getFriendlyName())
         << " is in use by another program\n";
     return commission::RowStatus::Written;
   }
@@ -253,7 +268,8 @@ std::optional<int> answerOffline(const ParsedCommandLine& parsed, std::ostream& 
                                  std::ostream& err) {
   if (!parsed.error.empty()) {
     const auto* help = std::get_if<HelpRequest>(&parsed.request);
-    err << "netvell-cli: " << parsed.error << "\n" << usageText(help ? help->topic : "")
+    // The error may quote a word of the command line as it was given.
+    err << "netvell-cli: " << commission::terminalLines(parsed.error) << "\n" << usageText(help ? help->topic : "")
         << "Try 'netvell-cli " << (help && !help->topic.empty() ? help->topic + " " : "")
         << "--help' for more.\n";
     return kExitBadArguments;
@@ -270,6 +286,13 @@ std::optional<int> answerOffline(const ParsedCommandLine& parsed, std::ostream& 
 }
 
 int runRequest(const Request& request, CliPorts ports) {
+  if (const std::string* adapter = namedAdapter(request)) {
+    const std::optional<bool> listed = adapterListed(ports.tables, *adapter);
+    if (listed && !*listed) {
+      ports.terminal.err << "netvell-cli: no network adapter named " << commission::terminalText(*adapter) << "\n";
+      return kExitBadArguments;
+    }
+  }
   if (const auto* adapters = std::get_if<AdaptersRequest>(&request)) {
     return runAdapters(*adapters, ports);
   }

@@ -16,8 +16,9 @@ constexpr const char* kAssignUsage =
 constexpr const char* kPlanUsage =
     "Usage: netvell-cli plan make --adapter NAME --model TEXT --first-ip A --mask M --gateway G\n"
     "                             [--wait MS]\n"
-    "       netvell-cli plan check FILE --adapter NAME [--json]\n"
-    "       netvell-cli plan run FILE --adapter NAME [--verify SECONDS] [--json] [--yes]\n"
+    "       netvell-cli plan check FILE --adapter NAME [--wait MS] [--json]\n"
+    "       netvell-cli plan run FILE --adapter NAME [--wait MS] [--verify SECONDS] [--json]\n"
+    "                            [--yes]\n"
     "       netvell-cli plan from-report REPORT\n";
 constexpr const char* kHistoryUsage = "Usage: netvell-cli history [--json] [--mac ID]\n";
 constexpr const char* kDoctorUsage = "Usage: netvell-cli doctor [--adapter NAME] [--json] [--probe]\n";
@@ -96,9 +97,10 @@ constexpr const char* kAssignHelp =
 
 constexpr const char* kPlanHelp =
     "A plan is a CSV file (UTF-8, a header row) with one row per device and the columns\n"
-    "label (optional), model, mac, ip, mask, gateway, in any order. Every row of it is\n"
-    "checked before anything is sent: a file with any invalid row is refused as a whole, each\n"
-    "problem said as FILE:LINE: column NAME: what is wrong.\n"
+    "label (optional), model, mac, ip, mask, gateway, in any order; cells separated by ','\n"
+    "or ';', other columns ignored (with a note). Every row of it is checked before anything\n"
+    "is sent: a file with any invalid row is refused as a whole, each problem said as\n"
+    "FILE:LINE: column NAME: what is wrong.\n"
     "\n"
     "plan make    Queries the adapter's segment and prints a plan on stdout that gives every\n"
     "             device that answered, in MAC-ID order, the next free address counting up\n"
@@ -137,12 +139,17 @@ constexpr const char* kPlanHelp =
     "             state, to check against later or to run again.\n"
     "\n"
     "  --adapter NAME  The adapter's friendly name (see 'netvell-cli adapters'); required.\n"
-    "  --json          Print one object on stdout instead of the table: {\"adapter\": NAME,\n"
-    "                  \"rows\": [{\"line\", \"label\", \"mac\", \"model\", \"foundAt\", \"ip\",\n"
-    "                  \"mask\", \"gateway\", \"status\", \"detail\"}]}.\n"
+    "  --wait MS       How long to take answers to the discovery query, 0 to 60000 ms\n"
+    "                  (default 2000).\n"
+    "  --json          Print one object on stdout instead of the table: {\"run\": ID,\n"
+    "                  \"adapter\": NAME, \"rows\": [{\"line\", \"label\", \"mac\", \"model\",\n"
+    "                  \"foundAt\", \"ip\", \"mask\", \"gateway\", \"status\", \"detail\"}],\n"
+    "                  \"summary\": {\"counts\": {STATUS: N}, \"seconds\": S}}.\n"
     "\n"
-    "The table goes to stdout as its rows are settled; on a terminal a progress line goes to\n"
-    "stderr. The adapter is locked against other programs for the whole command.\n"
+    "The table goes to stdout in plan order, each row as soon as it and the rows before it\n"
+    "are settled, then a line that counts the rows by status and says how long it took; on a\n"
+    "terminal a progress line goes to stderr. The adapter is locked against other programs for\n"
+    "the whole command.\n"
     "\n"
     "Exit status: 0 every row ready (check) or confirmed (run; written with --verify 0),\n"
     "1 a row is not, or the segment could not be reached, 2 bad arguments or a plan file\n"

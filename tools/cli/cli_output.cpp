@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commission/terminal_text.h"
+
 namespace netvell::cli {
 
 namespace {
@@ -63,9 +65,9 @@ std::string adaptersText(const std::vector<AdapterRow>& rows) {
   std::string text;
   for (const AdapterRow& row : rows) {
     text += (row.friendlyName.empty() ? "(no IPv4 address listing: cannot be chosen)"
-                                      : row.friendlyName) + "\n";
-    text += "  System name:  " + row.systemName + "\n";
-    text += "  Description:  " + row.description + "\n";
+                                      : commission::terminalText(row.friendlyName)) + "\n";
+    text += "  System name:  " + commission::terminalText(row.systemName) + "\n";
+    text += "  Description:  " + commission::terminalText(row.description) + "\n";
     text += "  IP Address:   " + row.ipAddress + "\n";
     text += "  IP Mask:      " + row.ipMask + "\n";
     text += "  Gateway:      " + row.gateway + "\n";

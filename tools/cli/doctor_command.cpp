@@ -1,9 +1,12 @@
 #include "tools/cli/doctor_command.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "commission/linux_network_facts.h"
 #include "commission/network_text.h"
+#include "commission/terminal_text.h"
 #include "link/mac_text.h"
 #include "tools/cli/cli_output.h"
 #include "tools/cli/waiting_adapter_locks.h"
@@ -65,13 +68,19 @@ std::string doctorOutput(const DoctorRequest& request, const std::vector<commiss
   }
   std::string text = commission::findingsText(findings);
   if (probe && probe->outcome == SegmentProbeOutcome::Answered) {
-    text += "\nProbe: " + commission::segmentProbeText(*probe) + "\n" + devicesText(probe->answers);
+    text += "\nProbe: " + commission::terminalText(commission::segmentProbeText(*probe)) + "\n" +
+            devicesText(probe->answers);
   }
   return text;
 }
 
 int doctorExitStatus(const std::vector<commission::Finding>& findings,
                      const std::optional<SegmentProbeResult>& probe, bool probeAsked) {
+  if (std::any_of(findings.begin(), findings.end(), [](const commission::Finding& finding) {
+        return finding.kind == commission::FindingKind::AdapterNotFound;
+      })) {
+    return kExitBadArguments;
+  }
   const bool problem = commission::worstSeverity(findings) == commission::Severity::Problem;
   const bool probeFailed = probeAsked && (!probe || probe->outcome != SegmentProbeOutcome::Answered);
   return problem || probeFailed ? kExitFailed : kExitDone;
@@ -80,6 +89,11 @@ int doctorExitStatus(const std::vector<commission::Finding>& findings,
 int runDoctor(const DoctorRequest& request, CliPorts& ports) {
   const std::vector<commission::Finding> findings =
       commission::checkNetwork(commission::gatherNetworkFacts(), request.adapter);
+  if (doctorExitStatus(findings, std::nullopt, false) == kExitBadArguments) {
+    ports.terminal.err << "netvell-cli: no network adapter named " << commission::terminalText(*request.adapter)
+                       << "\n";
+    return kExitBadArguments;
+  }
   std::optional<SegmentProbeResult> probe;
   if (request.probe) {
     if (commission::worstSeverity(findings) == commission::Severity::Problem) {
@@ -90,7 +104,7 @@ int runDoctor(const DoctorRequest& request, CliPorts& ports) {
       probe = commission::probeSegment({ports.manager, queue, ports.tables, locks}, *request.adapter,
                                        std::chrono::milliseconds(kDefaultWaitMs));
       if (probe->outcome != SegmentProbeOutcome::Answered) {
-        ports.terminal.err << "netvell-cli: " << commission::segmentProbeText(*probe) << "\n";
+        ports.terminal.err << "netvell-cli: " << commission::terminalText(commission::segmentProbeText(*probe)) << "\n";
       }
     }
   }

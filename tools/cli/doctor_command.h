@@ -15,7 +15,8 @@ int runDoctor(const DoctorRequest& request, CliPorts& ports);
 std::string doctorOutput(const DoctorRequest& request, const std::vector<commission::Finding>& findings,
                          const std::optional<commission::SegmentProbeResult>& probe);
 
-// 0 when no finding is a problem and a probe that was asked for went out, else 1.
+// 0 when no finding is a problem and a probe that was asked for went out, else 1; 2 when the
+// asked adapter does not exist (a bad argument: nothing is printed but that).
 int doctorExitStatus(const std::vector<commission::Finding>& findings,
                      const std::optional<commission::SegmentProbeResult>& probe, bool probeAsked);
 

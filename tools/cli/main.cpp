@@ -1,14 +1,18 @@
 // netvell-cli: the command-line front end of the device link, for terminals and scripts.
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 
 #include "assign/linux_adapter_locks.h"
 #include "link/linux_ports.h"
 #include "link/xport_manager.h"
 #include "tools/cli/cli_commands.h"
+#include "tools/cli/linux_output_buffer.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommandLine(int argc, char** argv) {
   using namespace netvell;
   const cli::ParsedCommandLine parsed =
       cli::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -24,4 +28,18 @@ int main(int argc, char** argv) {
                           linuxReachabilityProbe(), link.clock, terminal, STDERR_FILENO,
                           defaultSettingFiles(), adapterLocks, link.sockets,
                           ::isatty(STDERR_FILENO) == 1});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed output is a failed write, not the end of the process: a plan run whose table
+  // goes into `head` still writes every device and keeps its history.
+  std::signal(SIGPIPE, SIG_IGN);
+  netvell::cli::OutputBuffer output(STDOUT_FILENO);
+  std::streambuf* const standard = std::cout.rdbuf(&output);
+  const int status = runCommandLine(argc, argv);
+  std::cout.flush();
+  std::cout.rdbuf(standard);
+  return netvell::cli::statusAfterOutput(status, output.failure(), std::cerr);
 }

@@ -1,18 +1,20 @@
 #include "tools/cli/plan_commands.h"
 
 #include <algorithm>
-#include <fstream>
+#include <chrono>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "commission/address_range.h"
 #include "commission/free_addresses.h"
 #include "commission/history.h"
 #include "commission/linux_device_field.h"
+#include "commission/linux_text_file.h"
 #include "commission/plan_runner.h"
 #include "commission/run_history.h"
+#include "commission/run_id.h"
 #include "commission/run_report.h"
+#include "commission/terminal_text.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
 #include "tools/cli/adapter_session.h"
@@ -27,32 +29,34 @@ namespace {
 using commission::PlanRow;
 using commission::RowOutcome;
 using commission::RowStatus;
+using commission::terminalText;
 
 constexpr const char* kProgramName = "netvell-cli";
 
 // The plan file's text, or nothing after saying why it cannot be read.
 std::optional<std::string> readPlanText(const std::string& file, std::ostream& err) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    err << "netvell-cli: the plan file " << file << " cannot be read\n";
+  commission::TextFile read = commission::readTextFile(file);
+  if (read.outcome != commission::FileRead::Read) {
+    err << "netvell-cli: the plan file " << terminalText(file) << " cannot be read: "
+        << terminalText(commission::textFileReason(read)) << "\n";
     return std::nullopt;
   }
-  return text.str();
+  return std::move(read.text);
 }
 
-// The file read as a plan, every problem said on `err`; nothing when the file cannot be
-// read or holds no row that could be checked.
+// The file read as a plan, every problem and note said on `err`; nothing when the file
+// cannot be read or holds no row that could be checked.
 std::optional<commission::ParsedPlan> loadPlan(const std::string& file, std::ostream& err) {
   const std::optional<std::string> text = readPlanText(file, err);
   if (!text) return std::nullopt;
   commission::ParsedPlan parsed = commission::parsePlan(*text);
-  for (const commission::PlanProblem& problem : parsed.problems) {
-    err << "netvell-cli: " << commission::planProblemText(file, problem) << "\n";
+  for (const auto* said : {&parsed.notes, &parsed.problems}) {
+    for (const commission::PlanProblem& problem : *said) {
+      err << "netvell-cli: " << terminalText(commission::planProblemText(file, problem)) << "\n";
+    }
   }
   if (parsed.rows.empty()) {
-    if (parsed.problems.empty()) err << "netvell-cli: the plan file " << file << " has no rows\n";
+    if (parsed.problems.empty()) err << "netvell-cli: the plan file " << terminalText(file) << " has no rows\n";
     return std::nullopt;
   }
   return parsed;
@@ -74,7 +78,12 @@ struct OpenAdapter {
 };
 
 void sayQueryFailed(const std::string& adapter, const std::string& detail, std::ostream& err) {
-  err << "netvell-cli: the discovery query could not be sent on " << adapter << ": " << detail << "\n";
+  err << "netvell-cli: the discovery query could not be sent on " << terminalText(adapter) << ": "
+      << terminalText(detail) << "\n";
+}
+
+std::chrono::milliseconds since(Clock::TimePoint start, Clock& clock) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start);
 }
 
 std::size_t countOf(const std::vector<RowOutcome>& outcomes, RowStatus status) {
@@ -90,11 +99,24 @@ bool recordHistory(const std::vector<PlanRow>& rows, const std::vector<RowOutcom
   if (entries.empty()) return true;
   const std::optional<std::string> failure = commission::appendHistory(commission::historyPath(), entries);
   if (!failure) return true;
-  err << "netvell-cli: the history could not be written: " << *failure << "\n";
+  err << "netvell-cli: the history could not be written: " << terminalText(*failure) << "\n";
   return false;
 }
 
 }  // namespace
+
+commission::RunnerLimits runnerLimits(const PlanCheckRequest& request) {
+  commission::RunnerLimits limits;
+  limits.discoveryWait = std::chrono::milliseconds(request.waitMs);
+  return limits;
+}
+
+commission::RunnerLimits runnerLimits(const PlanRunRequest& request) {
+  commission::RunnerLimits limits;
+  limits.discoveryWait = std::chrono::milliseconds(request.waitMs);
+  limits.verifyBound = std::chrono::seconds(request.verifySeconds);
+  return limits;
+}
 
 int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
   std::ostream& err = ports.terminal.err;
@@ -116,7 +138,7 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
     taken.insert(answer.address);
   }
   if (devices.empty()) {
-    err << "netvell-cli: no device answered on " << request.adapter << "\n";
+    err << "netvell-cli: no device answered on " << terminalText(request.adapter) << "\n";
     return kExitFailed;
   }
 
@@ -152,6 +174,8 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
 }
 
 int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
+  const std::string runId = commission::newRunId();
+  const Clock::TimePoint start = ports.clock.now();
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
   if (!parsed) return kExitBadArguments;
@@ -162,15 +186,18 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
                   parsed->rows,
                   {RowStatus::Ready, RowStatus::NotFound, RowStatus::Conflict, RowStatus::Invalid});
   table.heading();
-  commission::PlanRunner runner(*open.field, ports.clock, {},
+  commission::PlanRunner runner(*open.field, ports.clock, runnerLimits(request),
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
   const commission::PlanResult result = runner.check(parsed->rows);
-  table.finish();
+  const commission::RunStamp run{runId, since(start, ports.clock)};
+  table.finish(run.elapsed);
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);
     return kExitFailed;
   }
-  if (request.json) ports.terminal.out << commission::runReportJson(request.adapter, parsed->rows, result.rows) << std::flush;
+  if (request.json) {
+    ports.terminal.out << commission::runReportJson(run, request.adapter, parsed->rows, result.rows) << std::flush;
+  }
   // A plan that `plan run` would refuse is told apart from one whose devices are not ready.
   if (!parsed->problems.empty()) return kExitBadArguments;
   return countOf(result.rows, RowStatus::Ready) == result.rows.size() ? kExitDone : kExitFailed;
@@ -181,17 +208,19 @@ int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, s
   if (!text) return kExitBadArguments;
   const commission::ReportPlan report = commission::planFromRunReport(*text);
   if (report.outcome != commission::ReportRead::Read) {
-    err << "netvell-cli: " << request.file << " is not a plan run's report: " << report.detail << "\n";
+    err << "netvell-cli: " << terminalText(request.file) << " is not a plan run's report: " << report.detail << "\n";
     return kExitBadArguments;
   }
   for (const commission::PlanProblem& problem : report.plan.problems) {
-    err << "netvell-cli: " << commission::planProblemText(request.file, problem) << "\n";
+    err << "netvell-cli: " << terminalText(commission::planProblemText(request.file, problem)) << "\n";
   }
   out << commission::planCsv(report.plan.rows) << std::flush;
   return report.plan.problems.empty() ? kExitDone : kExitBadArguments;
 }
 
 int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
+  const std::string runId = commission::newRunId();
+  const Clock::TimePoint start = ports.clock.now();
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
   if (!parsed) return kExitBadArguments;
@@ -213,9 +242,7 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   PlanTable table(request.json ? nullptr : &ports.terminal.out, ports.progressLine ? &err : nullptr,
                   rows, settled);
   table.heading();
-  commission::RunnerLimits limits;
-  limits.verifyBound = std::chrono::seconds(request.verifySeconds);
-  commission::PlanRunner runner(*open.field, ports.clock, limits,
+  commission::PlanRunner runner(*open.field, ports.clock, runnerLimits(request),
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
 
   bool refused = false;
@@ -240,7 +267,8 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   commission::RunChoices choices;
   choices.confirm = confirm;
   const commission::PlanResult result = runner.run(*plan, stopping.get_token(), choices);
-  table.finish();
+  const commission::RunStamp run{runId, since(start, ports.clock)};
+  table.finish(run.elapsed);
   if (result.end == commission::PlanEnd::Stopped) {
     err << "netvell-cli: stopped; every device that got its first record also got the second, "
            "and nothing was verified\n";
@@ -249,7 +277,9 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
     sayQueryFailed(request.adapter, result.detail, err);
     return kExitFailed;
   }
-  if (request.json) ports.terminal.out << commission::runReportJson(request.adapter, rows, result.rows) << std::flush;
+  if (request.json) {
+    ports.terminal.out << commission::runReportJson(run, request.adapter, rows, result.rows) << std::flush;
+  }
   if (result.end == commission::PlanEnd::Declined && !refused) {
     err << "netvell-cli: not confirmed; nothing was written\n";
   }

@@ -1,7 +1,9 @@
 #include "tools/cli/plan_table.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdio>
+
+#include "commission/terminal_text.h"
 
 namespace netvell::cli {
 
@@ -10,6 +12,7 @@ namespace {
 using commission::PlanRow;
 using commission::RowOutcome;
 using commission::RowStatus;
+using commission::terminalText;
 
 constexpr std::size_t kLongestLabelShown = 24;
 
@@ -26,20 +29,31 @@ std::string planTableHeading(std::size_t labelWidth) {
 }
 
 std::string planTableLine(const PlanRow& row, const RowOutcome& outcome, std::size_t labelWidth) {
-  std::string line = padded(std::to_string(row.line), 5) + padded(row.cells.label, labelWidth) +
-                     padded(row.cells.mac, 17) + padded(outcome.foundAt.value_or("-"), 15) +
-                     padded(row.cells.ip, 15) + padded(commission::rowStatusWord(outcome.status), 20) +
-                     outcome.detail;
+  std::string line = padded(std::to_string(row.line), 5) + padded(terminalText(row.cells.label), labelWidth) +
+                     padded(terminalText(row.cells.mac), 17) + padded(outcome.foundAt.value_or("-"), 15) +
+                     padded(terminalText(row.cells.ip), 15) + padded(commission::rowStatusWord(outcome.status), 20) +
+                     terminalText(outcome.detail);
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 
+std::string planSummaryLine(const std::vector<RowOutcome>& outcomes, std::chrono::milliseconds elapsed) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(elapsed.count()) / 1000.0);
+  std::string line = std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " row" : " rows") + " in " +
+                     seconds + " s";
+  std::string counts;
+  for (const auto& [status, count] : commission::statusCounts(outcomes)) {
+    counts += (counts.empty() ? ": " : ", ") + std::to_string(count) + " " + commission::rowStatusWord(status);
+  }
+  return line + counts;
+}
+
 PlanTable::PlanTable(std::ostream* out, std::ostream* progress, const std::vector<PlanRow>& rows,
                      std::vector<RowStatus> settled)
-    : out_(out), progress_(progress), rows_(rows), settled_(std::move(settled)),
-      outcomes_(rows.size()), printed_(rows.size(), false) {
+    : out_(out), progress_(progress), rows_(rows), settled_(std::move(settled)), outcomes_(rows.size()) {
   for (const PlanRow& row : rows) {
-    labelWidth_ = std::max(labelWidth_, std::min(row.cells.label.size(), kLongestLabelShown));
+    labelWidth_ = std::max(labelWidth_, std::min(terminalText(row.cells.label).size(), kLongestLabelShown));
   }
 }
 
@@ -47,24 +61,25 @@ void PlanTable::heading() {
   if (out_ != nullptr) *out_ << planTableHeading(labelWidth_) << "\n" << std::flush;
 }
 
+bool PlanTable::isSettled(const RowOutcome& outcome) const {
+  return std::find(settled_.begin(), settled_.end(), outcome.status) != settled_.end();
+}
+
 void PlanTable::update(std::size_t row, const RowOutcome& outcome) {
   outcomes_[row] = outcome;
-  if (!printed_[row] &&
-      std::find(settled_.begin(), settled_.end(), outcome.status) != settled_.end()) {
-    printRow(row);
-  }
+  // A row settled early waits for those before it: the table stays in plan order.
+  while (printed_ < rows_.size() && isSettled(outcomes_[printed_])) printRow(printed_);
   drawProgress();
 }
 
-void PlanTable::finish() {
-  for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (!printed_[row]) printRow(row);
-  }
+void PlanTable::finish(std::chrono::milliseconds elapsed) {
+  while (printed_ < rows_.size()) printRow(printed_);
   clearProgress();
+  if (out_ != nullptr) *out_ << "\n" << planSummaryLine(outcomes_, elapsed) << "\n" << std::flush;
 }
 
 void PlanTable::printRow(std::size_t row) {
-  printed_[row] = true;
+  printed_ = row + 1;
   if (out_ == nullptr) return;
   clearProgress();
   *out_ << planTableLine(rows_[row], outcomes_[row], labelWidth_) << "\n" << std::flush;
@@ -72,10 +87,8 @@ void PlanTable::printRow(std::size_t row) {
 
 void PlanTable::drawProgress() {
   if (progress_ == nullptr) return;
-  std::map<RowStatus, std::size_t> counts;
-  for (const RowOutcome& outcome : outcomes_) ++counts[outcome.status];
   std::string line;
-  for (const auto& [status, count] : counts) {
+  for (const auto& [status, count] : commission::statusCounts(outcomes_)) {
     line += (line.empty() ? "" : ", ") + commission::rowStatusWord(status) + " " + std::to_string(count);
   }
   *progress_ << "\r\033[K" << line << std::flush;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -10,8 +11,9 @@
 
 namespace netvell::cli {
 
-// The table of a plan check or run for people: a heading, then one line per row, printed
-// when the row is settled, so that the table fills as the run goes on. On a terminal a
+// The table of a plan check or run for people: a heading, then one line per row in plan
+// order, each printed as soon as it and every row before it are settled, so that the table
+// fills as the run goes on; at the end a line that counts the rows by status. On a terminal a
 // progress line on stderr counts the rows by status; it is cleared before each table line.
 // Used by the thread that runs the plan.
 class PlanTable {
@@ -25,12 +27,14 @@ class PlanTable {
   void clearProgress();
   // A row's status changed.
   void update(std::size_t row, const commission::RowOutcome& outcome);
-  // Prints the rows that were never settled, in plan order, and clears the progress line.
-  void finish();
+  // Prints the rows not printed yet, in plan order, and the summary of a command that took
+  // `elapsed`; clears the progress line.
+  void finish(std::chrono::milliseconds elapsed);
 
   const std::vector<commission::RowOutcome>& outcomes() const { return outcomes_; }
 
  private:
+  bool isSettled(const commission::RowOutcome& outcome) const;
   void printRow(std::size_t row);
   void drawProgress();
 
@@ -39,14 +43,18 @@ class PlanTable {
   const std::vector<commission::PlanRow>& rows_;
   std::vector<commission::RowStatus> settled_;
   std::vector<commission::RowOutcome> outcomes_;
-  std::vector<bool> printed_;
+  std::size_t printed_ = 0;  // the rows before this one are printed
   std::size_t labelWidth_ = 5;
   bool progressShown_ = false;
 };
 
 // One line of the table for a row (no line feed), with the label column `labelWidth` wide.
+// The cells are shown with their control characters escaped.
 std::string planTableLine(const commission::PlanRow& row, const commission::RowOutcome& outcome,
                           std::size_t labelWidth);
 std::string planTableHeading(std::size_t labelWidth);
+// "20 rows in 7.1 s: 18 confirmed, 2 not-seen" (no line feed).
+std::string planSummaryLine(const std::vector<commission::RowOutcome>& outcomes,
+                            std::chrono::milliseconds elapsed);
 
 }  // namespace netvell::cli

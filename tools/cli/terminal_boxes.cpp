@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "commission/terminal_text.h"
+
 namespace netvell::cli {
 
 namespace {
 
 constexpr int kAttempts = 3;
 
+// A box's text may carry an adapter's alias or a system's text: shown, not obeyed.
 void writeBoxText(std::ostream& stream, const std::string& text) {
-  stream << text;
+  stream << commission::terminalLines(text);
   if (text.empty() || text.back() != '\n') stream << '\n';
   stream.flush();
 }

@@ -1,12 +1,14 @@
 #include "tools/cli/waiting_adapter_locks.h"
 
+#include "commission/terminal_text.h"
+
 namespace netvell::cli {
 
 AdapterLockResult WaitingAdapterLocks::tryLock(const std::string& adapterId) {
   AdapterLockResult result = locks_.tryLock(adapterId);
   if (result.outcome != AdapterLockOutcome::Busy) return result;
 
-  err_ << "netvell-cli: network adapter " << adapterId
+  err_ << "netvell-cli: network adapter " << commission::terminalText(adapterId)
        << " is in use by another program; waiting up to " << kPatience.count() / 1000
        << " s\n" << std::flush;
   const Clock::TimePoint deadline = clock_.now() + kPatience;

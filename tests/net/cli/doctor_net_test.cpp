@@ -86,12 +86,11 @@ TEST_F(DoctorNetTest, TheProbeListsWhoAnsweredItsOneQuery) {
   EXPECT_TRUE(heard("b.log").empty()) << "only the asked adapter's segment";
 }
 
-TEST_F(DoctorNetTest, AProblemWithTheAskedAdapterFailsWithoutAQuery) {
+TEST_F(DoctorNetTest, AnAdapterThatDoesNotExistIsABadArgument) {
   const CliRun run = runCli({"doctor", "--adapter", "no-such", "--probe"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("problem  no-such: There is no adapter named no-such."), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("The discovery query was not sent: the check found a problem."), std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "netvell-cli: no network adapter named no-such\n");
 }
 
 }  // namespace

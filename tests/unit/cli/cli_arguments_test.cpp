@@ -107,6 +107,11 @@ TEST(CliArgumentsTest, ReadsThePlanCommandsHistoryAndVerify) {
   EXPECT_EQ(std::get<PlanRunRequest>(parseCommandLine({"plan", "run", "p.csv", "--adapter", "x"}).request)
                 .verifySeconds,
             15);
+  EXPECT_EQ(run.waitMs, 2000);
+  EXPECT_EQ(std::get<PlanRunRequest>(parseCommandLine({"plan", "run", "p.csv", "--adapter", "x", "--wait", "750"})
+                                         .request)
+                .waitMs,
+            750);
 
   parsed = parseCommandLine({"plan", "from-report", "run.json"});
   ASSERT_EQ(parsed.error, "");
@@ -116,6 +121,11 @@ TEST(CliArgumentsTest, ReadsThePlanCommandsHistoryAndVerify) {
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(std::get<PlanCheckRequest>(parsed.request).file, "p.csv");
   EXPECT_FALSE(std::get<PlanCheckRequest>(parsed.request).json);
+  EXPECT_EQ(std::get<PlanCheckRequest>(parsed.request).waitMs, 2000);
+  EXPECT_EQ(std::get<PlanCheckRequest>(
+                parseCommandLine({"plan", "check", "p.csv", "--wait=0", "--adapter", "lab-a"}).request)
+                .waitMs,
+            0);
 
   parsed = parseCommandLine({"plan", "make", "--adapter", "lab-a", "--model", "Velmar K-3320-11",
                              "--first-ip", "10.0.0.10", "--mask", "255.255.255.0", "--gateway",
@@ -133,6 +143,8 @@ TEST(CliArgumentsTest, ReadsThePlanCommandsHistoryAndVerify) {
 
   EXPECT_FALSE(std::get<AssignRequest>(parseCommandLine(assignLine()).request).verifySeconds);
   EXPECT_EQ(std::get<AssignRequest>(parseCommandLine(assignLine({"--verify", "600"})).request).verifySeconds, 600);
+  // As for plan run, 0 means not verified.
+  EXPECT_FALSE(std::get<AssignRequest>(parseCommandLine(assignLine({"--verify", "0"})).request).verifySeconds);
 }
 
 TEST(CliArgumentsTest, HelpWinsOverEverythingElseOnItsLine) {
@@ -216,6 +228,10 @@ TEST(CliArgumentsTest, BadArgumentsSayWhatIsWrong) {
            Row{"plan without adapter", {"plan", "check", "p.csv"}, "--adapter is required", "plan"},
            Row{"check takes no verify", {"plan", "check", "p.csv", "--adapter", "x", "--verify", "1"},
                "unknown option '--verify'", "plan"},
+           Row{"check waits too long", {"plan", "check", "p.csv", "--adapter", "x", "--wait", "60001"},
+               "--wait: '60001' is not a number of milliseconds", "plan"},
+           Row{"run waits not a number", {"plan", "run", "p.csv", "--adapter", "x", "--wait", "2s"}, "--wait: '2s'",
+               "plan"},
            Row{"make takes no file", {"plan", "make", "p.csv"}, "unexpected argument 'p.csv'", "plan"},
            Row{"make without model", {"plan", "make", "--adapter", "x", "--first-ip", "10.0.0.2"},
                "--model is required", "plan"},

@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "keyword/advanced_keyword.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/fake_adapter_locks.h"
@@ -18,6 +20,7 @@
 #include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/unit/keyword/temp_folder.h"
+#include "tools/cli/plan_commands.h"
 
 // The commands on a real XportManager over fakes: no datagram leaves the process.
 namespace netvell::cli {
@@ -300,10 +303,79 @@ TEST_F(CliCommandsTest, DiscoverListsTheDevicesThatAnswered) {
   EXPECT_EQ(out_.str(), "{\"adapter\": \"LAN 1\", \"devices\": []}\n");
 }
 
-TEST_F(CliCommandsTest, DiscoverOnAnUnknownAdapterSendsNothing) {
-  EXPECT_EQ(run({"discover", "--adapter", "LAN 7"}), 1);
-  EXPECT_NE(err_.str().find("no adapter named 'LAN 7'"), std::string::npos) << err_.str();
-  EXPECT_TRUE(sent().empty());
+TEST_F(CliCommandsTest, AnAdapterThatDoesNotExistIsABadArgumentOfEveryCommand) {
+  folder_.write("plan.csv", "model,mac,ip,mask,gateway\n");
+  for (const std::vector<std::string>& line : {
+           std::vector<std::string>{"discover", "--adapter", "LAN 7"},
+           assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 7", "--yes"}),
+           std::vector<std::string>{"plan", "make", "--adapter", "LAN 7", "--model", "Velmar K-3320-11", "--first-ip",
+                                    "10.0.1.50", "--mask", "255.255.255.0", "--gateway", "10.0.1.254"},
+           std::vector<std::string>{"plan", "check", folder_.path("plan.csv"), "--adapter", "LAN 7"},
+           std::vector<std::string>{"plan", "run", folder_.path("plan.csv"), "--adapter", "LAN 7", "--yes"},
+       }) {
+    SCOPED_TRACE(line[0] + " " + line[1]);
+    err_.str("");
+    EXPECT_EQ(run(line), 2);
+    EXPECT_EQ(err_.str(), "netvell-cli: no network adapter named LAN 7\n");
+    EXPECT_EQ(probe_.calls, 0) << "not even the address check";
+    EXPECT_EQ(fake_.createdCount(), 0u);
+  }
+  // Shown, not obeyed.
+  err_.str("");
+  EXPECT_EQ(run({"discover", "--adapter", "LAN\x1b[2J"}), 2);
+  EXPECT_EQ(err_.str(), "netvell-cli: no network adapter named LAN\\x1b[2J\n");
+  err_.str("");
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "\x1b[2J"}), 2);
+  EXPECT_EQ(err_.str().substr(0, err_.str().find('\n')), "netvell-cli: unexpected argument '\\x1b[2J'");
+}
+
+TEST_F(CliCommandsTest, PlanCheckReadsASpreadsheetExportAndEndsWithASummary) {
+  folder_.write("plan.csv",
+                "label;model;mac;ip;mask;gateway;notes\r"
+                "door;Velmar K-3320-11;00-20-4A-12-34-56;10.0.1.50;255.255.255.0;10.0.1.254;new\r");
+  EXPECT_EQ(run({"plan", "check", folder_.path("plan.csv"), "--adapter", "LAN 1", "--wait", "0"}), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "netvell-cli: " + folder_.path("plan.csv") +
+                            ":1: column notes: not a column of a plan; its cells are ignored\n");
+  const std::string table = out_.str();
+  EXPECT_NE(table.find("\n2      door   00-20-4A-12-34-56  10.0.1.77        10.0.1.50        ready\n\n1 row in "),
+            std::string::npos)
+      << table;
+  EXPECT_EQ(table.substr(table.size() - 12), " s: 1 ready\n") << table;
+
+  out_.str("");
+  EXPECT_EQ(run({"plan", "check", folder_.path("plan.csv"), "--adapter", "LAN 1", "--wait", "0", "--json"}), 0);
+  const auto report = nlohmann::json::parse(out_.str());
+  EXPECT_EQ(report.at("run").get<std::string>().size(), 23u) << report;
+  EXPECT_EQ(report.at("summary").at("counts"), nlohmann::json::parse(R"({"ready": 1})"));
+  EXPECT_TRUE(report.at("summary").at("seconds").is_number());
+}
+
+TEST(PlanRunnerLimitsTest, DiscoveryWaitAndVerificationComeFromTheOptions) {
+  PlanCheckRequest check;
+  check.waitMs = 750;
+  EXPECT_EQ(runnerLimits(check).discoveryWait, std::chrono::milliseconds(750));
+  PlanRunRequest run;
+  run.waitMs = 0;
+  run.verifySeconds = 30;
+  EXPECT_EQ(runnerLimits(run).discoveryWait, std::chrono::milliseconds(0));
+  EXPECT_EQ(runnerLimits(run).verifyBound, std::chrono::seconds(30));
+}
+
+TEST_F(CliCommandsTest, PlanFilesThatCannotBeReadAreSaidWithTheReason) {
+  struct Row {
+    const char* name;
+    std::string file;
+    std::string reason;
+  };
+  for (const Row& row : {Row{"a folder", folder_.path(), "it is a folder"},
+                         Row{"missing", folder_.path("gone.csv"), "No such file or directory"},
+                         Row{"a device without end", "/dev/zero", "it is larger than 32 MiB"}}) {
+    SCOPED_TRACE(row.name);
+    err_.str("");
+    EXPECT_EQ(run({"plan", "check", row.file, "--adapter", "LAN 1"}), 2);
+    EXPECT_EQ(err_.str(), "netvell-cli: the plan file " + row.file + " cannot be read: " + row.reason + "\n");
+  }
+  EXPECT_EQ(fake_.createdCount(), 0u);
 }
 
 TEST_F(CliCommandsTest, DiscoverLocksItsAdapterBeforeTheQueryAndReleasesIt) {

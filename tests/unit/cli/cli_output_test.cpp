@@ -51,6 +51,19 @@ TEST(CliOutputTest, AdaptersAreTheOfferedOnesWithTheirFriendlyNames) {
             "\n");
 }
 
+// An alias is set by whoever administers the machine; on a terminal it is shown, not obeyed.
+TEST(CliOutputTest, TextShowsTheAdaptersNamesWithControlsEscaped) {
+  AdapterRow row;
+  row.friendlyName = "LAN\x1b[2J 2";
+  row.systemName = "eth1";
+  row.description = "line\nbreak";
+  const std::string printed = adaptersText({row});
+  EXPECT_EQ(printed.substr(0, printed.find("  IP Address")),
+            "LAN\\x1b[2J 2\n  System name:  eth1\n  Description:  line\\nbreak\n");
+  EXPECT_EQ(nlohmann::json::parse(adaptersJson({row})).at("adapters").at(0).at("name"), "LAN\x1b[2J 2")
+      << "JSON keeps the name; its own escaping covers it";
+}
+
 // An interface alias may hold any bytes; what --json prints must still parse, with each
 // broken sequence shown as U+FFFD and the valid text around it kept.
 TEST(CliOutputTest, JsonReplacesBytesThatAreNotUtf8) {

@@ -79,6 +79,8 @@ TEST(DoctorOutputTest, ProblemsAndProbesThatDidNotGoOutFail) {
                                        finding(Severity::Note, FindingKind::PortUnknown, std::nullopt)};
   std::vector<Finding> problem = warned;
   problem.push_back(finding(Severity::Problem, FindingKind::NoAdapter, std::nullopt));
+  const std::vector<Finding> unknownAdapter = {finding(Severity::Problem, FindingKind::AdapterNotFound, "nope"),
+                                               finding(Severity::Ok, FindingKind::PortFree, std::nullopt)};
   SegmentProbeResult busy = answered({});
   busy.outcome = SegmentProbeOutcome::AdapterBusy;
   struct Row {
@@ -92,7 +94,8 @@ TEST(DoctorOutputTest, ProblemsAndProbesThatDidNotGoOutFail) {
                          Row{"a problem", problem, std::nullopt, false, kExitFailed},
                          Row{"nobody answered", warned, answered({}), true, kExitDone},
                          Row{"adapter busy", warned, busy, true, kExitFailed},
-                         Row{"not sent for a problem", problem, std::nullopt, true, kExitFailed}}) {
+                         Row{"not sent for a problem", problem, std::nullopt, true, kExitFailed},
+                         Row{"no adapter of the asked name", unknownAdapter, std::nullopt, true, kExitBadArguments}}) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(doctorExitStatus(row.findings, row.probe, row.probeAsked), row.status);
   }

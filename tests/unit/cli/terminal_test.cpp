@@ -38,6 +38,14 @@ TEST(TerminalBoxesTest, EachKindOfBoxGoesToItsStream) {
             "Device Not Found!\nNetwork error!\nError broadcasting to the clients\n");
 }
 
+TEST(TerminalBoxesTest, ABoxShowsTheOutsideTextInItNotObeysIt) {
+  Streams streams;
+  TerminalMessageBoxes boxes(streams.terminal(), true);
+  EXPECT_EQ(boxes.show("Do you want to use this network-adapter?\n\nLAN\x1b]0;owned\x07 1\n", BoxType::Question),
+            kIdYes);
+  EXPECT_EQ(streams.err.str(), "Do you want to use this network-adapter?\n\nLAN\\x1b]0;owned\\x07 1\n[y/N] y (--yes)\n");
+}
+
 TEST(TerminalBoxesTest, QuestionsAreAnsweredByYesFlagTerminalOrNo) {
   struct Row {
     const char* name;

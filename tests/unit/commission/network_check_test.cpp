@@ -637,6 +637,26 @@ TEST(NetworkCheck, UnreadableTablesStillCheckPortAndEcho) {
   EXPECT_EQ(worstSeverity(findings), Severity::Problem);
 }
 
+TEST(NetworkCheck, NoAdapterWithAnIpv4AddressIsAProblemOfTheMachine) {
+  Machine machine;
+  machine.link(2, "eth0");
+  machine.link(3, "eth1", kEthernetUp & ~std::uint32_t{IFF_UP | IFF_LOWER_UP | IFF_RUNNING});
+
+  const std::vector<Finding> findings = machine.check();
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings.front().kind, FindingKind::NoAdapterWithIpv4) << "the machine's findings come first";
+  EXPECT_EQ(findings.front().severity, Severity::Problem);
+  EXPECT_EQ(findings.front().adapter, std::nullopt);
+  EXPECT_EQ(findingWords(findings.front()).found, "No adapter has an IPv4 address.");
+  EXPECT_EQ(only(findings, FindingKind::NoIpv4Address).severity, Severity::Note) << "the adapter's own stays a note";
+
+  // Asked for, the adapter's missing address is the problem itself.
+  EXPECT_TRUE(ofKind(machine.check(std::string("eth0")), FindingKind::NoAdapterWithIpv4).empty());
+  // An address on any adapter, even a down one, is something to search from once it is up.
+  machine.address(3, "10.0.0.5", 24);
+  EXPECT_TRUE(ofKind(machine.check(), FindingKind::NoAdapterWithIpv4).empty());
+}
+
 // ---- Words ----
 
 // A machine on which every check finds something.
@@ -659,6 +679,9 @@ Machine troubledMachine() {
 TEST(NetworkText, EveryFindingHasWordsAndAStableKindName) {
   std::vector<Finding> findings = troubledMachine().check();
   for (const Finding& finding : checkNetwork(Machine().facts, std::string("nope"))) findings.push_back(finding);
+  Machine unaddressed;
+  unaddressed.link(2, "eth0");
+  for (const Finding& finding : unaddressed.check()) findings.push_back(finding);
   Machine ready;
   ready.ethernet(2, "eth0", "10.0.0.5", 24);
   for (const Finding& finding : ready.check()) findings.push_back(finding);
@@ -737,6 +760,16 @@ TEST(NetworkText, JsonShape) {
   EXPECT_EQ(byKind("echo-unavailable", nullptr).at("details"), nlohmann::json::parse(R"({"pingGroupRange": [1, 0]})"));
   EXPECT_EQ(byKind("default-route-through-tunnel", nullptr).at("details").at("prefixLength"), 1);
   EXPECT_EQ(byKind("adapter-down", "eth2").at("severity"), "note");
+}
+
+TEST(NetworkText, NamesFromTheSystemCannotSteerTheTerminal) {
+  Machine machine;
+  machine.ethernet(2, "eth\x1b[2J", "10.0.0.5", 24);
+  machine.facts.portSockets->push_back(PortSocket{raw(AF_INET, "0.0.0.0"), kUid, 6, {{4242, "evil\n\x1b]0;x\x07", false}}});
+  const std::string text = findingsText(machine.check());
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_NE(text.find("eth\\x1b[2J: Up, with link"), std::string::npos) << text;
+  EXPECT_NE(text.find("held by evil\\n\\x1b]0;x\\x07 (pid 4242)"), std::string::npos) << text;
 }
 
 TEST(NetworkText, JsonKeepsNamesThatAreNotUtf8Readable) {

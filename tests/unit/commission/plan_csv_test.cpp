@@ -24,8 +24,29 @@ TEST(PlanCsv, QuotedFieldsHoldSeparatorsQuotesAndLineEnds) {
   EXPECT_EQ(texts(records[3]), (std::vector<std::string>{"last", ""}));
   EXPECT_TRUE(records[3].fields[1].quoted);
   for (const CsvRecord& record : records) EXPECT_EQ(record.fault, CsvFault::None);
-  // A lone CR is text; the last line needs no line end.
-  EXPECT_EQ(texts(readCsvRecords("a\rb").front()), (std::vector<std::string>{"a\rb"}));
+}
+
+TEST(PlanCsv, LoneCrEndsALineAsLfAndCrlfDo) {
+  // Old spreadsheet exports end lines with CR alone; the last line needs no line end.
+  const auto records = readCsvRecords("a,b\rc,\"x\ry\"\r\nd\n\re");
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(texts(records[0]), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(texts(records[1]), (std::vector<std::string>{"c", "x\ry"}));
+  EXPECT_EQ(records[1].line, 2);
+  EXPECT_EQ(texts(records[2]), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(records[2].line, 4) << "the CR inside quotes counted as a line end";
+  EXPECT_EQ(texts(records[3]), (std::vector<std::string>{""}));
+  EXPECT_EQ(texts(records[4]), (std::vector<std::string>{"e"}));
+  EXPECT_EQ(records[4].line, 6);
+}
+
+TEST(PlanCsv, SemicolonSeparatesWhenAskedAndCommaIsThenText) {
+  const auto records = readCsvRecords("label;ip\n\"a;b\";1,5\n", ';');
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(texts(records[0]), (std::vector<std::string>{"label", "ip"}));
+  EXPECT_EQ(texts(records[1]), (std::vector<std::string>{"a;b", "1,5"}));
+  EXPECT_EQ(records[1].fault, CsvFault::None);
+  EXPECT_EQ(readCsvRecords("\"a\",b\n", ';').front().fault, CsvFault::TextAfterQuote);
 }
 
 TEST(PlanCsv, FaultsEndTheirRecordOnlyAndReadingGoesOn) {

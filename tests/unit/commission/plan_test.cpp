@@ -100,12 +100,15 @@ TEST(Plan, EachRuleOfARowNamesItsLineAndColumn) {
       {"unreadable mask", model + mac + "224.0.0.5,255.255.255.x,10.0.0.1\n",
        {{2, "mask", "not an address"}, {2, "ip", "multicast"}}},
       {"unreadable ip", model + mac + "192.168.1,255.255.255.0,224.0.0.1\n", {{2, "ip", "not an address"}}},
-      {"too few cells", "x,Velmar R-2210-11,00-20-4A-00-00-01\n", {{2, "", "3 cells where the header has 6"}}},
+      {"too few cells", "x,Velmar R-2210-11,00-20-4A-00-00-01\n",
+       {{2, "ip", "the row ends before this column (3 cells where the header has 6)"}}},
       {"too many cells", model + mac + "192.168.1.20,255.255.255.0,192.168.1.1,extra\n",
        {{2, "", "7 cells where the header has 6"}}},
-      {"quote in a plain cell", "x\"y,Velmar R-2210-11,00-20-4A-00-00-01,192.168.1.20,255.255.255.0,192.168.1.1\n",
-       {{2, "", "a quote inside a cell"}}},
-      {"unclosed quote", "\"x,Velmar R-2210-11\n", {{2, "", "not closed"}}},
+      {"quote in a plain cell", "x,Velmar R-2210-11,00-20\"4A-00-00-01,192.168.1.20,255.255.255.0,192.168.1.1\n",
+       {{2, "mac", "a quote inside a cell"}}},
+      {"text after a quoted cell", "x,\"Velmar R-2210-11\"y,00-20-4A-00-00-01,192.168.1.20,255.255.255.0,192.168.1.1\n",
+       {{2, "model", "text after the closing quote"}}},
+      {"unclosed quote", "\"x,Velmar R-2210-11\n", {{2, "label", "not closed"}}},
       {"not UTF-8, on the line of the byte", "\"two\nli\xFFnes\",Velmar R-2210-11,00-20-4A-00-00-01,192.168.1.20,255.255.255.0,192.168.1.1\n",
        {{3, "label", "not valid UTF-8"}}},
       {"same MAC-ID twice", rowText("00-20-4A-00-00-01", "192.168.1.20") + rowText("00-20-4A-00-00-02", "192.168.1.21") +
@@ -157,10 +160,6 @@ TEST(Plan, TheFileOrItsHeaderSaysWhatIsWrong) {
       {"header only", kHeader, {{0, "", "no rows"}}},
       {"no header", row + row, {{1, "", "not a header"}}},
       {"column missing", "label,model,ip,mask,gateway\n", {{1, "mac", "no such column"}}},
-      {"unknown column", "label,model,mac,ip,mask,gateway,notes\n" + row.substr(0, row.size() - 1) + ",n\n",
-       {{1, "notes", "unknown column \"notes\""}}},
-      {"unnamed column", "label,model,mac,ip,mask,gateway,\n" + row.substr(0, row.size() - 1) + ",\n",
-       {{1, "", "without a name"}}},
       {"column twice", "label,model,mac,ip,mask,gateway,IP\n" + row.substr(0, row.size() - 1) + ",192.168.1.30\n",
        {{1, "ip", "named twice"}}},
       {"header not UTF-8", "label,mo\xC0\x80" "del,mac\n", {{1, "", "not valid UTF-8"}}},
@@ -172,6 +171,66 @@ TEST(Plan, TheFileOrItsHeaderSaysWhatIsWrong) {
     expectProblems(parsed, file.problems);
     EXPECT_FALSE(validPlan(parsed));
   }
+}
+
+TEST(Plan, ColumnsOfOtherNamesArePassedOverWithANoteAndThePlanStaysValid) {
+  const std::string row = "x,Velmar R-2210-11,00-20-4A-00-00-01,192.168.1.20,255.255.255.0,192.168.1.1";
+  struct Row {
+    const char* name;
+    std::string text;
+    std::vector<Expected> notes;
+  };
+  const Row rows[] = {
+      {"notes and room", "Room,label,model,mac,ip,mask,gateway,notes\n101," + row + ",call \xff first\n",
+       {{1, "Room", "not a column of a plan; its cells are ignored"},
+        {1, "notes", "not a column of a plan; its cells are ignored"}}},
+      {"a column without a name", "label,model,mac,ip,mask,gateway,\n" + row + ",\n",
+       {{1, "", "column 7 has no name; its cells are ignored"}}},
+      {"a row without the passed-over cells at its end", "label,model,mac,ip,mask,gateway,notes\n" + row + "\n",
+       {{1, "notes", "ignored"}}},
+  };
+  for (const Row& file : rows) {
+    SCOPED_TRACE(file.name);
+    ParsedPlan parsed = parsePlan(file.text);
+    expectProblems(parsed, {});
+    ASSERT_TRUE(validPlan(parsed));
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    EXPECT_EQ(parsed.rows[0].cells.label, "x");
+    EXPECT_EQ(parsed.rows[0].ip, 0xC0A80114u);
+    parsed.problems = parsed.notes;
+    expectProblems(parsed, file.notes);
+  }
+  EXPECT_EQ(planProblemText("plan.csv", parsePlan("label,model,mac,ip,mask,gateway,notes\n" + row + "\n").notes.at(0)),
+            "plan.csv:1: column notes: not a column of a plan; its cells are ignored");
+}
+
+TEST(Plan, SpreadsheetExportsWithSemicolonsAndLoneCrs) {
+  const std::string row = "Velmar T-2210-11;00-20-4A-00-00-01;192.168.1.20;255.255.255.0;192.168.1.1";
+  struct Row {
+    const char* name;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"semicolons, CRLF", "model;mac;ip;mask;gateway\r\n" + row + "\r\n"},
+      {"semicolons, lone CR, a label with a comma", "label;model;mac;ip;mask;gateway\r\"hall, east\";" + row + "\r"},
+      {"semicolons after blank lines", "\n;;\nmodel;mac;ip;mask;gateway\n" + row + "\n"},
+      {"commas, lone CR", "model,mac,ip,mask,gateway\rVelmar T-2210-11,00-20-4A-00-00-01,192.168.1.20,255.255.255.0,"
+                          "192.168.1.1\r"},
+  };
+  for (const Row& file : rows) {
+    SCOPED_TRACE(file.name);
+    const ParsedPlan parsed = parsePlan(file.text);
+    expectProblems(parsed, {});
+    EXPECT_TRUE(parsed.notes.empty());
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    EXPECT_TRUE(parsed.rows[0].valid);
+    EXPECT_EQ(parsed.rows[0].gateway, 0xC0A80101u);
+  }
+  EXPECT_EQ(parsePlan("label;model;mac;ip;mask;gateway\r\"hall, east\";" + row + "\r").rows.at(0).cells.label,
+            "hall, east");
+  // Written back, a plan is separated by commas.
+  EXPECT_EQ(planCsv(parsePlan("model;mac;ip;mask;gateway\n" + row + "\n").rows).substr(0, 32),
+            "label,model,mac,ip,mask,gateway\n");
 }
 
 TEST(Plan, ColumnsInAnyOrderWithMarkCrlfQuotesAndBlankLines) {

@@ -16,7 +16,9 @@ TEST(RunReport, JsonHasTheReportsShapeWithValuesOrCellsAsWritten) {
   const std::vector<RowOutcome> outcomes = {
       {RowStatus::Confirmed, "169.254.7.9", std::nullopt, ""},
       {RowStatus::Invalid, std::nullopt, std::nullopt, "unknown model"}};
-  EXPECT_EQ(runReportJson("eth1", plan.rows, outcomes), R"({
+  EXPECT_EQ(runReportJson({"20261217T160409Z-3f9a1c", std::chrono::milliseconds(7093)}, "eth1", plan.rows, outcomes),
+            R"({
+  "run": "20261217T160409Z-3f9a1c",
   "adapter": "eth1",
   "rows": [
     {
@@ -43,7 +45,14 @@ TEST(RunReport, JsonHasTheReportsShapeWithValuesOrCellsAsWritten) {
       "status": "invalid",
       "detail": "unknown model"
     }
-  ]
+  ],
+  "summary": {
+    "counts": {
+      "invalid": 1,
+      "confirmed": 1
+    },
+    "seconds": 7.093
+  }
 }
 )");
 }
@@ -52,16 +61,17 @@ TEST(RunReport, RowsWithoutOutcomeArePendingAndBadBytesAreReplaced) {
   PlanRow row;
   row.line = 4;
   row.cells.label = "bad \xFF byte";
-  const std::string json = runReportJson("eth1", {row}, {});
+  const std::string json = runReportJson({"r", std::chrono::milliseconds(0)}, "eth1", {row}, {});
   EXPECT_NE(json.find("\"bad \xEF\xBF\xBD byte\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"status\": \"pending\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"pending\": 1"), std::string::npos) << "counted as pending too: " << json;
 }
 
 TEST(RunReport, AReportReadsBackIntoThePlanItRan) {
   const ParsedPlan plan = parsePlan(kPlan);
   const std::vector<RowOutcome> outcomes = {{RowStatus::NotSeen, "10.0.0.9", std::nullopt, "silent"},
                                             {RowStatus::Invalid, std::nullopt, std::nullopt, ""}};
-  const ReportPlan back = planFromRunReport(runReportJson("eth1", plan.rows, outcomes));
+  const ReportPlan back = planFromRunReport(runReportJson({"r", std::chrono::milliseconds(2)}, "eth1", plan.rows, outcomes));
   ASSERT_EQ(back.outcome, ReportRead::Read) << back.detail;
   EXPECT_EQ(back.adapter, "eth1");
   ASSERT_EQ(back.plan.rows.size(), 2u);
