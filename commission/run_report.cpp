@@ -69,7 +69,7 @@ std::string runReportCsv(const std::vector<PlanRow>& rows, const std::vector<Row
   return csv;
 }
 
-ReportPlan planFromRunReport(std::string_view json) {
+ReportPlan planFromRunReport(std::string_view json, ReportRows rowsWanted) {
   ReportPlan back;
   const auto notAReport = [&back](std::string detail) {
     back.outcome = ReportRead::NotAReport;
@@ -107,6 +107,11 @@ ReportPlan planFromRunReport(std::string_view json) {
       auto text = textAt(row, key);
       if (!text) return notAReport(which + " has no \"" + key + "\" text");
       *cell = std::move(*text);
+    }
+    if (rowsWanted == ReportRows::Unconfirmed) {
+      const auto status = textAt(row, "status");
+      if (!status) return notAReport(which + " has no \"status\" text");
+      if (*status == rowStatusWord(RowStatus::Confirmed) || *status == rowStatusWord(RowStatus::InPlace)) continue;
     }
     written.push_back(std::move(cells));
   }

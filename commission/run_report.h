@@ -51,7 +51,13 @@ struct ReportPlan {
   ParsedPlan plan;
 };
 
+// Which rows of a report make the plan.
+enum class ReportRows {
+  All,
+  Unconfirmed,  // those not confirmed nor in place: the rest of a run, to run again
+};
+
 // Never throws.
-ReportPlan planFromRunReport(std::string_view json);
+ReportPlan planFromRunReport(std::string_view json, ReportRows which = ReportRows::All);
 
 }  // namespace netvell::commission

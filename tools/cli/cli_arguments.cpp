@@ -291,6 +291,7 @@ ParsedCommandLine parsePlanRun(const std::vector<std::string>& arguments) {
   options.takesValue("--verify");
   options.isFlag("--json");
   options.isFlag("--yes");
+  options.isFlag("--rewrite");
   std::string error = options.read(arguments);
   PlanRunRequest request;
   if (error.empty()) error = parsePlanFile(options, request.file);
@@ -302,16 +303,19 @@ ParsedCommandLine parsePlanRun(const std::vector<std::string>& arguments) {
   if (!error.empty()) return failed(HelpRequest{"plan"}, error);
   request.json = options.has("--json");
   request.yes = options.has("--yes");
+  request.rewrite = options.has("--rewrite");
   return ParsedCommandLine{request, {}};
 }
 
 ParsedCommandLine parsePlanFromReport(const std::vector<std::string>& arguments) {
   OptionReader options;
   options.takesFile();
+  options.isFlag("--unconfirmed");
   std::string error = options.read(arguments);
   PlanFromReportRequest request;
   if (error.empty()) error = parsePlanFile(options, request.file);
   if (!error.empty()) return failed(HelpRequest{"plan"}, error);
+  request.unconfirmed = options.has("--unconfirmed");
   return ParsedCommandLine{request, {}};
 }
 

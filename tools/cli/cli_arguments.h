@@ -80,10 +80,12 @@ struct PlanRunRequest {
   int verifySeconds = kDefaultVerifySeconds;  // 0: not verified
   bool json = false;
   bool yes = false;
+  bool rewrite = false;  // also write the devices that answer at their planned address already
 };
 // plan from-report: the plan that a plan run's JSON report shows, as CSV.
 struct PlanFromReportRequest {
   std::string file;
+  bool unconfirmed = false;  // only the rows that did not end confirmed (or in place)
 };
 // doctor: the network check, and with `probe` one discovery query on the adapter.
 struct DoctorRequest {

@@ -206,7 +206,8 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
 int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = readPlanText(request.file, err);
   if (!text) return kExitBadArguments;
-  const commission::ReportPlan report = commission::planFromRunReport(*text);
+  const commission::ReportPlan report = commission::planFromRunReport(
+      *text, request.unconfirmed ? commission::ReportRows::Unconfirmed : commission::ReportRows::All);
   if (report.outcome != commission::ReportRead::Read) {
     err << "netvell-cli: " << terminalText(request.file) << " is not a plan run's report: " << report.detail << "\n";
     return kExitBadArguments;

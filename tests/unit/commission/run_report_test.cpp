@@ -84,6 +84,28 @@ TEST(RunReport, AReportReadsBackIntoThePlanItRan) {
   EXPECT_EQ(back.plan.problems[0].column, "model");
 }
 
+TEST(RunReport, TheUnconfirmedRowsOfAReportAreThePlanThatResumesTheRun) {
+  const ParsedPlan plan = parsePlan(
+      "label,model,mac,ip,mask,gateway\n"
+      "a,Velmar K-3320-11,00-20-4A-00-00-01,10.0.0.21,255.255.255.0,10.0.0.1\n"
+      "b,Velmar K-3320-11,00-20-4A-00-00-02,10.0.0.22,255.255.255.0,10.0.0.1\n"
+      "c,Velmar K-3320-11,00-20-4A-00-00-03,10.0.0.23,255.255.255.0,10.0.0.1\n"
+      "d,Velmar K-3320-11,00-20-4A-00-00-04,10.0.0.24,255.255.255.0,10.0.0.1\n");
+  ASSERT_TRUE(plan.problems.empty());
+  const std::vector<RowOutcome> outcomes = {{RowStatus::Confirmed, "10.0.0.9", std::nullopt, ""},
+                                            {RowStatus::NotSeen, "10.0.0.8", std::nullopt, ""},
+                                            {RowStatus::InPlace, "10.0.0.23", std::nullopt, ""},
+                                            {RowStatus::Written, "10.0.0.7", std::nullopt, ""}};
+  const std::string report = runReportJson({"r", std::chrono::milliseconds(2)}, "eth1", plan.rows, outcomes);
+
+  const ReportPlan rest = planFromRunReport(report, ReportRows::Unconfirmed);
+  ASSERT_EQ(rest.outcome, ReportRead::Read) << rest.detail;
+  ASSERT_EQ(rest.plan.rows.size(), 2u);
+  EXPECT_EQ(rest.plan.rows[0].cells.label, "b");
+  EXPECT_EQ(rest.plan.rows[1].cells.label, "d");
+  EXPECT_TRUE(rest.plan.problems.empty());
+}
+
 TEST(RunReport, TextThatIsNoReportIsAValue) {
   struct Row {
     const char* name;
