@@ -26,4 +26,26 @@ std::vector<HistoryEntry> runHistoryEntries(const std::vector<PlanRow>& rows,
                                             const RunAdapter& adapter, const std::string& program,
                                             bool verified);
 
+// The lines of a wave of rows whose records have just gone out, to be appended at once: one
+// per written row (rows and outcomes in plan order), outcome "written", under `run`, with
+// `program` and the time now; verification "pending" when `verificationFollows`, else "off".
+std::vector<HistoryEntry> writtenHistoryEntries(const std::vector<PlanRow>& rows,
+                                                const std::vector<RowOutcome>& outcomes,
+                                                const RunAdapter& adapter, const std::string& program,
+                                                const std::string& run, bool verificationFollows);
+
+// What a verification line says of a written device's status after its verification: the
+// status word when it was looked for (confirmed, still-at-old-address, not-seen), "off" when
+// it was not after all (stopped, or the query could not be sent).
+std::string verificationWord(RowStatus status);
+
+// One device's verification line in `run`, the time now.
+HistoryVerification historyVerificationNow(const std::string& run, const MacId& mac, const std::string& word);
+
+// The verification lines of a run's rows after its verification: one per written row, with
+// the verificationWord of its status.
+std::vector<HistoryVerification> verificationHistoryLines(const std::vector<PlanRow>& rows,
+                                                          const std::vector<RowOutcome>& outcomes,
+                                                          const std::string& run);
+
 }  // namespace netvell::commission
