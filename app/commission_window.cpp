@@ -1,5 +1,6 @@
 #include "app/commission_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,7 +31,8 @@
 #include "commission/address_range.h"
 #include "commission/free_addresses.h"
 #include "commission/linux_text_file.h"
-#include "commission/run_history.h"
+#include "commission/history.h"
+#include "commission/run_journal.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
 #include "link/mac_text.h"
@@ -67,8 +69,8 @@ QString statusCountsText(const std::vector<RowOutcome>& outcomes) {
 }
 
 // A new run's id, with the time since it started.
-commission::RunStamp runStamp(Clock::TimePoint start, Clock& clock) {
-  return {commission::newRunId(), std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start)};
+commission::RunStamp runStamp(std::string id, Clock::TimePoint start, Clock& clock) {
+  return {std::move(id), std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start)};
 }
 
 bool writeFile(const QString& path, const std::string& content) {
@@ -82,7 +84,7 @@ bool writeFile(const QString& path, const std::string& content) {
 struct WriteAnswer {
   std::mutex mutex;
   std::condition_variable_any answered;
-  std::optional<bool> yes;
+  std::optional<commission::WriteConsent> consent;
 };
 
 }  // namespace
@@ -418,7 +420,7 @@ void CommissionWindow::onCheck() {
     const Clock::TimePoint start = clock.now();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     const commission::PlanResult result = runner.check(rows, stop);
-    const commission::RunStamp run = runStamp(start, clock);
+    const commission::RunStamp run = runStamp(commission::newRunId(), start, clock);
     job_.post([this, result, adapter, run] { finishPlan(result, *adapter, std::nullopt, run); });
   });
 }
@@ -433,68 +435,81 @@ void CommissionWindow::onAssignAll() {
   }
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
+  // Every written device gets its line: a history that cannot take one is said before anything is sent.
+  if (const std::optional<std::string> problem = commission::checkHistoryWritable(ports_.historyFile)) {
+    say(QStringLiteral("The history cannot be written, so nothing is sent: %1").arg(fromUtf8Text(*problem)), true);
+    return;
+  }
   say(QStringLiteral("Checking %1 rows on %2 before writing …").arg(plan->rows().size()).arg(fromUtf8Text(adapter->friendlyName)));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
+  const std::filesystem::path historyFile = ports_.historyFile;
   startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     const Clock::TimePoint start = clock.now();
+    const std::string runId = commission::newRunId();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
+    // Each wave's devices are in the history before their verification, also when the window
+    // is closing.
+    commission::RunJournal journal(historyFile, kProgram, {adapter->friendlyName, adapter->address}, runId,
+                                   plan->rows(), limits.verifyBound.count() > 0);
     commission::RunChoices choices;
-    choices.confirm = [&](const std::vector<RowOutcome>& checked) {
-      return confirmWriting(checked, *adapter, stop) ? commission::WriteConsent::Ready : commission::WriteConsent::Declined;
-    };
+    choices.confirm = [&](const std::vector<RowOutcome>& checked) { return confirmWriting(checked, *adapter, stop); };
+    choices.hooks = journal.hooks();
     const commission::PlanResult result = runner.run(*plan, stop, choices);
-    // Every written device gets its line, also when the window is closing.
-    const std::optional<std::string> historyFailure = recordHistory(result, plan->rows(), *adapter);
-    const commission::RunStamp run = runStamp(start, clock);
+    const std::optional<std::string> historyFailure = journal.verificationFailure();
+    const commission::RunStamp run = runStamp(runId, start, clock);
     job_.post([this, result, adapter, historyFailure, run] { finishPlan(result, *adapter, historyFailure, run); });
   });
 }
 
-bool CommissionWindow::confirmWriting(const std::vector<RowOutcome>& checked, const AdapterChoice& adapter,
-                                      std::stop_token stop) {
-  const auto ready = std::count_if(checked.begin(), checked.end(),
-                                   [](const RowOutcome& outcome) { return outcome.status == RowStatus::Ready; });
+commission::WriteConsent CommissionWindow::confirmWriting(const std::vector<RowOutcome>& checked,
+                                                         const AdapterChoice& adapter, std::stop_token stop) {
+  const auto count = [&](RowStatus status) {
+    return std::count_if(checked.begin(), checked.end(), [&](const RowOutcome& outcome) { return outcome.status == status; });
+  };
+  const auto ready = count(RowStatus::Ready);
+  const auto inPlace = count(RowStatus::InPlace);
   // Made into Qt's text on the GUI thread: Qt's shared strings do not cross threads here.
   const std::string question = "Write new settings into " + std::to_string(ready) + " of " +
                                std::to_string(checked.size()) + " devices on " + adapter.friendlyName + "?";
+  const std::string rewrite = inPlace == 0 ? std::string()
+                                           : "Also rewrite the " + std::to_string(inPlace) +
+                                                 " devices already at their address (for a new mask or gateway)";
   auto answer = std::make_shared<WriteAnswer>();
-  job_.post([this, question, answer] {
+  job_.post([this, question, rewrite, answer] {
     auto* box = new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(),
                                 fromUtf8Text(question), QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("writeConfirmation"));
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    if (!rewrite.empty()) {
+      auto* choice = new QCheckBox(fromUtf8Text(rewrite), box);
+      choice->setObjectName(QStringLiteral("rewriteInPlace"));
+      box->setCheckBox(choice);
+    }
     connect(box, &QMessageBox::finished, this, [this, box, answer] {
       const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
+      const bool alsoInPlace = box->checkBox() != nullptr && box->checkBox()->isChecked();
       if (yes) say(QStringLiteral("Writing, then looking for the devices at their new addresses …"));
       std::lock_guard lock(answer->mutex);
-      answer->yes = yes;
+      answer->consent = !yes         ? commission::WriteConsent::Declined
+                        : alsoInPlace ? commission::WriteConsent::ReadyAndInPlace
+                                      : commission::WriteConsent::Ready;
       answer->answered.notify_all();
     });
     question_ = box;
     box->open();
   });
   std::unique_lock lock(answer->mutex);
-  answer->answered.wait(lock, stop, [&] { return answer->yes.has_value(); });
-  return answer->yes.value_or(false);
+  answer->answered.wait(lock, stop, [&] { return answer->consent.has_value(); });
+  return answer->consent.value_or(commission::WriteConsent::Declined);
 }
 
 commission::RowProgress CommissionWindow::progressPoster() {
   return [this](std::size_t row, const RowOutcome& outcome) {
     job_.post([this, row, outcome] { showProgress(row, outcome); });
   };
-}
-
-std::optional<std::string> CommissionWindow::recordHistory(const commission::PlanResult& result,
-                                                           const std::vector<commission::PlanRow>& rows,
-                                                           const AdapterChoice& adapter) {
-  const bool verified = ports_.limits.verifyBound.count() > 0 && result.end == commission::PlanEnd::Finished;
-  const std::vector<commission::HistoryEntry> entries =
-      commission::runHistoryEntries(rows, result.rows, {adapter.friendlyName, adapter.address}, kProgram, verified);
-  if (entries.empty()) return std::nullopt;
-  return commission::appendHistory(ports_.historyFile, entries);
 }
 
 void CommissionWindow::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
@@ -512,16 +527,19 @@ void CommissionWindow::finishPlan(const commission::PlanResult& result, const Ad
       message = QStringLiteral("Not confirmed; nothing was written. ");
       break;
     case commission::PlanEnd::Stopped:
-      message = QStringLiteral("Stopped. ");
+      message = result.anyRecordSent ? QStringLiteral("Stopped; every device that got its first record also got "
+                                                      "the second and its history line. ")
+                                     : QStringLiteral("Stopped; nothing was written. ");
       break;
     case commission::PlanEnd::JournalFailed:
-      message = QStringLiteral("Stopped: the history could not be written (%1). ").arg(fromUtf8Text(result.detail));
+      message = QStringLiteral("Stopped: the history could not be written (%1), so no further device was written. ")
+                    .arg(fromUtf8Text(result.detail));
       break;
     case commission::PlanEnd::Finished:
       break;
   }
   message += statusCountsText(result.rows) + QLatin1Char('.');
-  if (historyFailure) message += QStringLiteral(" The history could not be written: %1").arg(fromUtf8Text(*historyFailure));
+  if (historyFailure) message += QStringLiteral(" A verification could not be added to the history: %1").arg(fromUtf8Text(*historyFailure));
   say(message, historyFailure.has_value());
 }
 

@@ -87,12 +87,8 @@ class CommissionWindow final : public QWidget {
   void finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
                   const std::optional<std::string>& historyFailure, const commission::RunStamp& run);
   // Asks once whether to write; from a run's thread, which waits for the answer or a stop.
-  bool confirmWriting(const std::vector<commission::RowOutcome>& checked, const AdapterChoice& adapter,
-                      std::stop_token stop);
-  // Appends a history line per written row; on the job's thread. What went wrong, if anything.
-  std::optional<std::string> recordHistory(const commission::PlanResult& result,
-                                           const std::vector<commission::PlanRow>& rows,
-                                           const AdapterChoice& adapter);
+  commission::WriteConsent confirmWriting(const std::vector<commission::RowOutcome>& checked,
+                                          const AdapterChoice& adapter, std::stop_token stop);
   void say(const QString& text, bool problem = false);
 
   const CommissionPorts ports_;

@@ -42,7 +42,9 @@ std::optional<QColor> statusColour(commission::RowStatus status) {
     case RowStatus::Written:
       return QColor(0xD6, 0xEA, 0xF8);  // blue: on its way
     case RowStatus::Confirmed:
+    case RowStatus::InPlace:
       return QColor(0xC8, 0xE6, 0xC9);  // green: done
+    case RowStatus::NotRestarted:
     case RowStatus::StillAtOldAddress:
     case RowStatus::NotSeen:
     case RowStatus::NotFound:

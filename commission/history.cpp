@@ -1,8 +1,10 @@
 #include "commission/history.h"
 
 #include <array>
+#include <map>
 
 #include "commission/history_json.h"
+#include "link/mac_text.h"
 
 namespace netvell::commission {
 
@@ -10,9 +12,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The keys of a line beside the fields they hold, foundAt apart (it may be null).
-std::array<std::pair<const char*, std::string HistoryEntry::*>, 13> textKeys() {
+constexpr const char* kEventKey = "event";
+constexpr const char* kVerificationEvent = "verification";
+
+// The keys of an entry's line beside the fields they hold, foundAt apart (it may be null).
+std::array<std::pair<const char*, std::string HistoryEntry::*>, 14> entryKeys() {
   return {{{"time", &HistoryEntry::time},
+           {"run", &HistoryEntry::run},
            {"user", &HistoryEntry::user},
            {"host", &HistoryEntry::host},
            {"program", &HistoryEntry::program},
@@ -27,34 +33,116 @@ std::array<std::pair<const char*, std::string HistoryEntry::*>, 13> textKeys() {
            {"verification", &HistoryEntry::verification}}};
 }
 
+std::array<std::pair<const char*, std::string HistoryVerification::*>, 4> verificationKeys() {
+  return {{{"time", &HistoryVerification::time},
+           {"run", &HistoryVerification::run},
+           {"mac", &HistoryVerification::mac},
+           {"verification", &HistoryVerification::verification}}};
+}
+
+std::string dumped(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Reads the keys into `into`; false when one is missing (but `optional`) or not a text.
+template <typename Line, std::size_t N>
+bool readTexts(const Json& object, const std::array<std::pair<const char*, std::string Line::*>, N>& keys,
+               Line& into, const char* optional = nullptr) {
+  for (const auto& [key, field] : keys) {
+    const auto value = object.find(key);
+    if (value == object.end() && optional != nullptr && std::string_view(key) == optional) continue;
+    if (value == object.end() || !value->is_string()) return false;
+    into.*field = value->template get<std::string>();
+  }
+  return true;
+}
+
+std::optional<HistoryLine> parseVerification(const Json& object) {
+  HistoryVerification verification;
+  if (!readTexts(object, verificationKeys(), verification)) return std::nullopt;
+  return verification;
+}
+
+std::optional<HistoryLine> parseEntry(const Json& object) {
+  HistoryEntry entry;
+  if (!readTexts(object, entryKeys(), entry, "run")) return std::nullopt;
+  const auto foundAt = object.find("foundAt");
+  if (foundAt == object.end() || !(foundAt->is_string() || foundAt->is_null())) return std::nullopt;
+  if (foundAt->is_string()) entry.foundAt = foundAt->get<std::string>();
+  return entry;
+}
+
+// A device of a run, whatever spelling of its MAC-ID a line holds.
+std::string deviceKey(const std::string& run, const std::string& mac) {
+  const std::optional<MacId> value = parseMacIdValue(mac);
+  return run + '\n' + (value ? macIdText(*value) : mac);
+}
+
 }  // namespace
 
 Json historyObject(const HistoryEntry& entry) {
   Json object = Json::object();
-  for (const auto& [key, field] : textKeys()) {
+  for (const auto& [key, field] : entryKeys()) {
     object[key] = entry.*field;
     if (field == &HistoryEntry::mac) object["foundAt"] = entry.foundAt ? Json(*entry.foundAt) : Json(nullptr);
   }
   return object;
 }
 
-std::string historyLine(const HistoryEntry& entry) {
-  return historyObject(entry).dump(-1, ' ', false, Json::error_handler_t::replace);
+std::string historyLine(const HistoryEntry& entry) { return dumped(historyObject(entry)); }
+
+std::string historyLine(const HistoryVerification& verification) {
+  Json object = Json::object();
+  object[kEventKey] = kVerificationEvent;
+  for (const auto& [key, field] : verificationKeys()) object[key] = verification.*field;
+  return dumped(object);
 }
 
-std::optional<HistoryEntry> parseHistoryLine(std::string_view line) {
+std::optional<HistoryLine> parseHistoryLine(std::string_view line) {
   const Json object = Json::parse(line.begin(), line.end(), nullptr, false);
   if (!object.is_object()) return std::nullopt;  // a discarded parse included
-  HistoryEntry entry;
-  for (const auto& [key, field] : textKeys()) {
-    const auto value = object.find(key);
-    if (value == object.end() || !value->is_string()) return std::nullopt;
-    entry.*field = value->get<std::string>();
+  const auto event = object.find(kEventKey);
+  if (event == object.end()) return parseEntry(object);
+  if (event->is_string() && event->get<std::string>() == kVerificationEvent) return parseVerification(object);
+  return std::nullopt;
+}
+
+HistoryFile historyFromText(std::string_view text) {
+  HistoryFile history;
+  std::map<std::string, std::size_t> devices;  // device of a run -> its entry
+  int number = 0;
+  for (std::size_t begin = 0; begin < text.size();) {
+    ++number;
+    const std::size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) {
+      history.badLines.push_back(number);  // cut short
+      break;
+    }
+    std::optional<HistoryLine> line = parseHistoryLine(text.substr(begin, end - begin));
+    begin = end + 1;
+    if (!line) {
+      history.badLines.push_back(number);
+    } else if (auto* entry = std::get_if<HistoryEntry>(&*line)) {
+      if (entry->run.empty()) {
+        history.entries.push_back(std::move(*entry));
+        continue;
+      }
+      // A device's line written again in its run is the newer word on it.
+      const auto [at, added] = devices.try_emplace(deviceKey(entry->run, entry->mac), history.entries.size());
+      if (added) {
+        history.entries.push_back(std::move(*entry));
+      } else {
+        history.entries[at->second] = std::move(*entry);
+      }
+    } else {
+      const auto& verification = std::get<HistoryVerification>(*line);
+      const auto at = verification.run.empty() ? devices.end() : devices.find(deviceKey(verification.run, verification.mac));
+      if (at == devices.end()) {
+        history.unmatchedLines.push_back(number);
+      } else {
+        history.entries[at->second].verification = verification.verification;
+      }
+    }
   }
-  const auto foundAt = object.find("foundAt");
-  if (foundAt == object.end() || !(foundAt->is_string() || foundAt->is_null())) return std::nullopt;
-  if (foundAt->is_string()) entry.foundAt = foundAt->get<std::string>();
-  return entry;
+  return history;
 }
 
 }  // namespace netvell::commission

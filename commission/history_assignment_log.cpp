@@ -2,6 +2,7 @@
 
 #include "commission/address_range.h"
 #include "commission/history_fields.h"
+#include "commission/run_id.h"
 #include "link/mac_text.h"
 
 namespace netvell::commission {
@@ -33,38 +34,14 @@ HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts,
   return entry;
 }
 
-namespace {
-
-void appendOrSay(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries,
-                 MessageBoxes& boxes) {
-  if (auto problem = appendHistory(file, entries)) {
-    boxes.show("The history could not be written: " + *problem, BoxType::Warning);
-  }
-}
-
-}  // namespace
-
 void HistoryAssignmentLog::record(const AssignmentFacts& facts) {
-  appendOrSay(file_, {assignmentEntry(historyEntryNow(program_), facts)}, boxes_);
-}
-
-void HeldAssignmentLog::record(const AssignmentFacts& facts) {
-  std::lock_guard lock(mutex_);
-  held_.push_back(facts);
-}
-
-void HeldAssignmentLog::write(const std::string& verification) {
-  std::vector<AssignmentFacts> held;
-  {
-    std::lock_guard lock(mutex_);
-    held.swap(held_);
+  HistoryEntry common = historyEntryNow(program_);
+  common.run = run_ ? *run_ : newRunId();
+  const bool pending = verificationFollows_ && facts.end == WorkerEnd::Delivered;
+  const HistoryEntry entry = assignmentEntry(std::move(common), facts, pending ? "pending" : "off");
+  if (auto problem = appendHistory(file_, {entry})) {
+    boxes_.show("The history could not be written: " + *problem, BoxType::Warning);
   }
-  if (held.empty()) return;
-  std::vector<HistoryEntry> entries;
-  for (const AssignmentFacts& facts : held) {
-    entries.push_back(assignmentEntry(historyEntryNow(program_), facts, verification));
-  }
-  appendOrSay(file_, entries, boxes_);
 }
 
 }  // namespace netvell::commission

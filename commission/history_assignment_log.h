@@ -1,8 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <mutex>
-#include <vector>
+#include <optional>
 #include <string>
 
 #include "adapters/message_boxes.h"
@@ -15,44 +14,36 @@ namespace netvell::commission {
 // that was handed a job never ends with): the outcome of an assignment in the history.
 std::string assignmentOutcomeWord(WorkerEnd end);
 
-// The history entry of one assignment of the Assign command; verification is "off" unless a
-// `verification` word is given (the row status word of a verification that followed).
-// `common` brings time, user, host and program.
-HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts,
-                             std::string verification = "off");
+// The history entry of one assignment of the Assign command, with `verification` ("off" or
+// "pending"). `common` brings time, run, user, host and program.
+HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts, std::string verification);
 
-// Keeps the Assign command's assignments in the history file, one line each. A line that
-// cannot be written is said in a warning box, "The history could not be written: <why>";
-// the assignment stands. record may be called from any thread; each call appends on its own,
-// and the boxes port takes calls from any thread.
+// Keeps the Assign command's assignments in the history file, one line each, written when the
+// assignment ends. A line that cannot be written is said in a warning box, "The history could
+// not be written: <why>"; the assignment stands. record may be called from any thread; each
+// call appends on its own, and the boxes port takes calls from any thread.
 class HistoryAssignmentLog final : public AssignmentLog {
  public:
+  // Each assignment is a run of its own, under a new run id, and nothing follows its line.
   HistoryAssignmentLog(std::filesystem::path file, std::string program, MessageBoxes& boxes)
       : file_(std::move(file)), program_(std::move(program)), boxes_(boxes) {}
+  // Every line under `run`. With `verificationFollows`, a delivered assignment's line says
+  // "pending": its caller appends the verification's line when it is known.
+  HistoryAssignmentLog(std::filesystem::path file, std::string program, MessageBoxes& boxes, std::string run,
+                       bool verificationFollows)
+      : file_(std::move(file)),
+        program_(std::move(program)),
+        boxes_(boxes),
+        run_(std::move(run)),
+        verificationFollows_(verificationFollows) {}
   void record(const AssignmentFacts& facts) override;
 
  private:
   const std::filesystem::path file_;
   const std::string program_;
   MessageBoxes& boxes_;
-};
-
-// Keeps the facts of each assignment until the caller knows how its verification ended, then
-// writes them as HistoryAssignmentLog would. record may be called from any thread.
-class HeldAssignmentLog final : public AssignmentLog {
- public:
-  HeldAssignmentLog(std::filesystem::path file, std::string program, MessageBoxes& boxes)
-      : file_(std::move(file)), program_(std::move(program)), boxes_(boxes) {}
-  void record(const AssignmentFacts& facts) override;
-  // Writes every kept assignment with this verification word, and forgets them.
-  void write(const std::string& verification);
-
- private:
-  const std::filesystem::path file_;
-  const std::string program_;
-  MessageBoxes& boxes_;
-  std::mutex mutex_;
-  std::vector<AssignmentFacts> held_;  // guarded by mutex_
+  const std::optional<std::string> run_;
+  const bool verificationFollows_ = false;
 };
 
 }  // namespace netvell::commission

@@ -1,11 +1,13 @@
 // The history file on disk: where it lives, appending to it, reading it back.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <variant>
 #include <vector>
 
 #include "commission/history.h"
@@ -60,6 +62,51 @@ std::optional<std::string> writeLine(int descriptor, const std::string& text, co
   return std::nullopt;
 }
 
+// Opens the history for appending, after making its missing folders; the descriptor, or what
+// went wrong. Read access too: appending looks at the last byte.
+std::variant<int, std::string> openForAppending(const std::filesystem::path& file) {
+  if (file.empty()) return std::string("the history has no place: neither XDG_STATE_HOME nor a home folder is known");
+  if (auto problem = makeFolders(file.parent_path())) return *problem;
+  const int descriptor = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
+  if (descriptor < 0) return failure("cannot open", file, errno);
+  return descriptor;
+}
+
+// Whether the file holds a last line without its line feed: a write cut short.
+std::variant<bool, std::string> endsInFragment(int descriptor, const std::filesystem::path& file) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return failure("cannot look at", file, errno);
+  if (status.st_size == 0) return false;
+  char last = '\n';
+  ssize_t got = 0;
+  do {
+    got = ::pread(descriptor, &last, 1, status.st_size - 1);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return failure("cannot read", file, errno);
+  return got == 1 && last != '\n';
+}
+
+std::optional<std::string> appendLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  auto opened = openForAppending(file);
+  if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
+  const int descriptor = std::get<int>(opened);
+  // Appenders take turns, so that two of them never both end the same fragment. Where the file
+  // system has no such locks, the lines still go out whole.
+  while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  std::optional<std::string> problem;
+  const auto fragment = endsInFragment(descriptor, file);
+  if (const auto* failed = std::get_if<std::string>(&fragment)) problem = *failed;
+  bool freshLine = !problem && std::get<bool>(fragment);
+  for (std::size_t i = 0; !problem && i < lines.size(); ++i) {
+    problem = writeLine(descriptor, (freshLine ? "\n" : "") + lines[i] + "\n", file);
+    freshLine = false;
+  }
+  if (!problem && ::fdatasync(descriptor) != 0) problem = failure("cannot write to", file, errno);
+  if (::close(descriptor) != 0 && !problem) problem = failure("cannot write to", file, errno);
+  return problem;
+}
+
 }  // namespace
 
 std::filesystem::path historyPathFrom(const char* xdgStateHome, const char* home) {
@@ -78,17 +125,23 @@ std::filesystem::path historyPath() {
 }
 
 std::optional<std::string> appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries) {
-  if (file.empty()) return std::string("the history has no place: neither XDG_STATE_HOME nor a home folder is known");
-  if (auto problem = makeFolders(file.parent_path())) return problem;
-  const int descriptor = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
-  if (descriptor < 0) return failure("cannot open", file, errno);
-  std::optional<std::string> problem;
-  for (const HistoryEntry& entry : entries) {
-    problem = writeLine(descriptor, historyLine(entry) + "\n", file);
-    if (problem) break;
-  }
-  if (::close(descriptor) != 0 && !problem) problem = failure("cannot write to", file, errno);
-  return problem;
+  std::vector<std::string> lines;
+  for (const HistoryEntry& entry : entries) lines.push_back(historyLine(entry));
+  return appendLines(file, lines);
+}
+
+std::optional<std::string> appendVerifications(const std::filesystem::path& file,
+                                               const std::vector<HistoryVerification>& verifications) {
+  std::vector<std::string> lines;
+  for (const HistoryVerification& verification : verifications) lines.push_back(historyLine(verification));
+  return appendLines(file, lines);
+}
+
+std::optional<std::string> checkHistoryWritable(const std::filesystem::path& file) {
+  auto opened = openForAppending(file);
+  if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
+  ::close(std::get<int>(opened));
+  return std::nullopt;
 }
 
 HistoryFile readHistory(const std::filesystem::path& file) {
@@ -114,23 +167,7 @@ HistoryFile readHistory(const std::filesystem::path& file) {
     text.append(chunk.data(), static_cast<std::size_t>(got));
   }
   ::close(descriptor);
-
-  int line = 0;
-  for (std::size_t begin = 0; begin < text.size();) {
-    ++line;
-    const std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos) {
-      history.badLines.push_back(line);  // cut short
-      break;
-    }
-    if (auto entry = parseHistoryLine(std::string_view(text).substr(begin, end - begin))) {
-      history.entries.push_back(std::move(*entry));
-    } else {
-      history.badLines.push_back(line);
-    }
-    begin = end + 1;
-  }
-  return history;
+  return historyFromText(text);
 }
 
 }  // namespace netvell::commission

@@ -10,10 +10,10 @@ namespace netvell::commission {
 
 namespace {
 
-constexpr std::size_t kColumns = 13;
+constexpr std::size_t kColumns = 14;
 
 std::array<std::string, kColumns> heading() {
-  return {"TIME", "USER", "HOST", "PROGRAM", "ADAPTER", "MODEL", "MAC-ID", "FOUND AT", "IP", "MASK", "GATEWAY",
+  return {"TIME", "RUN", "USER", "HOST", "PROGRAM", "ADAPTER", "MODEL", "MAC-ID", "FOUND AT", "IP", "MASK", "GATEWAY",
           "OUTCOME", "VERIFICATION"};
 }
 
@@ -30,10 +30,10 @@ std::string shown(const std::string& text) {
 }
 
 std::array<std::string, kColumns> cells(const HistoryEntry& entry) {
-  return {shown(entry.time),       shown(entry.user),         shown(entry.host),   shown(entry.program),
-          shown(entry.adapterName), shown(entry.model),       shown(entry.mac),    shown(entry.foundAt.value_or("")),
-          shown(entry.ip),          shown(entry.mask),        shown(entry.gateway), shown(entry.outcome),
-          shown(entry.verification)};
+  return {shown(entry.time),    shown(entry.run),         shown(entry.user),    shown(entry.host),
+          shown(entry.program), shown(entry.adapterName), shown(entry.model),   shown(entry.mac),
+          shown(entry.foundAt.value_or("")), shown(entry.ip), shown(entry.mask), shown(entry.gateway),
+          shown(entry.outcome), shown(entry.verification)};
 }
 
 // Characters as a terminal counts them: UTF-8 continuation bytes take no room of their own.
@@ -77,6 +77,10 @@ std::string historyJson(const std::vector<HistoryEntry>& entries) {
 
 std::string badHistoryLineText(const std::filesystem::path& file, int line) {
   return file.string() + ":" + std::to_string(line) + ": not a history entry";
+}
+
+std::string unmatchedVerificationText(const std::filesystem::path& file, int line) {
+  return file.string() + ":" + std::to_string(line) + ": a verification with no entry of its device and run before it";
 }
 
 }  // namespace netvell::commission

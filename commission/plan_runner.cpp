@@ -6,6 +6,7 @@
 
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
+#include "commission/field_answers.h"
 #include "commission/verification.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
@@ -51,26 +52,6 @@ RowOutcome probedOutcome(const std::optional<AddressCheck>& check, const RowOutc
       break;
   }
   return outcome;
-}
-
-// Every address each MAC-ID answered from, each once, in the order they first arrived.
-std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<FieldAnswer>& answers) {
-  std::map<MacId, std::vector<std::uint32_t>> byMac;
-  for (const FieldAnswer& answer : answers) {
-    std::vector<std::uint32_t>& addresses = byMac[answer.mac];
-    if (std::find(addresses.begin(), addresses.end(), answer.address) == addresses.end()) {
-      addresses.push_back(answer.address);
-    }
-  }
-  return byMac;
-}
-
-std::string addressList(const std::vector<std::uint32_t>& addresses) {
-  std::string text;
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + dottedAddress(addresses[i]);
-  }
-  return text;
 }
 
 }  // namespace

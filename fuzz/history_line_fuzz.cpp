@@ -1,10 +1,14 @@
 // History lines over arbitrary bytes.
 //  - parseHistoryLine never throws or crashes.
-//  - An entry it reads is written back as one line without a line feed, and that line reads
-//    back to the same entry.
+//  - A line it reads (an entry or a verification) is written back as one line without a line
+//    feed, and that line reads back to the same.
+//  - historyFromText takes any bytes as a history: every line counted once.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "commission/history.h"
 #include "fuzz/fuzz_check.h"
@@ -12,13 +16,26 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using netvell::fuzz::check;
   using namespace netvell::commission;
-  const auto entry = parseHistoryLine(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!entry) return 0;
-  const std::string line = historyLine(*entry);
-  check(line.find('\n') == std::string::npos, "an entry is written as one line");
-  const auto again = parseHistoryLine(line);
-  check(again.has_value() && historyLine(*again) == line, "the written line reads back to the same entry");
-  check(again->foundAt == entry->foundAt && again->mac == entry->mac && again->time == entry->time,
-        "fields come back as they were");
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const HistoryFile history = historyFromText(text);
+  check(history.entries.size() + history.badLines.size() + history.unmatchedLines.size() <=
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+        "no line is counted twice");
+
+  const auto line = parseHistoryLine(text);
+  if (!line) return 0;
+  std::visit(
+      [&](const auto& read) {
+        const std::string written = historyLine(read);
+        check(written.find('\n') == std::string::npos, "a line is written as one line");
+        const auto again = parseHistoryLine(written);
+        check(again.has_value() && again->index() == line->index(), "the written line reads back to its kind");
+        using Line = std::decay_t<decltype(read)>;
+        const Line& back = std::get<Line>(*again);
+        check(historyLine(back) == written, "the written line reads back to the same");
+        check(back.time == read.time && back.run == read.run && back.mac == read.mac,
+              "fields come back as they were");
+      },
+      *line);
   return 0;
 }

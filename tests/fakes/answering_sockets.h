@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace netvell::testing {
 
 // The fake socket layer with devices on the segment: each discovery query that goes out is
 // answered at once by every device in `answers`, in that order, announced as the readiness
-// delivery would. Set `answers` before the query goes out.
+// delivery would. Set `answers` before the query goes out. `afterQuery`, when set, is called
+// with the query's number (from 1) once its answers are in, on the sending thread.
 class AnsweringSockets final : public SocketLayer {
  public:
   struct Answer {
@@ -32,6 +34,8 @@ class AnsweringSockets final : public SocketLayer {
     const long sent = fake_.sendTo(s, data, length, to, port);
     if (sent > 0 && length == kDiscoveryQuery.size()) {
       for (const Answer& answer : answers) fake_.deliver(s, reply(answer.mac), inetAddr(answer.from));
+      ++queries_;
+      if (afterQuery) afterQuery(queries_);
     }
     return sent;
   }
@@ -49,9 +53,11 @@ class AnsweringSockets final : public SocketLayer {
   }
 
   std::vector<Answer> answers;
+  std::function<void(int query)> afterQuery;
 
  private:
   FakeSocketLayer& fake_;
+  int queries_ = 0;
 };
 
 }  // namespace netvell::testing

@@ -9,6 +9,8 @@
 #include "commission/linux_device_field.h"
 #include "commission/row_status.h"
 #include "commission/terminal_text.h"
+#include "commission/run_history.h"
+#include "commission/run_id.h"
 #include "commission/verification.h"
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
@@ -22,6 +24,7 @@
 #include "tools/cli/history_command.h"
 #include "tools/cli/joining_worker_launcher.h"
 #include "tools/cli/plan_commands.h"
+#include "tools/cli/stop_on_signals.h"
 #include "tools/cli/terminal_assign_dialog.h"
 #include "tools/cli/waiting_adapter_locks.h"
 
@@ -155,9 +158,9 @@ bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
 }
 
 // After "Settings well done!": looks for the device at its new address, on the adapter the
-// run used, holding its lock again; whether it was confirmed.
-// Looks for the device at its new address and says what it found; the verification's status.
-commission::RowStatus verifyAssignment(const AssignRequest& request, CliPorts& ports,
+// run used, holding its lock again, and says what it found; the verification's status. The
+// first SIGINT, SIGTERM or SIGHUP stops it: the device was written and its line is kept.
+commission::RowStatus verifyAssignment(const AssignRequest& request, const MacId& mac, CliPorts& ports,
                                        QueueWindow& window) {
   std::ostream& err = ports.terminal.err;
   const NetworkAdapter adapter = ports.manager.getAdapter();
@@ -168,15 +171,18 @@ commission::RowStatus verifyAssignment(const AssignRequest& request, CliPorts& p
         << " is in use by another program\n";
     return commission::RowStatus::Written;
   }
-  commission::Move move;
-  for (std::size_t i = 0; i < kMacLength; ++i) move.mac[i] = ParseMacOctet(request.macOctets[i]);
-  move.from = toHostOrder(inetAddr(ports.manager.getTargetAddress()));
-  move.to = request.ip.value;
+  const commission::Move move{mac, toHostOrder(inetAddr(ports.manager.getTargetAddress())), request.ip.value};
   commission::LinuxDeviceField field({ports.manager, window.queue(), ports.sockets, ports.probe,
                                       ports.errorText, ports.clock});
+  std::stop_source stopping;
+  const StopOnSignals signals(stopping);
   const commission::RowOutcome outcome = commission::verifyMoves(
       field, ports.clock, {move}, {std::chrono::seconds(*request.verifySeconds), std::chrono::seconds(1)},
-      {})[0];
+      stopping.get_token())[0];
+  if (stopping.stop_requested() && outcome.status == commission::RowStatus::Written) {
+    err << "netvell-cli: the verification was stopped; the device was written and the history keeps its line\n";
+    return outcome.status;
+  }
   switch (outcome.status) {
     case commission::RowStatus::Confirmed:
       ports.terminal.out << "confirmed: the device answers from " << request.ip.text << "\n";
@@ -199,6 +205,13 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   // Before the keyword is asked for and before anything is probed or sent.
   const DeviceAddresses settings{request.ip.value, request.mask.value, request.gateway.value};
   if (sayBrokenRules(brokenRules(settings), settings, err)) return kExitBadArguments;
+  // Every device written gets its line: a history that cannot take one stops the command
+  // before anything is sent.
+  const std::filesystem::path historyFile = commission::historyPath();
+  if (const std::optional<std::string> problem = commission::checkHistoryWritable(historyFile)) {
+    err << "netvell-cli: the history cannot be written, so nothing is sent: " << *problem << "\n";
+    return kExitFailed;
+  }
   TerminalMessageBoxes boxes(ports.terminal, request.yes);
   TerminalProgress progress(err, request.verbose);
   SharedValues shared;
@@ -208,8 +221,10 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   }
   shared.xportManager = &ports.manager;
   shared.progressBar = &progress;
-  // Written once it is known whether the device was verified at its new address.
-  commission::HeldAssignmentLog history(commission::historyPath(), "netvell-cli", boxes);
+  // The line goes out when the assignment ends; a verification adds its own line after it.
+  const bool verifying = request.verifySeconds.has_value() && !request.advanced;
+  const std::string run = commission::newRunId();
+  commission::HistoryAssignmentLog history(historyFile, "netvell-cli", boxes, run, verifying);
   shared.assignmentLog = &history;
 
   QueueWindow window(ports.manager);
@@ -231,12 +246,14 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
     err << "netvell-cli: not confirmed; nothing was sent\n";
   }
   const int status = assignExitStatus(end, launcher.workerEnds());
-  if (status != kExitDone || !request.verifySeconds || request.advanced) {
-    history.write("off");
-    return status;
+  if (status != kExitDone || !verifying) return status;
+  MacId mac{};
+  for (std::size_t i = 0; i < kMacLength; ++i) mac[i] = ParseMacOctet(request.macOctets[i]);
+  const commission::RowStatus verified = verifyAssignment(request, mac, ports, window);
+  if (const auto problem = commission::appendVerifications(
+          historyFile, {commission::historyVerificationNow(run, mac, commission::verificationWord(verified))})) {
+    boxes.show("The history could not be written: " + *problem, BoxType::Warning);
   }
-  const commission::RowStatus verified = verifyAssignment(request, ports, window);
-  history.write(commission::rowStatusWord(verified));
   return verified == commission::RowStatus::Confirmed ? kExitDone : kExitFailed;
 }
 

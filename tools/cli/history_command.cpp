@@ -15,10 +15,13 @@ int runHistory(const HistoryRequest& request, std::ostream& out, std::ostream& e
   for (const int line : history.badLines) {
     err << "netvell-cli: " << commission::badHistoryLineText(file, line) << "\n";
   }
+  for (const int line : history.unmatchedLines) {
+    err << "netvell-cli: " << commission::unmatchedVerificationText(file, line) << "\n";
+  }
   const std::vector<commission::HistoryEntry> entries =
       request.mac ? commission::historyOfDevice(history.entries, *request.mac) : history.entries;
   out << (request.json ? commission::historyJson(entries) : commission::historyText(entries)) << std::flush;
-  return history.badLines.empty() ? kExitDone : kExitFailed;
+  return history.badLines.empty() && history.unmatchedLines.empty() ? kExitDone : kExitFailed;
 }
 
 }  // namespace netvell::cli

@@ -6,17 +6,20 @@
 #include <set>
 
 #include "commission/address_range.h"
+#include "commission/field_answers.h"
 #include "commission/free_addresses.h"
 #include "commission/history.h"
 #include "commission/linux_device_field.h"
 #include "commission/linux_text_file.h"
 #include "commission/plan_runner.h"
 #include "commission/run_history.h"
+#include "commission/run_journal.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
 #include "commission/terminal_text.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
+#include "link/net/host_addresses.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/plan_table.h"
 #include "tools/cli/stop_on_signals.h"
@@ -91,16 +94,11 @@ std::size_t countOf(const std::vector<RowOutcome>& outcomes, RowStatus status) {
                                                 [&](const RowOutcome& o) { return o.status == status; }));
 }
 
-// One history entry per written row; false after saying on `err` that they could not be kept.
-bool recordHistory(const std::vector<PlanRow>& rows, const std::vector<RowOutcome>& outcomes,
-                   const NetworkAdapter& adapter, bool verified, std::ostream& err) {
-  const std::vector<commission::HistoryEntry> entries = commission::runHistoryEntries(
-      rows, outcomes, {adapter.getFriendlyName(), adapter.getIpAddress()}, kProgramName, verified);
-  if (entries.empty()) return true;
-  const std::optional<std::string> failure = commission::appendHistory(commission::historyPath(), entries);
-  if (!failure) return true;
-  err << "netvell-cli: the history could not be written: " << terminalText(*failure) << "\n";
-  return false;
+// Rows that need nothing more: `goal`, or a device that answers at its address already.
+bool allSettledAs(const std::vector<RowOutcome>& outcomes, RowStatus goal) {
+  return std::all_of(outcomes.begin(), outcomes.end(), [&](const RowOutcome& outcome) {
+    return outcome.status == goal || outcome.status == RowStatus::InPlace;
+  });
 }
 
 }  // namespace
@@ -133,9 +131,18 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
   std::set<MacId> devices;
   std::set<std::uint32_t> taken = {request.gateway.value,
                                    toHostOrder(inetAddr(ports.manager.getAdapter().getIpAddress()))};
-  for (const commission::FieldAnswer& answer : discovery.answers) {
-    devices.insert(answer.mac);
-    taken.insert(answer.address);
+  for (const auto& [mac, addresses] : commission::answersByMac(discovery.answers)) {
+    taken.insert(addresses.begin(), addresses.end());
+    // A plan row could only send its records to the wrong device.
+    if (addresses.size() > 1) {
+      err << "netvell-cli: " << macIdText(mac) << " answers from " << commission::addressList(addresses)
+          << ": two devices share this MAC-ID; left out of the plan\n";
+    } else if (isRefusedUnicastDestination(toNetworkOrder(addresses.front()))) {
+      err << "netvell-cli: " << macIdText(mac) << " answers from " << commission::addressList(addresses)
+          << ", where no record can reach it; left out of the plan\n";
+    } else {
+      devices.insert(mac);
+    }
   }
   if (devices.empty()) {
     err << "netvell-cli: no device answered on " << terminalText(request.adapter) << "\n";
@@ -184,7 +191,8 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
 
   PlanTable table(request.json ? nullptr : &ports.terminal.out, ports.progressLine ? &err : nullptr,
                   parsed->rows,
-                  {RowStatus::Ready, RowStatus::NotFound, RowStatus::Conflict, RowStatus::Invalid});
+                  {RowStatus::Ready, RowStatus::InPlace, RowStatus::NotFound, RowStatus::Conflict,
+                   RowStatus::Invalid});
   table.heading();
   commission::PlanRunner runner(*open.field, ports.clock, runnerLimits(request),
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
@@ -200,7 +208,7 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
   }
   // A plan that `plan run` would refuse is told apart from one whose devices are not ready.
   if (!parsed->problems.empty()) return kExitBadArguments;
-  return countOf(result.rows, RowStatus::Ready) == result.rows.size() ? kExitDone : kExitFailed;
+  return allSettledAs(result.rows, RowStatus::Ready) ? kExitDone : kExitFailed;
 }
 
 int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, std::ostream& err) {
@@ -231,49 +239,61 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
     return kExitBadArguments;
   }
   const std::vector<PlanRow>& rows = plan->rows();
+  // Every written device gets its line: a history that cannot take one stops the command
+  // before anything is sent.
+  const std::filesystem::path historyFile = commission::historyPath();
+  if (const std::optional<std::string> problem = commission::checkHistoryWritable(historyFile)) {
+    err << "netvell-cli: the history cannot be written, so nothing is sent: " << terminalText(*problem) << "\n";
+    return kExitFailed;
+  }
   std::stop_source stopping;
-  const StopOnSignals signals(stopping);
+  StopOnSignals signals(stopping);
   OpenAdapter open(request.adapter, ports);
   if (!open.field) return kExitFailed;
 
   const bool verified = request.verifySeconds > 0;
-  std::vector<RowStatus> settled = {RowStatus::NotFound, RowStatus::Conflict, RowStatus::WriteFailed,
-                                    RowStatus::Confirmed, RowStatus::StillAtOldAddress, RowStatus::NotSeen};
+  std::vector<RowStatus> settled = {RowStatus::InPlace,      RowStatus::NotFound,          RowStatus::Conflict,
+                                    RowStatus::WriteFailed,  RowStatus::Confirmed,         RowStatus::NotRestarted,
+                                    RowStatus::StillAtOldAddress, RowStatus::NotSeen};
   if (!verified) settled.push_back(RowStatus::Written);
   PlanTable table(request.json ? nullptr : &ports.terminal.out, ports.progressLine ? &err : nullptr,
                   rows, settled);
   table.heading();
   commission::PlanRunner runner(*open.field, ports.clock, runnerLimits(request),
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
+  const NetworkAdapter adapter = ports.manager.getAdapter();
+  commission::RunJournal journal(historyFile, kProgramName, {adapter.getFriendlyName(), adapter.getIpAddress()},
+                                 runId, rows, verified);
 
   bool refused = false;
+  const commission::WriteConsent wanted =
+      request.rewrite ? commission::WriteConsent::ReadyAndInPlace : commission::WriteConsent::Ready;
   const auto confirm = [&](const std::vector<RowOutcome>& checked) {
-    if (request.yes) return commission::WriteConsent::Ready;
+    const std::size_t writing =
+        countOf(checked, RowStatus::Ready) + (request.rewrite ? countOf(checked, RowStatus::InPlace) : 0);
+    if (request.yes || writing == 0) return wanted;
     table.clearProgress();
-    const std::size_t ready = countOf(checked, RowStatus::Ready);
     if (!ports.terminal.interactive) {
-      err << "netvell-cli: " << ready << " of " << checked.size()
-          << " devices are ready, but there is no terminal to confirm on and no --yes; "
+      err << "netvell-cli: " << writing << " of " << checked.size()
+          << " devices are to be written, but there is no terminal to confirm on and no --yes; "
              "nothing was written\n";
       refused = true;
       return commission::WriteConsent::Declined;
     }
     TerminalMessageBoxes boxes(ports.terminal, false);
-    return boxes.show("Write new settings into " + std::to_string(ready) + " of " +
+    return boxes.show("Write new settings into " + std::to_string(writing) + " of " +
                           std::to_string(checked.size()) + " devices on " + request.adapter + "?",
                       BoxType::Question) == kIdYes
-               ? commission::WriteConsent::Ready
+               ? wanted
                : commission::WriteConsent::Declined;
   };
   commission::RunChoices choices;
   choices.confirm = confirm;
+  // Two Ctrl+C in a row must not leave a device with Setup-Record0 alone or out of the history.
+  choices.hooks = journal.hooks([&] { signals.hold(); }, [&] { signals.release(); });
   const commission::PlanResult result = runner.run(*plan, stopping.get_token(), choices);
   const commission::RunStamp run{runId, since(start, ports.clock)};
   table.finish(run.elapsed);
-  if (result.end == commission::PlanEnd::Stopped) {
-    err << "netvell-cli: stopped; every device that got its first record also got the second, "
-           "and nothing was verified\n";
-  }
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);
     return kExitFailed;
@@ -281,14 +301,30 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   if (request.json) {
     ports.terminal.out << commission::runReportJson(run, request.adapter, rows, result.rows) << std::flush;
   }
-  if (result.end == commission::PlanEnd::Declined && !refused) {
-    err << "netvell-cli: not confirmed; nothing was written\n";
+  switch (result.end) {
+    case commission::PlanEnd::Stopped:
+      err << (result.anyRecordSent
+                  ? "netvell-cli: stopped; every device that got its first record also got the second, and "
+                    "every written device has its line in the history; the rest were not written\n"
+                  : "netvell-cli: stopped; nothing was written\n");
+      break;
+    case commission::PlanEnd::Declined:
+      if (!refused) err << "netvell-cli: not confirmed; nothing was written\n";
+      break;
+    case commission::PlanEnd::JournalFailed:
+      err << "netvell-cli: the history could not be written, so no further device was written: "
+          << terminalText(result.detail) << "\n";
+      break;
+    case commission::PlanEnd::Finished:
+    case commission::PlanEnd::QueryFailed:
+      break;
   }
-  const bool kept = recordHistory(rows, result.rows, ports.manager.getAdapter(), verified, err);
-  const RowStatus goal = verified ? RowStatus::Confirmed : RowStatus::Written;
+  if (const auto& failure = journal.verificationFailure()) {
+    err << "netvell-cli: a verification could not be added to the history: " << terminalText(*failure) << "\n";
+  }
   const bool allDone = result.end == commission::PlanEnd::Finished &&
-                       countOf(result.rows, goal) == result.rows.size();
-  return allDone && kept ? kExitDone : kExitFailed;
+                       allSettledAs(result.rows, verified ? RowStatus::Confirmed : RowStatus::Written);
+  return allDone && !journal.verificationFailure() ? kExitDone : kExitFailed;
 }
 
 }  // namespace netvell::cli

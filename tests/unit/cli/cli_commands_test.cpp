@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commission/history.h"
 #include "keyword/advanced_keyword.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/fake_adapter_locks.h"
@@ -204,6 +208,95 @@ TEST_F(CliCommandsTest, AdvancedModesBroadcastIsRecordedInTheHistory) {
             std::string::npos)
       << history;
   EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 1);
+}
+
+// The device's line is on the disk as soon as its records went out, before the verification
+// ends; the verification adds a line of its own, and the history reads one entry with it.
+TEST_F(CliCommandsTest, VerifiedAssignmentWritesItsLineAtDeliveryAndItsVerificationAfter) {
+  std::string duringVerification;
+  sockets_.afterQuery = [&](int query) {
+    if (query == 1) sockets_.answers = {{kDeviceMac, "10.0.1.50"}};  // back after its restart
+    if (query == 2) duringVerification = folder_.read("state/netvell/history.jsonl");
+  };
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--verify", "30"})), 0)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "Settings well done!\nconfirmed: the device answers from 10.0.1.50\n");
+
+  const commission::HistoryFile before = commission::historyFromText(duringVerification);
+  ASSERT_EQ(before.entries.size(), 1u) << duringVerification;
+  EXPECT_EQ(before.entries[0].outcome, "delivered");
+  EXPECT_EQ(before.entries[0].verification, "pending");
+  const std::string lines = folder_.read("state/netvell/history.jsonl");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+  const commission::HistoryFile after = commission::historyFromText(lines);
+  ASSERT_EQ(after.entries.size(), 1u) << lines;
+  EXPECT_EQ(after.entries[0].run, before.entries[0].run);
+  EXPECT_FALSE(after.entries[0].run.empty());
+  EXPECT_EQ(after.entries[0].verification, "confirmed");
+  EXPECT_TRUE(after.unmatchedLines.empty());
+}
+
+// Ctrl+C while the device is looked for ends the verification, not the line: it stays, and the
+// command says so.
+TEST_F(CliCommandsTest, StoppingTheVerificationKeepsTheDevicesLine) {
+  std::string duringVerification;
+  sockets_.afterQuery = [&](int query) {
+    if (query != 2) return;
+    duringVerification = folder_.read("state/netvell/history.jsonl");
+    std::raise(SIGINT);
+  };
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--verify", "600"})), 1);
+  EXPECT_NE(err_.str().find("the verification was stopped; the device was written and the history keeps its line"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(commission::historyFromText(duringVerification).entries.size(), 1u) << duringVerification;
+  const commission::HistoryFile history = commission::readHistory(folder_.path("state/netvell/history.jsonl"));
+  ASSERT_EQ(history.entries.size(), 1u);
+  EXPECT_EQ(history.entries[0].outcome, "delivered");
+  EXPECT_EQ(history.entries[0].verification, "off");
+}
+
+TEST_F(CliCommandsTest, AHistoryThatCannotBeWrittenStopsTheAssignmentBeforeAnythingIsSent) {
+  folder_.write("plain", "a file, not a folder");
+  ::setenv("XDG_STATE_HOME", folder_.path("plain").c_str(), 1);
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1"})), 1);
+  EXPECT_NE(err_.str().find("netvell-cli: the history cannot be written, so nothing is sent: "), std::string::npos)
+      << err_.str();
+  EXPECT_NE(err_.str().find("Not a directory"), std::string::npos) << err_.str();
+  EXPECT_EQ(probe_.calls, 0);
+  EXPECT_EQ(fake_.createdCount(), 0u);
+}
+
+// `history` shows one entry per device and run with its latest verification, and names a
+// verification that has no entry to complete.
+TEST_F(CliCommandsTest, HistoryShowsEachDeviceOfARunOnceWithItsVerification) {
+  commission::HistoryEntry entry;
+  entry.time = "2026-12-17T16:04:09Z";
+  entry.run = "20261217T160409Z-3f9a1c";
+  entry.mac = "00-20-4A-12-34-56";
+  entry.outcome = "written";
+  entry.verification = "pending";
+  folder_.write("state/netvell/history.jsonl",
+                commission::historyLine(entry) + "\n" +
+                    commission::historyLine(commission::HistoryVerification{"2026-12-17T16:04:20Z", entry.run,
+                                                                            entry.mac, "confirmed"}) +
+                    "\n" +
+                    commission::historyLine(commission::HistoryVerification{"2026-12-17T16:04:20Z", "elsewhere",
+                                                                            entry.mac, "confirmed"}) +
+                    "\n");
+  EXPECT_EQ(run({"history", "--json"}), 1);
+  EXPECT_EQ(err_.str(), "netvell-cli: " + folder_.path("state/netvell/history.jsonl") +
+                            ":3: a verification with no entry of its device and run before it\n");
+  const auto shown = nlohmann::json::parse(out_.str());
+  ASSERT_EQ(shown.size(), 1u) << out_.str();
+  EXPECT_EQ(shown[0]["run"], "20261217T160409Z-3f9a1c");
+  EXPECT_EQ(shown[0]["verification"], "confirmed");
+
+  out_.str("");
+  EXPECT_EQ(run({"history"}), 1);
+  const std::string table = out_.str();
+  EXPECT_NE(table.find("2026-12-17T16:04:09Z  20261217T160409Z-3f9a1c  "), std::string::npos) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << table;
 }
 
 TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {

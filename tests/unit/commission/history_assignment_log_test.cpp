@@ -71,25 +71,28 @@ TEST(HistoryAssignmentLog, AFailureToWriteIsAWarningBoxWithTheReason) {
   EXPECT_NE(shown.text.find("Not a directory"), std::string::npos) << shown.text;
 }
 
-// A verification after the assignment decides the line's last field, so nothing is written
-// before it is known.
-TEST(HeldAssignmentLog, WritesTheHeldAssignmentsOnlyWithTheirVerification) {
+// Each assignment of the desktop program is a run of its own; the command line's log puts its
+// one assignment under the run it was given, pending when its verification follows.
+TEST(HistoryAssignmentLog, LinesCarryARunIdAndSayPendingOnlyForADeliveryToBeVerified) {
   testing::TempFolder temp;
   testing::FakeMessageBoxes boxes;
-  const std::string file = temp.path("state/netvell/history.jsonl");
-  HeldAssignmentLog log(file, "netvell-cli", boxes);
-  log.record(facts(WorkerEnd::Delivered));
-  EXPECT_TRUE(readHistory(file).entries.empty());
-
-  log.write("confirmed");
-  log.write("not-seen");  // nothing held any more
+  const std::string file = temp.path("history.jsonl");
+  HistoryAssignmentLog single(file, "netvell", boxes);
+  single.record(facts(WorkerEnd::Delivered));
+  single.record(facts(WorkerEnd::Delivered));
+  HistoryAssignmentLog(file, "netvell-cli", boxes, "20261217T160409Z-3f9a1c", true).record(facts(WorkerEnd::Delivered));
+  // Nothing is verified after a failure.
+  HistoryAssignmentLog(file, "netvell-cli", boxes, "20261217T160410Z-000001", true).record(facts(WorkerEnd::Record7Failed));
 
   const HistoryFile history = readHistory(file);
-  ASSERT_EQ(history.entries.size(), 1u);
-  EXPECT_EQ(history.entries[0].outcome, "delivered");
-  EXPECT_EQ(history.entries[0].verification, "confirmed");
-  EXPECT_EQ(history.entries[0].program, "netvell-cli");
-  EXPECT_TRUE(boxes.shown().empty());
+  ASSERT_EQ(history.entries.size(), 4u);
+  EXPECT_FALSE(history.entries[0].run.empty());
+  EXPECT_NE(history.entries[0].run, history.entries[1].run);
+  EXPECT_EQ(history.entries[1].verification, "off");
+  EXPECT_EQ(history.entries[2].run, "20261217T160409Z-3f9a1c");
+  EXPECT_EQ(history.entries[2].verification, "pending");
+  EXPECT_EQ(history.entries[3].outcome, "record7-failed");
+  EXPECT_EQ(history.entries[3].verification, "off");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <thread>
+#include <variant>
 
 #include "commission/history_fields.h"
 #include "commission/history_view.h"
@@ -12,9 +13,12 @@
 namespace netvell::commission {
 namespace {
 
+constexpr const char* kRun = "20261217T083000Z-3f9a1c";
+
 HistoryEntry sampleEntry(std::string mac = "00-20-4A-12-34-56") {
   HistoryEntry entry;
   entry.time = "2026-12-17T08:30:00Z";
+  entry.run = kRun;
   entry.user = "ada";
   entry.host = "bench";
   entry.program = "netvell-cli";
@@ -31,7 +35,25 @@ HistoryEntry sampleEntry(std::string mac = "00-20-4A-12-34-56") {
   return entry;
 }
 
+HistoryVerification sampleVerification(std::string word, std::string mac = "00-20-4A-12-34-56",
+                                       std::string run = kRun) {
+  return {"2026-12-17T08:31:00Z", std::move(run), std::move(mac), std::move(word)};
+}
+
 void expectSame(const HistoryEntry& a, const HistoryEntry& b) { EXPECT_EQ(historyLine(a), historyLine(b)); }
+
+// The entry a line reads as; none for a line that is no entry.
+std::optional<HistoryEntry> entryOf(std::string_view line) {
+  const auto read = parseHistoryLine(line);
+  if (!read || !std::holds_alternative<HistoryEntry>(*read)) return std::nullopt;
+  return std::get<HistoryEntry>(*read);
+}
+
+std::string linesOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
 
 mode_t modeOf(const std::string& path) {
   struct stat status {};
@@ -42,11 +64,11 @@ mode_t modeOf(const std::string& path) {
 TEST(History, ALineReadsBackToItsEntry) {
   const HistoryEntry entry = sampleEntry();
   EXPECT_EQ(historyLine(entry),
-            R"({"time":"2026-12-17T08:30:00Z","user":"ada","host":"bench","program":"netvell-cli","adapter":"eth1",)"
+            R"({"time":"2026-12-17T08:30:00Z","run":"20261217T083000Z-3f9a1c","user":"ada","host":"bench","program":"netvell-cli","adapter":"eth1",)"
             R"("adapterAddress":"192.168.1.2","model":"Velmar R-2210-11","mac":"00-20-4A-12-34-56",)"
             R"("foundAt":"169.254.7.9","ip":"192.168.1.20","mask":"255.255.255.0","gateway":"192.168.1.1",)"
             R"("outcome":"delivered","verification":"off"})");
-  expectSame(*parseHistoryLine(historyLine(entry)), entry);
+  expectSame(*entryOf(historyLine(entry)), entry);
 
   HistoryEntry broadcast = sampleEntry("");
   broadcast.foundAt.reset();
@@ -54,16 +76,35 @@ TEST(History, ALineReadsBackToItsEntry) {
   const std::string line = historyLine(broadcast);
   EXPECT_EQ(line.find('\n'), std::string::npos);
   EXPECT_NE(line.find(R"("foundAt":null)"), std::string::npos);
-  const auto back = parseHistoryLine(line);
+  const auto back = entryOf(line);
   ASSERT_TRUE(back);
   expectSame(*back, broadcast);
   EXPECT_FALSE(back->foundAt);
 
   HistoryEntry badBytes = sampleEntry();
   badBytes.host = "h\xFF";
-  const auto replaced = parseHistoryLine(historyLine(badBytes));
+  const auto replaced = entryOf(historyLine(badBytes));
   ASSERT_TRUE(replaced);
   EXPECT_EQ(replaced->host, "h\xEF\xBF\xBD");
+
+  // Lines written before runs had an id still read, with none.
+  const auto old = entryOf(
+      R"({"time":"2026-12-17T08:30:00Z","user":"ada","host":"bench","program":"netvell","adapter":"eth1",)"
+      R"("adapterAddress":"192.168.1.2","model":"Velmar R-2210-11","mac":"00-20-4A-12-34-56","foundAt":null,)"
+      R"("ip":"192.168.1.20","mask":"255.255.255.0","gateway":"192.168.1.1","outcome":"delivered","verification":"off"})");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->run, "");
+  EXPECT_EQ(old->outcome, "delivered");
+}
+
+TEST(History, AVerificationIsALineOfItsOwnThatReadsBack) {
+  const HistoryVerification verification = sampleVerification("still-at-old-address");
+  const std::string line = historyLine(verification);
+  EXPECT_EQ(line, R"({"event":"verification","time":"2026-12-17T08:31:00Z","run":"20261217T083000Z-3f9a1c",)"
+                  R"("mac":"00-20-4A-12-34-56","verification":"still-at-old-address"})");
+  const auto back = parseHistoryLine(line);
+  ASSERT_TRUE(back && std::holds_alternative<HistoryVerification>(*back));
+  EXPECT_EQ(historyLine(std::get<HistoryVerification>(*back)), line);
 }
 
 TEST(History, LinesThatAreNoEntryAreNothing) {
@@ -85,6 +126,11 @@ TEST(History, LinesThatAreNoEntryAreNothing) {
       {"foundAt a number", std::string(full).replace(full.find("\"169.254.7.9\""), 13, "7")},
       {"ip a number", std::string(full).replace(full.find("\"192.168.1.20\""), 14, "1")},
       {"bad bytes", std::string(full).replace(full.find("bench"), 5, "b\xC0\x80")},
+      {"run a number", std::string(full).replace(full.find("\"20261217T083000Z-3f9a1c\""), 25, "7")},
+      {"an entry with an event", std::string(full).insert(1, R"("event":"written",)")},
+      {"an unknown event", R"({"event":"moved","time":"t","run":"r","mac":"m","verification":"confirmed"})"},
+      {"a verification without its run", R"({"event":"verification","time":"t","mac":"m","verification":"off"})"},
+      {"a verification's word a number", R"({"event":"verification","time":"t","run":"r","mac":"m","verification":1})"},
   };
   for (const auto& [name, line] : rows) {
     SCOPED_TRACE(name);
@@ -92,6 +138,8 @@ TEST(History, LinesThatAreNoEntryAreNothing) {
   }
   full.insert(full.size() - 1, R"(,"later":{"added":[1,2]})");
   EXPECT_TRUE(parseHistoryLine(full)) << "keys of later versions are let through";
+  // A verification is no entry to a reader that knows only entries: it is not misread as one.
+  EXPECT_FALSE(entryOf(historyLine(sampleVerification("confirmed"))));
 }
 
 TEST(History, PathFollowsTheStateFolderRules) {
@@ -164,12 +212,16 @@ TEST(History, FailuresNameThePathAndTheSystemsText) {
 TEST(History, AppendersAtTheSameTimeNeverMixWithinALine) {
   testing::TempFolder temp;
   const std::string file = temp.path("history.jsonl");
-  HistoryEntry wide = sampleEntry();
-  wide.adapterName = std::string(3000, 'w');
   std::vector<std::jthread> appenders;
   for (int thread = 0; thread < 4; ++thread) {
-    appenders.emplace_back([&file, &wide] {
-      for (int round = 0; round < 50; ++round) ASSERT_EQ(appendHistory(file, {wide, sampleEntry()}), std::nullopt);
+    appenders.emplace_back([&file, thread] {
+      HistoryEntry wide = sampleEntry("00-20-4A-00-00-01");
+      wide.adapterName = std::string(3000, 'w');
+      HistoryEntry narrow = sampleEntry();
+      for (int round = 0; round < 50; ++round) {
+        wide.run = narrow.run = std::to_string(thread) + "-" + std::to_string(round);  // each device of each run once
+        ASSERT_EQ(appendHistory(file, {wide, narrow}), std::nullopt);
+      }
     });
   }
   appenders.clear();
@@ -180,13 +232,97 @@ TEST(History, AppendersAtTheSameTimeNeverMixWithinALine) {
 
 TEST(History, ReadingReportsEachLineThatIsNoEntry) {
   testing::TempFolder temp;
-  const std::string line = historyLine(sampleEntry());
+  HistoryEntry withoutRun = sampleEntry();
+  withoutRun.run.clear();  // each line an entry of its own
+  const std::string line = historyLine(withoutRun);
   temp.write("history.jsonl", line + "\n" + "garbage\n" + "\n" + line + "\n" + line.substr(0, 20));
   const HistoryFile read = readHistory(temp.path("history.jsonl"));
   EXPECT_EQ(read.end, HistoryReadEnd::Read);
   EXPECT_EQ(read.entries.size(), 2u);
   EXPECT_EQ(read.badLines, (std::vector<int>{2, 3, 5}));
   EXPECT_EQ(badHistoryLineText("h.jsonl", 2), "h.jsonl:2: not a history entry");
+}
+
+// One entry per device and run, holding the latest verification of its run; entries
+// without a run stand alone; a verification with no entry before it is reported, not applied.
+TEST(History, VerificationLinesCompleteTheirDevicesEntryOfTheSameRun) {
+  HistoryEntry first = sampleEntry("00-20-4A-00-00-01");
+  first.verification = "pending";
+  HistoryEntry second = sampleEntry("00-20-4A-00-00-02");
+  second.verification = "pending";
+  HistoryEntry sameDeviceLaterRun = sampleEntry("00-20-4A-00-00-01");
+  sameDeviceLaterRun.run = "20261217T090000Z-000001";
+  sameDeviceLaterRun.verification = "pending";
+  HistoryEntry old = sampleEntry("00-20-4A-00-00-01");
+  old.run.clear();
+  const std::string text = linesOf({
+      historyLine(old),                                                           // 1
+      historyLine(first),                                                         // 2
+      historyLine(second),                                                        // 3
+      historyLine(sampleVerification("not-seen", "00-20-4A-00-00-01")),           // 4
+      historyLine(sampleVerification("confirmed", "00:20:4a:00:00:01")),          // 5: later, other spelling
+      historyLine(sampleEntry("00-20-4A-00-00-03")).substr(0, 40),                 // 6: cut short, then ended
+      historyLine(sampleVerification("confirmed", "00-20-4A-00-00-09")),          // 7: no such device
+      historyLine(sameDeviceLaterRun),                                            // 8
+      historyLine(sampleVerification("confirmed", "00-20-4A-00-00-02", "")),       // 9: no run
+      historyLine(sampleVerification("still-at-old-address", "00-20-4A-00-00-01",
+                                     "20261217T090000Z-000001")),                 // 10
+  });
+  const HistoryFile history = historyFromText(text);
+  ASSERT_EQ(history.entries.size(), 4u);
+  EXPECT_EQ(history.entries[0].run, "");
+  EXPECT_EQ(history.entries[0].verification, "off");
+  EXPECT_EQ(history.entries[1].mac, "00-20-4A-00-00-01");
+  EXPECT_EQ(history.entries[1].verification, "confirmed");
+  EXPECT_EQ(history.entries[2].verification, "pending") << "never verified: the program ended first";
+  EXPECT_EQ(history.entries[3].run, "20261217T090000Z-000001");
+  EXPECT_EQ(history.entries[3].verification, "still-at-old-address");
+  EXPECT_EQ(history.badLines, (std::vector<int>{6}));
+  EXPECT_EQ(history.unmatchedLines, (std::vector<int>{7, 9}));
+
+  // A verification before its device's line has nothing to complete yet.
+  const HistoryFile early = historyFromText(linesOf({historyLine(sampleVerification("confirmed")),
+                                                     historyLine(sampleEntry())}));
+  ASSERT_EQ(early.entries.size(), 1u);
+  EXPECT_EQ(early.entries[0].verification, "off");
+  EXPECT_EQ(early.unmatchedLines, (std::vector<int>{1}));
+}
+
+// A write cut short (a full disk) leaves a fragment without its line feed; the next append
+// starts a line of its own, so the new entry stays whole and the fragment is one bad line.
+TEST(History, AppendingAfterAFragmentStartsAFreshLine) {
+  testing::TempFolder temp;
+  const std::string file = temp.path("history.jsonl");
+  temp.write("history.jsonl", historyLine(sampleEntry("00-20-4A-00-00-01")) + "\n" +
+                                  historyLine(sampleEntry("00-20-4A-00-00-02")).substr(0, 50));
+  EXPECT_EQ(appendHistory(file, {sampleEntry("00-20-4A-00-00-03")}), std::nullopt);
+  EXPECT_EQ(appendVerifications(file, {sampleVerification("confirmed", "00-20-4A-00-00-03")}), std::nullopt);
+  const HistoryFile read = readHistory(file);
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_EQ(read.entries[1].mac, "00-20-4A-00-00-03");
+  EXPECT_EQ(read.entries[1].verification, "confirmed");
+  EXPECT_EQ(read.badLines, (std::vector<int>{2}));
+  EXPECT_TRUE(read.unmatchedLines.empty());
+  EXPECT_EQ(temp.read("history.jsonl").find("\n\n"), std::string::npos) << "a whole last line gets no extra line feed";
+}
+
+TEST(History, WritabilityIsFoundWithoutWritingAnything) {
+  testing::TempFolder temp;
+  const std::string file = temp.path("state/netvell/history.jsonl");
+  EXPECT_EQ(checkHistoryWritable(file), std::nullopt);
+  EXPECT_EQ(modeOf(temp.path("state/netvell")), 0700u);
+  EXPECT_EQ(temp.read("state/netvell/history.jsonl"), "");
+
+  temp.write("state/netvell/history.jsonl", historyLine(sampleEntry()) + "\n");
+  EXPECT_EQ(checkHistoryWritable(file), std::nullopt);
+  EXPECT_EQ(readHistory(file).entries.size(), 1u);
+
+  // Under a plain file no folder can be made, for root neither.
+  temp.write("plain", "a file, not a folder");
+  const auto blocked = checkHistoryWritable(temp.path("plain/netvell/history.jsonl"));
+  ASSERT_TRUE(blocked);
+  EXPECT_NE(blocked->find("Not a directory"), std::string::npos) << *blocked;
+  EXPECT_TRUE(checkHistoryWritable(""));
 }
 
 TEST(History, DevicesAreFoundByAnySpellingOfTheirMacId) {
