@@ -6,6 +6,7 @@
 
 #include "assign/linux_adapter_locks.h"
 #include "link/linux_ports.h"
+#include "link/net/open_file_limit.h"
 #include "link/xport_manager.h"
 #include "tools/cli/cli_commands.h"
 #include "tools/cli/linux_output_buffer.h"
@@ -20,6 +21,7 @@ int runCommandLine(int argc, char** argv) {
   if (const std::optional<int> status = cli::answerOffline(parsed, std::cout, std::cerr)) {
     return *status;
   }
+  raiseOpenFileLimit();
   const LinkPorts link = linuxLinkPorts();
   LinuxAdapterLocks adapterLocks;
   const cli::Terminal terminal{std::cout, std::cerr, STDIN_FILENO, ::isatty(STDIN_FILENO) == 1};
