@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "app/adapter_choices.h"
 #include "app/ip_address_edit.h"
@@ -29,6 +30,7 @@
 #include "assign/address_rules.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
+#include "commission/field_answers.h"
 #include "commission/free_addresses.h"
 #include "commission/linux_text_file.h"
 #include "commission/history.h"
@@ -339,15 +341,28 @@ void CommissionWindow::onDiscover() {
         say(QStringLiteral("The discovery query could not be sent: %1").arg(fromUtf8Text(discovery.detail)), true);
         return;
       }
-      std::vector<std::pair<MacId, std::string>> answers;
-      std::set<MacId> devices;
-      for (const commission::FieldAnswer& answer : discovery.answers) {
-        if (devices.insert(answer.mac).second) answers.emplace_back(answer.mac, commission::dottedAddress(answer.address));
+      std::vector<PlanTableModel::Answer> answers;
+      std::size_t unwritable = 0;
+      const std::map<MacId, std::vector<std::uint32_t>> byMac = commission::answersByMac(discovery.answers);
+      std::set<MacId> listed;
+      for (const commission::FieldAnswer& answer : discovery.answers) {  // rows in the order they answered
+        if (!listed.insert(answer.mac).second) continue;
+        const std::vector<std::uint32_t>& addresses = byMac.at(answer.mac);
+        const std::optional<std::string> reason = commission::unwritableReason(addresses);
+        answers.push_back({answer.mac, commission::dottedAddress(addresses.front()), reason.value_or("")});
+        if (reason) ++unwritable;
       }
       model_.addAnswers(answers);
-      say(devices.empty() ? QStringLiteral("No device answered.")
-                          : QStringLiteral("%1 devices answered.").arg(devices.size()),
-          devices.empty());
+      if (answers.empty()) {
+        say(QStringLiteral("No device answered."), true);
+      } else if (unwritable > 0) {
+        say(QStringLiteral("%1 devices answered; %2 cannot be written (marked conflict: see their detail).")
+                .arg(answers.size())
+                .arg(unwritable),
+            true);
+      } else {
+        say(QStringLiteral("%1 devices answered.").arg(answers.size()));
+      }
     });
   });
 }

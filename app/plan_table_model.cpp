@@ -162,27 +162,32 @@ void PlanTableModel::setRows(const std::vector<commission::PlanCells>& rows) {
   recheck();
 }
 
-void PlanTableModel::addAnswers(const std::vector<std::pair<MacId, std::string>>& answers) {
+void PlanTableModel::addAnswers(const std::vector<Answer>& answers) {
   std::map<MacId, std::size_t> rowOf;
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     if (const std::optional<MacId> mac = parseMacIdValue(rows_[row].mac)) rowOf.emplace(*mac, row);
   }
-  std::vector<std::pair<MacId, std::string>> added;
-  for (const auto& [mac, foundAt] : answers) {
-    if (const auto known = rowOf.find(mac); known != rowOf.end()) {
-      outcomes_[known->second] = commission::RowOutcome{commission::RowStatus::Pending, foundAt, {}, {}};
-    } else if (rowOf.emplace(mac, rows_.size() + added.size()).second) {
-      added.emplace_back(mac, foundAt);
+  const auto outcomeOf = [](const Answer& answer) {
+    return answer.unwritable.empty()
+               ? commission::RowOutcome{commission::RowStatus::Pending, answer.foundAt, {}, {}}
+               : commission::RowOutcome{commission::RowStatus::Conflict, answer.foundAt, {}, answer.unwritable};
+  };
+  std::vector<Answer> added;
+  for (const Answer& answer : answers) {
+    if (const auto known = rowOf.find(answer.mac); known != rowOf.end()) {
+      outcomes_[known->second] = outcomeOf(answer);
+    } else if (rowOf.emplace(answer.mac, rows_.size() + added.size()).second) {
+      added.push_back(answer);
     }
   }
   if (!added.empty()) {
     const int first = static_cast<int>(rows_.size());
     beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
-    for (const auto& [mac, foundAt] : added) {
+    for (const Answer& answer : added) {
       commission::PlanCells cells;
-      cells.mac = macIdText(mac);
+      cells.mac = macIdText(answer.mac);
       rows_.push_back(cells);
-      outcomes_.push_back(commission::RowOutcome{commission::RowStatus::Pending, foundAt, {}, {}});
+      outcomes_.push_back(outcomeOf(answer));
     }
     endInsertRows();
   }

@@ -39,9 +39,17 @@ class PlanTableModel final : public QAbstractTableModel {
 
   // Replaces every row; outcomes start pending.
   void setRows(const std::vector<commission::PlanCells>& rows);
-  // Sets the answered address (dotted) of the row with each MAC-ID, adding a row (all else
-  // empty) where there is none; those rows' statuses become pending.
-  void addAnswers(const std::vector<std::pair<MacId, std::string>>& answers);
+  // A device that answered the discovery query: where from (dotted), and why no record may go
+  // to it (empty when it can be written).
+  struct Answer {
+    MacId mac{};
+    std::string foundAt;
+    std::string unwritable;
+  };
+  // Sets the answered address of the row with each MAC-ID, adding a row (all else empty) where
+  // there is none; those rows' statuses become pending, or conflict where a device cannot be
+  // written.
+  void addAnswers(const std::vector<Answer>& answers);
   void setOutcome(std::size_t row, const commission::RowOutcome& outcome);
   // Writes the addresses into the rows from the first, one each, with the mask, the gateway
   // and, in rows without one, the model (none when empty).

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commission/address_range.h"
+#include "link/net/address_text.h"
+#include "link/net/host_addresses.h"
 
 namespace netvell::commission {
 
@@ -17,12 +19,29 @@ std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<Field
   return byMac;
 }
 
+namespace {
+
+// "10.0.0.5 and 10.0.0.6", "10.0.0.5, 10.0.0.6 and 10.0.0.7".
 std::string addressList(const std::vector<std::uint32_t>& addresses) {
   std::string text;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     text += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + dottedAddress(addresses[i]);
   }
   return text;
+}
+
+}  // namespace
+
+std::optional<std::string> unwritableReason(const std::vector<std::uint32_t>& addresses) {
+  if (addresses.size() > 1) {
+    return "two devices answer with this MAC-ID, from " + addressList(addresses);
+  }
+  if (!addresses.empty() && isRefusedUnicastDestination(toNetworkOrder(addresses.front()))) {
+    return "it answers from " + dottedAddress(addresses.front()) +
+           ", where no record can reach it: give it an address of this subnet first (Advanced Mode, or "
+           "its own set-up)";
+  }
+  return std::nullopt;
 }
 
 }  // namespace netvell::commission

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace netvell::commission {
 // records meant for one could reach the other.
 std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<FieldAnswer>& answers);
 
-// "10.0.0.5 and 10.0.0.6", "10.0.0.5, 10.0.0.6 and 10.0.0.7".
-std::string addressList(const std::vector<std::uint32_t>& addresses);
+// Why no record may go to the device that answered from `addresses` (as answersByMac gives
+// them): two devices share its MAC-ID, so records could reach the wrong one; or it answers
+// from where no record can reach it (0.0.0.0, say). Nothing when it can be written.
+std::optional<std::string> unwritableReason(const std::vector<std::uint32_t>& addresses);
 
 }  // namespace netvell::commission

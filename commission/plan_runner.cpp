@@ -127,19 +127,9 @@ PlanResult PlanRunner::check(const std::vector<PlanRow>& rows, std::stop_token s
     const std::vector<std::uint32_t>& addresses = found->second;
     RowOutcome outcome;
     outcome.foundAt = dottedAddress(addresses.front());
-    if (addresses.size() > 1) {
-      // Records sent to either could reach the wrong device: neither gets any.
+    if (std::optional<std::string> reason = unwritableReason(addresses)) {
       outcome.status = RowStatus::Conflict;
-      outcome.detail = "two devices answer with this MAC-ID, from " + addressList(addresses) +
-                       "; neither is written";
-      set(result, i, std::move(outcome));
-      continue;
-    }
-    if (isRefusedUnicastDestination(toNetworkOrder(addresses.front()))) {
-      outcome.status = RowStatus::Conflict;
-      outcome.detail = "the device answers from " + dottedAddress(addresses.front()) +
-                       ", where no record can reach it; give it an address of this subnet "
-                       "(Advanced Mode, or its own set-up), then run the plan again";
+      outcome.detail = *reason + "; not written";
       set(result, i, std::move(outcome));
       continue;
     }

@@ -185,10 +185,24 @@ TEST_F(CommissionWindowTest, DiscoverFillsOneRowPerDeviceThatAnswered) {
   silent.address = at(41);
   silent.silent = true;
   segment_.field.addDevice(mac(4), silent);
+  FakeDeviceField::Device twins;
+  twins.address = at(42);
+  twins.twinAt = at(43);
+  segment_.field.addDevice(mac(5), twins);
+  FakeDeviceField::Device unaddressed;  // answers from 0.0.0.0
+  segment_.field.addDevice(mac(6), unaddressed);
   open();
 
   run("discover");
-  ASSERT_EQ(window_->model().rowCount(), 3) << status().toStdString();
+  ASSERT_EQ(window_->model().rowCount(), 5) << status().toStdString();
+  // Devices no record may go to are marked as they are listed, with the reason.
+  EXPECT_EQ(statuses(), (std::vector<QString>{"", "", "", "conflict", "conflict"}));
+  const QString twinsDetail = cellRole(3, PlanTableModel::Status, Qt::ToolTipRole).toString();
+  EXPECT_TRUE(twinsDetail.contains(QStringLiteral("from 10.1.2.42 and 10.1.2.43"))) << twinsDetail.toStdString();
+  EXPECT_TRUE(cellRole(4, PlanTableModel::Status, Qt::ToolTipRole)
+                  .toString()
+                  .contains(QStringLiteral("0.0.0.0, where no record can reach it")));
+  EXPECT_TRUE(status().contains(QStringLiteral("5 devices answered; 2 cannot be written"))) << status().toStdString();
   EXPECT_EQ(cell(0, PlanTableModel::Mac), QStringLiteral("00-20-4A-00-00-01"));
   EXPECT_EQ(cell(0, PlanTableModel::FoundAt), QStringLiteral("10.1.2.21"));
   EXPECT_EQ(cell(2, PlanTableModel::FoundAt), QStringLiteral("10.1.2.40"));
@@ -198,7 +212,7 @@ TEST_F(CommissionWindowTest, DiscoverFillsOneRowPerDeviceThatAnswered) {
 
   // A second discovery adds no row for a device already in the table.
   run("discover");
-  EXPECT_EQ(window_->model().rowCount(), 3);
+  EXPECT_EQ(window_->model().rowCount(), 5);
   EXPECT_FALSE(segment_.locks.held("eth-test")) << "the adapter is let go after the run";
 }
 
@@ -420,18 +434,21 @@ TEST_F(CommissionWindowTest, AssignAllWritesNothingWhenNotConfirmedOrThePlanIsIn
   EXPECT_TRUE(segment_.history().empty());
 }
 
-TEST_F(CommissionWindowTest, AHistoryThatCannotBeWrittenIsSaidAndTheAssignmentStands) {
+TEST_F(CommissionWindowTest, AHistoryThatCannotBeWrittenIsSaidBeforeAnythingIsSent) {
   segment_.addDevice(1, at(101));
   std::ofstream(segment_.state.filePath(QStringLiteral("blocker")).toStdString()) << "a file, not a folder";
   segment_.historyFile = segment_.state.filePath(QStringLiteral("blocker/netvell/history.jsonl")).toStdString();
   open();
   run("discover");
   fill(at(101), at(1));
-  answerConfirmation(QMessageBox::Yes);
-  run("assignAll");
-  EXPECT_EQ(statuses(), (std::vector<QString>{"confirmed"}));
-  EXPECT_TRUE(status().contains(QStringLiteral("The history could not be written: "))) << status().toStdString();
+  const std::size_t queries = segment_.field.queries();
+  press("assignAll");
+  EXPECT_FALSE(window_->running()) << "nothing started";
+  EXPECT_TRUE(status().contains(QStringLiteral("The history cannot be written, so nothing is sent: ")))
+      << status().toStdString();
   EXPECT_TRUE(status().contains(QStringLiteral("blocker"))) << status().toStdString();
+  EXPECT_EQ(segment_.field.queries(), queries);
+  EXPECT_TRUE(segment_.field.records().empty());
 }
 
 TEST_F(CommissionWindowTest, BusyAdapterIsSaidInTheWindow) {

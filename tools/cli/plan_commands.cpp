@@ -19,7 +19,6 @@
 #include "commission/terminal_text.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
-#include "link/net/host_addresses.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/plan_table.h"
 #include "tools/cli/stop_on_signals.h"
@@ -133,13 +132,9 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
                                    toHostOrder(inetAddr(ports.manager.getAdapter().getIpAddress()))};
   for (const auto& [mac, addresses] : commission::answersByMac(discovery.answers)) {
     taken.insert(addresses.begin(), addresses.end());
-    // A plan row could only send its records to the wrong device.
-    if (addresses.size() > 1) {
-      err << "netvell-cli: " << macIdText(mac) << " answers from " << commission::addressList(addresses)
-          << ": two devices share this MAC-ID; left out of the plan\n";
-    } else if (isRefusedUnicastDestination(toNetworkOrder(addresses.front()))) {
-      err << "netvell-cli: " << macIdText(mac) << " answers from " << commission::addressList(addresses)
-          << ", where no record can reach it; left out of the plan\n";
+    // A plan row could only send its records to the wrong device, or to none.
+    if (const std::optional<std::string> reason = commission::unwritableReason(addresses)) {
+      err << "netvell-cli: " << macIdText(mac) << ": " << *reason << "; left out of the plan\n";
     } else {
       devices.insert(mac);
     }

@@ -116,7 +116,7 @@ TEST_F(PlanRunnerTest, CheckGivesEveryRowItsStatusFromOneQueryAndProbesOnlyWhatI
       {"silent device", row(11, 10, "10.0.0.64"), RowStatus::NotFound, {}, "no device"},
       {"late device", row(12, 11, "10.0.0.65"), RowStatus::NotFound, {}, "no device"},
       {"two devices with one MAC-ID", row(13, 12, "10.0.0.66"), RowStatus::Conflict, {},
-       "two devices answer with this MAC-ID, from 10.0.0.29 and 10.0.0.30; neither is written"},
+       "two devices answer with this MAC-ID, from 10.0.0.29 and 10.0.0.30; not written"},
       {"a device without an address", row(14, 13, "10.0.0.67"), RowStatus::Conflict, {},
        "answers from 0.0.0.0, where no record can reach it"},
       {"this computer's address", row(15, 14, "10.0.0.2"), RowStatus::Conflict, {},
