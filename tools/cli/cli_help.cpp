@@ -66,7 +66,9 @@ constexpr const char* kAssignHelp =
     "Runs the Assign command: refuses an address that a host already answers, confirms the\n"
     "adapter, finds the device by its MAC-ID with a discovery broadcast, and sends it\n"
     "Setup-Record0 and Setup-Record7. It prints the program's messages: warnings on stderr,\n"
-    "information on stdout; \"Settings well done!\" means the settings were sent.\n"
+    "information on stdout; \"Settings well done!\" means the settings were sent. Each\n"
+    "assignment is added to the history; one that cannot be written stops the command\n"
+    "before anything is sent.\n"
     "\n"
     "  --model TEXT    The device model, one of:%MODELS%\n"
     "  --mac ID        The device's MAC-ID: six two-digit hexadecimal octets separated by '-'\n"
@@ -90,6 +92,7 @@ constexpr const char* kAssignHelp =
     "                  until the device answers from its new address, for at most SECONDS\n"
     "                  (0 to 600), and say on stdout: confirmed, still at old address (it\n"
     "                  answered, but from elsewhere) or not seen. Not with --advanced.\n"
+    "                  Ctrl+C stops the verification; the device's history line is kept.\n"
     "\n"
     "Exit status: 0 \"Settings well done!\" was reached (with --verify: and the device was\n"
     "confirmed), 1 the assignment failed, was declined or the keyword was wrong, 2 bad\n"
@@ -169,14 +172,16 @@ constexpr const char* kPlanHelp =
 
 constexpr const char* kHistoryHelp =
     "Lists the assignments recorded in the history file, oldest first: every device written\n"
-    "by 'netvell-cli assign', 'netvell-cli plan run' and the desktop program. The file is\n"
-    "$XDG_STATE_HOME/netvell/history.jsonl, else ~/.local/state/netvell/history.jsonl.\n"
+    "by 'netvell-cli assign', 'netvell-cli plan run' and the desktop program, once per run,\n"
+    "with the run's id and its verification (pending when the program ended before it). The\n"
+    "file is $XDG_STATE_HOME/netvell/history.jsonl, else ~/.local/state/netvell/history.jsonl.\n"
     "\n"
     "  --mac ID    Only the entries of the device with this MAC-ID.\n"
     "  --json      Print the entries as JSON.\n"
     "\n"
     "Exit status: 0 listed (also when there is no history yet), 1 the file could not be read\n"
-    "or holds lines that are no entries (they are named on stderr), 2 bad arguments.\n";
+    "or holds lines that are no entries, or verifications without their device's entry (they\n"
+    "are named on stderr), 2 bad arguments.\n";
 
 constexpr const char* kDoctorHelp =
     "Checks this computer for what keeps devices' answers from reaching Netvell, and says for\n"

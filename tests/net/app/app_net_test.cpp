@@ -103,8 +103,10 @@ TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(history, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1u);
-  const auto entry = commission::parseHistoryLine(lines[0]);
-  ASSERT_TRUE(entry) << lines[0];
+  const std::vector<commission::HistoryEntry> entries = commission::historyFromText(lines[0] + "\n").entries;
+  ASSERT_EQ(entries.size(), 1u) << lines[0];
+  const commission::HistoryEntry* entry = &entries[0];
+  EXPECT_FALSE(entry->run.empty());
   EXPECT_EQ(entry->program, "netvell");
   EXPECT_EQ(entry->foundAt, a.segmentAddress);
   EXPECT_EQ(entry->ip, ip);

@@ -1,10 +1,14 @@
 // Program > Commissioning… of the real program over a real network (app_lab.h): twenty
 // simulated devices in segment a are discovered, given consecutive addresses and assigned from
 // the window with the keyboard; the report exported through the file dialog and the history
-// show every one confirmed at its new address.
+// show every one confirmed at its new address. SIGTERM during such a run ends the program as
+// closing its window does.
 //
 // With NETVELL_SCREENSHOTS naming a folder, the test also leaves there the pictures of the
 // window during the run and at its end (with a small window manager, for the title bars).
+#include <signal.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commission/history.h"
+#include "link/datagrams.h"
 #include "tests/net/app/app_lab.h"
 
 namespace netvell {
@@ -65,6 +70,53 @@ class CommissionNetTest : public testing::AppLabTest {
     std::this_thread::sleep_for(1s);
   }
 
+  // Starts the program, opens Program > Commissioning…, discovers segment a's devices, fills
+  // their addresses and confirms Assign all. `main` and `window` receive the two windows' ids.
+  void startAssignAll(LabProcess*& program, std::string& main, std::string& window) {
+    const Segment& a = topology().a;
+    program = startProgram(a.prefix + ".50", a.hostAddress);
+    ASSERT_NE(program, nullptr);
+    main = waitForWindow(kCaption);
+    ASSERT_FALSE(main.empty()) << "the main window did not show\n" << program->errorOutput();
+
+    // Program > Commissioning…: the menu opened with the mouse, the item by its letter.
+    ASSERT_TRUE(x({"xdotool", "mousemove", "--window", main, "30", "12", "click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(x({"xdotool", "key", "c"}));
+    window = waitForWindow(kWindow);
+    ASSERT_FALSE(window.empty()) << "the commissioning window did not show\n" << program->errorOutput();
+
+    // The adapter of segment a, found in the list by typing its name.
+    ASSERT_TRUE(keys(window, {"alt+p"}));
+    ASSERT_TRUE(type(a.hostInterface));
+    ASSERT_TRUE(keys(window, {"alt+d"}));
+    ASSERT_TRUE(waitForRun(window, "Discover"));
+
+    ASSERT_TRUE(keys(window, {"alt+i"}));
+    ASSERT_TRUE(type(a.prefix + ".100"));
+    ASSERT_TRUE(keys(window, {"alt+g"}));
+    ASSERT_TRUE(type(a.hostAddress));
+    // The fill's model list: empty, then the seven in the records' order; the fifth is the K-3320.
+    // (A space would open the list, so the model is not typed.)
+    ASSERT_TRUE(keys(window, {"alt+o", "Down", "Down", "Down", "Down", "Down"}));
+    ASSERT_TRUE(keys(window, {"alt+f"}));
+    ASSERT_TRUE(waitForRun(window, "Fill addresses"));
+
+    ASSERT_TRUE(keys(window, {"alt+a"}));
+    const std::string question = waitForWindow("netvell");
+    ASSERT_FALSE(question.empty()) << "Assign all asked nothing\n" << program->errorOutput();
+    ASSERT_TRUE(keys(question, {"y"}));
+  }
+
+  // Twenty devices in segment a, from .20 on, started with these further options.
+  LabProcess* simulateDevices(const std::vector<std::string>& options) {
+    const Segment& a = topology().a;
+    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path("a.log"), "--exit-after", "120000",
+                                     "--device-range", "00:20:4A:00:01:00@" + a.prefix + ".20", std::to_string(kDevices)};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return lab().start({a.ns, argv});
+  }
+
   std::vector<Json> history() {
     std::ifstream file(lab().path("state/netvell/history.jsonl"));
     std::vector<Json> entries;
@@ -75,44 +127,13 @@ class CommissionNetTest : public testing::AppLabTest {
 
 TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFromTheWindow) {
   const Segment& a = topology().a;
-  ASSERT_NE(lab().start({a.ns,
-                         {testing::simulatorPath(), "--log", lab().path("a.log"), "--exit-after", "120000",
-                          "--device-range", "00:20:4A:00:01:00@" + a.prefix + ".20", std::to_string(kDevices),
-                          "--restart-delay", "300"}}),
-            nullptr);
+  ASSERT_NE(simulateDevices({"--restart-delay", "300"}), nullptr);
   startWindowManager();
-  LabProcess* program = startProgram(a.prefix + ".50", a.hostAddress);
-  ASSERT_NE(program, nullptr);
-  const std::string main = waitForWindow(kCaption);
-  ASSERT_FALSE(main.empty()) << "the main window did not show\n" << program->errorOutput();
-
-  // Program > Commissioning…: the menu opened with the mouse, the item by its letter.
-  ASSERT_TRUE(x({"xdotool", "mousemove", "--window", main, "30", "12", "click", "1"}));
-  std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(x({"xdotool", "key", "c"}));
-  const std::string window = waitForWindow(kWindow);
-  ASSERT_FALSE(window.empty()) << "the commissioning window did not show\n" << program->errorOutput();
-
-  // The adapter of segment a, found in the list by typing its name.
-  ASSERT_TRUE(keys(window, {"alt+p"}));
-  ASSERT_TRUE(type(a.hostInterface));
-  ASSERT_TRUE(keys(window, {"alt+d"}));
-  ASSERT_TRUE(waitForRun(window, "Discover"));
-
-  ASSERT_TRUE(keys(window, {"alt+i"}));
-  ASSERT_TRUE(type(a.prefix + ".100"));
-  ASSERT_TRUE(keys(window, {"alt+g"}));
-  ASSERT_TRUE(type(a.hostAddress));
-  // The fill's model list: empty, then the seven in the records' order; the fifth is the K-3320.
-  // (A space would open the list, so the model is not typed.)
-  ASSERT_TRUE(keys(window, {"alt+o", "Down", "Down", "Down", "Down", "Down"}));
-  ASSERT_TRUE(keys(window, {"alt+f"}));
-  ASSERT_TRUE(waitForRun(window, "Fill addresses"));
-
-  ASSERT_TRUE(keys(window, {"alt+a"}));
-  const std::string question = waitForWindow("netvell");
-  ASSERT_FALSE(question.empty()) << "Assign all asked nothing\n" << program->errorOutput();
-  ASSERT_TRUE(keys(question, {"y"}));
+  LabProcess* program = nullptr;
+  std::string main;
+  std::string window;
+  startAssignAll(program, main, window);
+  if (HasFatalFailure()) return;
   std::this_thread::sleep_for(1s);  // into the writing and the looking for the devices
   screenshot("commissioning-run.png");
   ASSERT_TRUE(waitForRun(window, "Assign all"));
@@ -153,6 +174,36 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
 
   ASSERT_TRUE(keys(main, {"Escape"}));
   EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
+}
+
+// SIGTERM (kill, a logout) while the devices are being looked for closes the program as its
+// close box does: the run stops, the written devices keep their history, the program ends well.
+TEST_F(CommissionNetTest, SigtermDuringARunEndsTheProgramThroughItsCloseAndKeepsTheHistory) {
+  // Devices that keep their address: the verification would look for them for its whole bound.
+  ASSERT_NE(simulateDevices({"--ignore-records"}), nullptr);
+  LabProcess* program = nullptr;
+  std::string main;
+  std::string window;
+  startAssignAll(program, main, window);
+  if (HasFatalFailure()) return;
+  const auto records = testing::waitForSimulatorLog(
+      lab().path("a.log"),
+      [](const std::vector<testing::SimulatorRecord>& seen) {
+        return std::count_if(seen.begin(), seen.end(), [](const testing::SimulatorRecord& record) {
+                 return record.length == kSetupRecord7Length;
+               }) == kDevices;
+      },
+      30s);
+  ASSERT_EQ(std::count_if(records.begin(), records.end(),
+                          [](const testing::SimulatorRecord& record) { return record.length == kSetupRecord7Length; }),
+            kDevices)
+      << "not every device was written";
+
+  ASSERT_EQ(::kill(program->pid(), SIGTERM), 0);
+  EXPECT_EQ(program->waitExit(20s), 0) << "128 + 15 had the signal ended it\n" << program->errorOutput();
+  const commission::HistoryFile history = commission::readHistory(lab().path("state/netvell/history.jsonl"));
+  ASSERT_EQ(history.entries.size(), static_cast<std::size_t>(kDevices));
+  for (const commission::HistoryEntry& entry : history.entries) EXPECT_EQ(entry.outcome, "written");
 }
 
 }  // namespace

@@ -94,8 +94,10 @@ TEST_F(CliNetTest, AnAssignmentLeavesItsLineInAPrivateHistory) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1u);
-  const auto entry = commission::parseHistoryLine(lines[0]);
-  ASSERT_TRUE(entry) << lines[0];
+  const std::vector<commission::HistoryEntry> entries = commission::historyFromText(lines[0] + "\n").entries;
+  ASSERT_EQ(entries.size(), 1u) << lines[0];
+  const commission::HistoryEntry* entry = &entries[0];
+  EXPECT_FALSE(entry->run.empty());
   EXPECT_EQ(entry->program, "netvell-cli");
   EXPECT_FALSE(entry->user.empty());
   EXPECT_FALSE(entry->adapterName.empty());

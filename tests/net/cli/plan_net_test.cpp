@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commission/history.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
 #include "tests/net/support/spawn.h"
@@ -308,10 +309,15 @@ TEST_F(PlanNetTest, AssignVerifyConfirmsTheDeviceAtItsNewAddress) {
                              a().hostInterface, "--verify", "5"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Settings well done!\nconfirmed: the device answers from " + at(50) + "\n");
-  const std::vector<Json> entries = history();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].value("verification", ""), "confirmed");
-  EXPECT_EQ(entries[0].value("outcome", ""), "delivered");
+  // The device's line went out at delivery; its verification followed as a line of its own.
+  const std::vector<Json> lines = history();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].value("verification", ""), "pending");
+  EXPECT_EQ(lines[1].value("event", ""), "verification");
+  const commission::HistoryFile read = commission::readHistory(lab().path("state/netvell/history.jsonl"));
+  ASSERT_EQ(read.entries.size(), 1u);
+  EXPECT_EQ(read.entries[0].verification, "confirmed");
+  EXPECT_EQ(read.entries[0].outcome, "delivered");
 }
 
 }  // namespace
