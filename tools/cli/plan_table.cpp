@@ -87,8 +87,15 @@ void PlanTable::printRow(std::size_t row) {
 
 void PlanTable::drawProgress() {
   if (progress_ == nullptr) return;
-  std::string line;
-  for (const auto& [status, count] : commission::statusCounts(outcomes_)) {
+  // A row still pending with a detail is being checked: its probe may wait seconds for the
+  // kernel to confirm a host it saw before, and the line says why nothing moves.
+  const auto checking = static_cast<std::size_t>(std::count_if(
+      outcomes_.begin(), outcomes_.end(),
+      [](const RowOutcome& o) { return o.status == RowStatus::Pending && !o.detail.empty(); }));
+  std::string line = checking > 0 ? "checking " + std::to_string(checking) + " addresses" : "";
+  for (auto [status, count] : commission::statusCounts(outcomes_)) {
+    if (status == RowStatus::Pending) count -= checking;
+    if (count == 0) continue;
     line += (line.empty() ? "" : ", ") + commission::rowStatusWord(status) + " " + std::to_string(count);
   }
   *progress_ << "\r\033[K" << line << std::flush;

@@ -116,13 +116,6 @@ class CommissionNetTest : public testing::AppLabTest {
     argv.insert(argv.end(), options.begin(), options.end());
     return lab().start({a.ns, argv});
   }
-
-  std::vector<Json> history() {
-    std::ifstream file(lab().path("state/netvell/history.jsonl"));
-    std::vector<Json> entries;
-    for (std::string line; std::getline(file, line);) entries.push_back(Json::parse(line));
-    return entries;
-  }
 };
 
 TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFromTheWindow) {
@@ -164,12 +157,13 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   EXPECT_EQ(addresses.size(), static_cast<std::size_t>(kDevices));
   EXPECT_EQ(*addresses.begin(), a.prefix + ".100");
 
-  const std::vector<Json> entries = history();
+  const std::vector<commission::HistoryEntry> entries =
+      commission::readHistory(lab().path("state/netvell/history.jsonl")).entries;
   ASSERT_EQ(entries.size(), static_cast<std::size_t>(kDevices));
-  for (const Json& entry : entries) {
-    EXPECT_EQ(entry.at("program"), "netvell");
-    EXPECT_EQ(entry.at("adapterAddress"), a.hostAddress);
-    EXPECT_EQ(entry.at("verification"), "confirmed");
+  for (const commission::HistoryEntry& entry : entries) {
+    EXPECT_EQ(entry.program, "netvell");
+    EXPECT_EQ(entry.adapterAddress, a.hostAddress);
+    EXPECT_EQ(entry.verification, "confirmed");
   }
 
   ASSERT_TRUE(keys(main, {"Escape"}));

@@ -156,7 +156,9 @@ TEST_F(CliNetTest, AddressOutsideEveryRouteIsAskedOnTheNamedAdaptersLinkAndElseC
       << output;
   ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
 
-  CliRun run = runCli(assignLine(quiet, {"--mac", "00-20-4A-12-34-56", "--yes"}));
+  // No gateway: the computer's own would lie outside the new subnet.
+  CliRun run = runCli({"assign", "--model", kModel, "--ip", quiet, "--mask", "255.255.255.0", "--gateway", "0.0.0.0",
+                       "--adapter", a.hostInterface, "--mac", "00-20-4A-12-34-56", "--yes"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Device with this IP address is already available!\n");
 

@@ -39,6 +39,11 @@ class PlanNetTest : public testing::CliLabTest {
     return lab().path(name);
   }
 
+  // The history as the program reads it: one entry per device and run.
+  std::vector<commission::HistoryEntry> readHistory() {
+    return commission::readHistory(lab().path("state/netvell/history.jsonl")).entries;
+  }
+  // Its lines as written.
   std::vector<Json> history() {
     std::ifstream file(lab().path("state/netvell/history.jsonl"));
     std::vector<Json> entries;
@@ -150,14 +155,17 @@ TEST_F(PlanNetTest, RunWritesEveryDeviceConfirmsItAtItsNewAddressAndKeepsTheHist
   EXPECT_EQ(writes, (std::vector<std::size_t>{kSetupRecord0Length, kSetupRecord0Length, kSetupRecord0Length,
                                               kSetupRecord7Length, kSetupRecord7Length, kSetupRecord7Length}));
 
-  const std::vector<Json> entries = history();
+  // Each device's line went out with its records; its verification followed as a line of its own.
+  EXPECT_EQ(history().size(), 6u);
+  const std::vector<commission::HistoryEntry> entries = readHistory();
   ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[1].at("mac"), "00-20-4A-00-00-02");
-  EXPECT_EQ(entries[1].at("foundAt"), at(21));
-  EXPECT_EQ(entries[1].at("ip"), at(51));
-  EXPECT_EQ(entries[1].at("program"), "netvell-cli");
-  EXPECT_EQ(entries[1].at("outcome"), "confirmed");
-  EXPECT_EQ(entries[1].at("verification"), "confirmed");
+  EXPECT_EQ(entries[1].mac, "00-20-4A-00-00-02");
+  EXPECT_EQ(entries[1].foundAt, at(21));
+  EXPECT_EQ(entries[1].ip, at(51));
+  EXPECT_EQ(entries[1].program, "netvell-cli");
+  EXPECT_EQ(entries[1].outcome, "written");
+  EXPECT_EQ(entries[1].verification, "confirmed");
+  EXPECT_EQ(entries[1].run, report.at("run")) << "the report and the history name the same run";
 
   const CliRun shown = runCli({"history", "--json", "--mac", "00:20:4a:00:00:03"});
   EXPECT_EQ(shown.status, 0) << shown.err;
@@ -184,9 +192,10 @@ TEST_F(PlanNetTest, DeviceThatIgnoresTheRecordsIsStillAtItsOldAddress) {
   EXPECT_NE(run.out.find("still-at-old-address  answered from " + at(20) + ", not from " + at(50)),
             std::string::npos)
       << run.out;
-  const std::vector<Json> entries = history();
+  const std::vector<commission::HistoryEntry> entries = readHistory();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].at("outcome"), "still-at-old-address");
+  EXPECT_EQ(entries[0].outcome, "written");
+  EXPECT_EQ(entries[0].verification, "still-at-old-address");
 }
 
 TEST_F(PlanNetTest, WithoutATerminalOrYesNothingIsWritten) {
@@ -314,10 +323,10 @@ TEST_F(PlanNetTest, AssignVerifyConfirmsTheDeviceAtItsNewAddress) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].value("verification", ""), "pending");
   EXPECT_EQ(lines[1].value("event", ""), "verification");
-  const commission::HistoryFile read = commission::readHistory(lab().path("state/netvell/history.jsonl"));
-  ASSERT_EQ(read.entries.size(), 1u);
-  EXPECT_EQ(read.entries[0].verification, "confirmed");
-  EXPECT_EQ(read.entries[0].outcome, "delivered");
+  const std::vector<commission::HistoryEntry> read = readHistory();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].verification, "confirmed");
+  EXPECT_EQ(read[0].outcome, "delivered");
 }
 
 }  // namespace

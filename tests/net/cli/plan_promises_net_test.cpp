@@ -101,6 +101,8 @@ TEST_F(PlanPromisesNetTest, TwoCtrlCWhileRecordsGoOutLeaveNoDeviceHalfWrittenAnd
 }
 
 TEST_F(PlanPromisesNetTest, TwoDevicesWithOneMacIdGetNothingAndTheRestIsWritten) {
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, at(20) + "/24"));
+  ASSERT_TRUE(lab().addAddress(a().ns, a().segmentInterface, at(21) + "/24"));
   ASSERT_NE(simulate(a(), {"00:20:4A:00:01:00@" + at(20), "00:20:4A:00:01:00@" + at(21)}, "a.log",
                      {"--device-range", "00:20:4A:00:01:01@" + at(22), "1", "--restart-delay", "300"}),
             nullptr);

@@ -81,9 +81,10 @@ TEST(PlanTableTest, WithoutATableOnlyTheProgressIsShown) {
   std::ostringstream progress;
   PlanTable table(nullptr, &progress, rows, {RowStatus::Ready});
   table.heading();
+  table.update(0, {RowStatus::Pending, "10.0.0.20", {}, "checking the address"});
   table.update(0, {RowStatus::Ready, "10.0.0.20", {}, ""});
   table.finish(std::chrono::milliseconds(5));
-  EXPECT_EQ(progress.str(), "\r\033[Kready 1\r\033[K");
+  EXPECT_EQ(progress.str(), "\r\033[Kchecking 1 addresses\r\033[Kready 1\r\033[K");
 }
 
 }  // namespace
