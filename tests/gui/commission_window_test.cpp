@@ -409,7 +409,7 @@ TEST_F(CommissionWindowTest, AssignAllAsksOnceThenEndsWithConfirmedRowsAndTheirH
     EXPECT_EQ(entry.program, "netvell");
     EXPECT_EQ(entry.adapterName, "LAN 1");
     EXPECT_EQ(entry.adapterAddress, "10.1.2.3");
-    EXPECT_EQ(entry.outcome, "confirmed");
+    EXPECT_EQ(entry.outcome, "written");
     EXPECT_EQ(entry.verification, "confirmed");
   }
   EXPECT_EQ(history[0].mac, "00-20-4A-00-00-01");
