@@ -40,7 +40,8 @@ std::optional<RowStatus> rowStatusFromWord(const std::string& word) {
 
 std::vector<std::pair<RowStatus, std::size_t>> statusCounts(const std::vector<RowOutcome>& outcomes) {
   std::vector<std::pair<RowStatus, std::size_t>> counts;
-  for (const auto& [status, word] : kWords) {
+  for (const auto& entry : kWords) {
+    const RowStatus status = entry.first;
     const auto count = static_cast<std::size_t>(std::count_if(
         outcomes.begin(), outcomes.end(), [status](const RowOutcome& outcome) { return outcome.status == status; }));
     if (count > 0) counts.emplace_back(status, count);
