@@ -178,10 +178,10 @@ TEST_F(FileFaultTest, UsersOwnKeywordSettingReadableOrNotNeverOpensAdvancedModeA
          "Velmar K-3320-11", "--ip", a.prefix + ".60", "--mask", "255.255.255.0", "--gateway",
          a.hostAddress, "--adapter", a.hostInterface, "--advanced", "--yes"});
     launch.workingDirectory = home.string();
-    // The history, which must be writable before anything is sent, in a folder nobody may write.
+    // The history, which must be writable before anything is sent, in a folder of nobody's own.
     const fs::path state = home / "state";
     fs::create_directories(state);
-    fs::permissions(state, fs::perms::all);
+    ASSERT_EQ(chown(state.c_str(), kNobody, kNoGroup), 0);
     launch.environment = {"XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string(),
                           "XDG_STATE_HOME=" + state.string()};
     launch.stdinText = row.typed;
