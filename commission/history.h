@@ -62,7 +62,10 @@ std::filesystem::path historyPath();
 std::filesystem::path historyPathFrom(const char* xdgStateHome, const char* home);
 
 // Appends entries to the history file, creating the file 0600 (and its missing folders 0700);
-// a file that is there keeps its mode. Each entry goes out as one line in one write, so
+// a file that is there keeps its mode. Only the caller's own regular file is written, never
+// through a symbolic link, in a folder of the caller's that is no link; every folder above it
+// (as named, and where links lead) must be root's or the caller's and closed to other users
+// (see path_owner.h). Otherwise nothing is written, and the problem names the path and why. Each entry goes out as one line in one write, so
 // entries of programs appending at the same time never mix within a line. A file that ends
 // in a line cut short (a write that failed half-way) gets a line feed first, so the new
 // lines stay whole. The lines are on the disk (fdatasync) when it returns.
@@ -73,8 +76,9 @@ std::optional<std::string> appendHistory(const std::filesystem::path& file, cons
 std::optional<std::string> appendVerifications(const std::filesystem::path& file,
                                                const std::vector<HistoryVerification>& verifications);
 
-// Whether appending could work: creates the missing folders and the file as appending does
-// and opens it for appending, but writes nothing. For a command to find out before it sends.
+// Whether appending could work: creates the missing folders and the file as appending does,
+// checks them alike and opens it for appending, but writes nothing. For a command to find out
+// before it sends.
 std::optional<std::string> checkHistoryWritable(const std::filesystem::path& file);
 
 enum class HistoryReadEnd {
@@ -97,7 +101,8 @@ struct HistoryFile {
 // end) counts as bad. Pure.
 HistoryFile historyFromText(std::string_view text);
 
-// Reads the whole history file: historyFromText of its content.
+// Reads the whole history file: historyFromText of its content. Failed for a symbolic link,
+// for anything but a regular file, and for a file of another user's.
 HistoryFile readHistory(const std::filesystem::path& file);
 
 }  // namespace netvell::commission

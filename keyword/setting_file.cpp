@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -16,12 +17,12 @@ namespace netvell {
 
 namespace {
 
-constexpr std::size_t kLargestFile = 1024 * 1024;
-
 std::string errnoText(int code) {
   char buffer[256] = {};
   return strerror_r(code, buffer, sizeof buffer);
 }
+
+std::string tooLarge() { return "it is larger than " + std::to_string(kLargestSettingFile / 1024) + " KiB"; }
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -65,10 +66,17 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// Makes the missing folders of `folder` with exactly `mode`, whatever the umask.
 std::string makeFolders(const std::string& folder, mode_t mode) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
-    if (!part.empty() && ::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+    if (!part.empty() && ::mkdir(part.c_str(), mode) == 0) {
+      const int made = ::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const bool set = made >= 0 && ::fchmod(made, mode) == 0;
+      const int error = errno;
+      if (made >= 0) ::close(made);
+      if (!set) return "cannot set the permissions of the folder " + part + ": " + errnoText(error);
+    } else if (!part.empty() && errno != EEXIST) {
       return "cannot make the folder " + part + ": " + errnoText(errno);
     }
     if (slash == std::string::npos) return {};
@@ -161,33 +169,36 @@ std::string withSetting(const std::string& fileText, const std::string& key,
 }
 
 FileText readSettingFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: opening a named pipe waits for a writer otherwise.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return FileText{};
     return unreadable(errnoText(errno));
   }
   FileText file;
-  file.state = FileState::Read;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    file = unreadable(errnoText(errno));
+  } else if (!S_ISREG(status.st_mode)) {
+    file = unreadable("it is not a regular file");
+  } else if (static_cast<std::uintmax_t>(status.st_size) > kLargestSettingFile) {
+    file = unreadable(tooLarge());
+  } else {
+    file.state = FileState::Read;
+    file.file = Ownership{status.st_uid, status.st_mode};
+  }
   char buffer[4096];
-  for (;;) {
+  while (file.state == FileState::Read) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       file = unreadable(errnoText(errno));
+    } else if (got == 0) {
       break;
+    } else {
+      file.text.append(buffer, static_cast<std::size_t>(got));
+      if (file.text.size() > kLargestSettingFile) file = unreadable(tooLarge());
     }
-    if (got == 0) break;
-    file.text.append(buffer, static_cast<std::size_t>(got));
-    if (file.text.size() > kLargestFile) {
-      file = unreadable("larger than 1 MiB");
-      break;
-    }
-  }
-  struct stat status {};
-  if (file.state == FileState::Read && ::fstat(fd, &status) == 0) {
-    file.file = Ownership{status.st_uid, status.st_mode};
-  } else if (file.state == FileState::Read) {
-    file = unreadable(errnoText(errno));
   }
   ::close(fd);
   if (file.state == FileState::Read) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct FileText {
   Ownership file;     // of what was read (a link's target), when Read
   Ownership folder;   // of the folder that holds the path, when Read
 };
+inline constexpr std::size_t kLargestSettingFile = 64 * 1024;
+// Reads a regular file of at most kLargestSettingFile bytes; anything else (a folder, a named
+// pipe, a device, a larger file) is Unreadable. Never waits for a writer.
 FileText readSettingFile(const std::string& path);
 
 // Replaces the file in one step (a new file renamed over it), making its folder when needed.

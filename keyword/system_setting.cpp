@@ -26,6 +26,35 @@ std::string writableByOthers(const Ownership& ownership, const std::string& what
   return {};
 }
 
+std::string modeText(mode_t mode) {
+  std::string text = "0";
+  for (int shift = 6; shift >= 0; shift -= 3) text += static_cast<char>('0' + ((mode >> shift) & 7));
+  return text;
+}
+
+// The system file as read, judged as readSystemFile says.
+SystemFile systemFileOf(const FileText& file) {
+  switch (file.state) {
+    case FileState::Absent:
+      return {};
+    case FileState::Unreadable:
+      return {SystemFileState::Refused, {}, "the file cannot be read: " + file.error};
+    case FileState::Read:
+      break;
+  }
+  if (std::string problem = writableByOthers(file.file, file.folder); !problem.empty()) {
+    return {SystemFileState::Refused, {}, std::move(problem)};
+  }
+  SystemSettingRead read = parseSystemSetting(file.text);
+  if (!read.usable) {
+    const SettingProblem& problem = read.problem;
+    return {SystemFileState::Refused, {},
+            problem.line == 0 ? problem.reason
+                              : "line " + std::to_string(problem.line) + ": " + problem.reason};
+  }
+  return {SystemFileState::Usable, std::move(read.setting), {}};
+}
+
 }  // namespace
 
 SystemSettingRead parseSystemSetting(const std::string& text) {
@@ -73,28 +102,31 @@ std::string writableByOthers(const Ownership& file, const Ownership& folder) {
   return problem;
 }
 
+std::string unreadableByUsers(const Ownership& file, const Ownership& folder) {
+  if ((file.mode & S_IROTH) == 0) return "the file cannot be read by other users (mode " + modeText(file.mode) + ")";
+  if ((folder.mode & S_IXOTH) == 0) {
+    return "its folder cannot be searched by other users (mode " + modeText(folder.mode) + ")";
+  }
+  return {};
+}
+
 SystemFile readSystemFile(const std::string& path) {
   if (path.empty()) return {};
+  return systemFileOf(readSettingFile(path));
+}
+
+std::string systemFileProblemForUsers(const std::string& path) {
   const FileText file = readSettingFile(path);
-  switch (file.state) {
-    case FileState::Absent:
-      return {};
-    case FileState::Unreadable:
-      return {SystemFileState::Refused, {}, "the file cannot be read: " + file.error};
-    case FileState::Read:
+  const SystemFile read = systemFileOf(file);
+  switch (read.state) {
+    case SystemFileState::Absent:
+      return "the file is not there";
+    case SystemFileState::Refused:
+      return read.reason;
+    case SystemFileState::Usable:
       break;
   }
-  if (std::string problem = writableByOthers(file.file, file.folder); !problem.empty()) {
-    return {SystemFileState::Refused, {}, std::move(problem)};
-  }
-  SystemSettingRead read = parseSystemSetting(file.text);
-  if (!read.usable) {
-    const SettingProblem& problem = read.problem;
-    return {SystemFileState::Refused, {},
-            problem.line == 0 ? problem.reason
-                              : "line " + std::to_string(problem.line) + ": " + problem.reason};
-  }
-  return {SystemFileState::Usable, std::move(read.setting), {}};
+  return unreadableByUsers(file.file, file.folder);
 }
 
 }  // namespace netvell

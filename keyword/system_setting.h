@@ -37,6 +37,10 @@ SystemSettingRead parseSystemSetting(const std::string& text);
 // belong to root and be writable by nobody else.
 std::string writableByOthers(const Ownership& file, const Ownership& folder);
 
+// Empty when every user can read the file, as its folder is searchable and the file readable
+// by all; else why not. Root reads it whatever its mode, users do not.
+std::string unreadableByUsers(const Ownership& file, const Ownership& folder);
+
 // The system file as it stands: absent, usable (with its setting), or refused, with why (naming
 // the line where one is at fault).
 enum class SystemFileState { Absent, Usable, Refused };
@@ -46,5 +50,9 @@ struct SystemFile {
   std::string reason;     // when refused
 };
 SystemFile readSystemFile(const std::string& path);
+
+// Empty when the system file at `path` is there and every user would take it: usable as
+// readSystemFile judges it, and readable by all (unreadableByUsers). Else why not.
+std::string systemFileProblemForUsers(const std::string& path);
 
 }  // namespace netvell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,8 +18,11 @@ std::map<std::string, std::string> parseConfiguration(std::string_view text);
 // What a read that failed part-way leaves usable: the lines read whole, up to the last line feed.
 std::string_view wholeLines(std::string_view text);
 
-// The text of the configuration file at `path`, or nullopt when it cannot be opened (a folder
-// cannot be). Reading stops at the first line that cannot be read.
+inline constexpr std::size_t kLargestConfigurationFile = 64 * 1024;
+
+// The text of the configuration file at `path`, or nullopt when it cannot be opened or is no
+// regular file of at most kLargestConfigurationFile bytes (a folder, a named pipe, a device).
+// Never waits for a writer. Reading stops at the first line that cannot be read.
 std::optional<std::string> readConfigurationFile(const char* path);
 
 }  // namespace netvell

@@ -52,7 +52,8 @@ constexpr const char* kHelp =
     "first; otherwise users' files are not read. A system file that cannot be read, is not\n"
     "root's alone, holds a line it does not know, sets a key twice, holds a malformed hash or\n"
     "no setting at all refuses every keyword until it is corrected. 'set' replaces the\n"
-    "keyword's line and keeps every other line.\n"
+    "keyword's line and keeps every other line; 'set --system' then checks that every user\n"
+    "can read the file and take it, and fails saying why where not.\n"
     "\n"
     "Exit status: 0 done or the keyword matches, 1 failure or no match, 2 bad arguments.\n";
 
@@ -166,6 +167,14 @@ int setKeyword(const KeywordCommandIo& io, bool systemWide) {
       writeSettingFile(path, text, systemWide ? FileScope::System : FileScope::User);
   if (!problem.empty()) {
     io.err << "netvell-keyword: " << problem << "\n";
+    return kFailed;
+  }
+  // Root reads any file; make sure every user will read this one and take it.
+  if (const std::string unusable = systemWide ? systemFileProblemForUsers(path) : std::string();
+      !unusable.empty()) {
+    io.err << "netvell-keyword: the keyword was written to " << path
+           << ", but users cannot use that file: " << unusable
+           << "; until that is corrected, every keyword is refused\n";
     return kFailed;
   }
   io.out << "The Advanced Mode keyword is set in " << path << ".\n";

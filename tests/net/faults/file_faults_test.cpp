@@ -87,7 +87,7 @@ TEST_F(FileFaultTest, ConfigurationThatCannotBeReadOrHoldsJunkIsLoggedOrIgnoredW
   for (int round = 0; round < 64; ++round) {
     for (int byte = 0; byte < 256; ++byte) junk += static_cast<char>(byte == ';' ? 0 : byte);
   }
-  junk += std::string(1 << 20, 'x');  // one megabyte on a last line without a line feed
+  junk += std::string(32 * 1024, 'x');  // a long last line without a line feed, within the size cap
   struct Row {
     const char* name;
     std::string contents;
@@ -104,6 +104,8 @@ TEST_F(FileFaultTest, ConfigurationThatCannotBeReadOrHoldsJunkIsLoggedOrIgnoredW
       {"file without read permission", "NEWIP;10.1.2.3\n", fs::perms::none, passable, kUnopenable, ""},
       {"folder without search permission", "NEWIP;10.1.2.3\n", readable, readable, kUnopenable, ""},
       {"junk", junk, readable, passable, "", ""},
+      {"larger than the size cap", "NEWIP;10.1.2.3\n" + std::string(64 * 1024, '#'), readable, passable,
+       kUnopenable, ""},
   };
   int index = 0;
   for (const Row& row : rows) {
@@ -176,10 +178,10 @@ TEST_F(FileFaultTest, UsersOwnKeywordSettingReadableOrNotNeverOpensAdvancedModeA
          "Velmar K-3320-11", "--ip", a.prefix + ".60", "--mask", "255.255.255.0", "--gateway",
          a.hostAddress, "--adapter", a.hostInterface, "--advanced", "--yes"});
     launch.workingDirectory = home.string();
-    // The history, which must be writable before anything is sent, in a folder nobody may write.
+    // The history, which must be writable before anything is sent, in a folder of nobody's own.
     const fs::path state = home / "state";
     fs::create_directories(state);
-    fs::permissions(state, fs::perms::all);
+    ASSERT_EQ(chown(state.c_str(), kNobody, kNoGroup), 0);
     launch.environment = {"XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string(),
                           "XDG_STATE_HOME=" + state.string()};
     launch.stdinText = row.typed;

@@ -191,6 +191,25 @@ TEST(AdvancedKeywordTest, UnusableSettingRefusesRatherThanFallingBack) {
   }
 }
 
+// A system file that is no regular file or is larger than the cap is broken like any other:
+// it refuses every keyword, and reading it never waits for a writer.
+TEST(AdvancedKeywordTest, SystemFileThatIsAPipeOrTooLargeRefusesEveryKeyword) {
+  TempFolder folder;
+  const SettingFiles pipe{folder.path("user.conf"), folder.path("pipe.conf")};
+  const AdvancedKeyword fromPipe =
+      testing::readWithoutWriter(pipe.system, [&] { return AdvancedKeyword::loadFrom(pipe); });
+  EXPECT_NE(fromPipe.problem().find(pipe.system + " is not usable (the file cannot be read: it is not a regular file)"),
+            std::string::npos)
+      << fromPipe.problem();
+  EXPECT_FALSE(accepts(fromPipe, "pelican"));
+
+  const SettingFiles large{folder.path("user.conf"), folder.path("large.conf")};
+  ASSERT_TRUE(testing::makeSparseFile(large.system, kLargestSettingFile + 1));
+  const AdvancedKeyword fromLarge = AdvancedKeyword::loadFrom(large);
+  EXPECT_NE(fromLarge.problem().find("it is larger than 64 KiB"), std::string::npos) << fromLarge.problem();
+  EXPECT_FALSE(accepts(fromLarge, "pelican"));
+}
+
 TEST(AdvancedKeywordTest, TypedTextIsWipedWhereItWasStored) {
   const AdvancedKeyword right(settingFor("a keyword longer than the short-string buffer"));
   const AdvancedKeyword corrupt("pbkdf2-sha256$0$0$0");

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <sstream>
 
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
+#include "keyword/system_setting.h"
 #include "tests/unit/keyword/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 
@@ -84,6 +86,47 @@ TEST_F(KeywordCommandTest, SystemSetWritesTheSystemFileReadableByAllAndUsersMayN
   EXPECT_NE(err_.str().find("per-user keywords are not allowed"), std::string::npos) << err_.str();
   EXPECT_FALSE(std::filesystem::exists(files_.user));
   EXPECT_TRUE(accepted("fleet"));
+}
+
+// Under umask 077 the system file's new folder came out 0700 and the command said it worked,
+// while every user was refused from then on; and it said so of a folder its own check refuses.
+TEST_F(KeywordCommandTest, SystemSetLeavesAFileEveryUserTakesOrSaysWhyNot) {
+  NETVELL_REQUIRE_ROOT();
+  files_.system = folder_.path("etc/netvell/netvell.conf");
+  const mode_t saved = ::umask(077);
+  const int status = run({"set", "--system"}, "fleet\n");
+  ::umask(saved);
+  EXPECT_EQ(status, 0) << err_.str();
+  struct stat folder {};
+  ASSERT_EQ(::stat(folder_.path("etc/netvell").c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 07777, 0755u);
+  EXPECT_EQ(systemFileProblemForUsers(files_.system), "");
+
+  const testing::Nobody user = testing::nobody();
+  struct Row {
+    const char* name;
+    std::function<void()> spoil;
+    std::string problem;
+  };
+  const std::string netvellFolder = folder_.path("etc/netvell");
+  for (const Row& row : {
+           Row{"a folder no user may pass", [&] { ::chmod(netvellFolder.c_str(), 0700); },
+               "its folder cannot be searched by other users (mode 0700)"},
+           Row{"a folder of another user's",
+               [&] { ASSERT_EQ(::chown(netvellFolder.c_str(), user.uid, user.gid), 0); },
+               "its folder belongs to user " + std::to_string(user.uid) + ", not root"},
+           Row{"a group-writable folder", [&] { ::chmod(netvellFolder.c_str(), 0775); },
+               "its folder is writable by its group"},
+       }) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(::chown(netvellFolder.c_str(), 0, 0), 0);
+    ::chmod(netvellFolder.c_str(), 0755);
+    row.spoil();
+    EXPECT_EQ(run({"set", "--system"}, "fleet\n"), 1);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("but users cannot use that file: " + row.problem), std::string::npos)
+        << err_.str();
+  }
 }
 
 TEST_F(KeywordCommandTest, RefusalsChangeNothing) {

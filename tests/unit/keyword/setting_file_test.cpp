@@ -109,5 +109,44 @@ TEST(SettingFileTest, FolderInPlaceOfTheFileIsUnreadableAndNotReplaced) {
   EXPECT_TRUE(std::filesystem::is_directory(folder.path("netvell.conf")));
 }
 
+// A named pipe at the system file's place hung every program that read the keyword.
+TEST(SettingFileTest, OnlyARegularFileUpToTheCapIsRead) {
+  TempFolder folder;
+  const FileText pipe = testing::readWithoutWriter(folder.path("pipe.conf"),
+                                                   [&] { return readSettingFile(folder.path("pipe.conf")); });
+  EXPECT_EQ(pipe.state, FileState::Unreadable);
+  EXPECT_EQ(pipe.error, "it is not a regular file");
+
+  ASSERT_TRUE(testing::makeSparseFile(folder.path("large.conf"), kLargestSettingFile + 1));
+  const FileText large = readSettingFile(folder.path("large.conf"));
+  EXPECT_EQ(large.state, FileState::Unreadable);
+  EXPECT_EQ(large.error, "it is larger than 64 KiB");
+
+  ASSERT_TRUE(testing::makeSparseFile(folder.path("full.conf"), kLargestSettingFile));
+  EXPECT_EQ(readSettingFile(folder.path("full.conf")).state, FileState::Read);
+}
+
+// Under umask 077 the system file's folder came out 0700, which no user can pass.
+TEST(SettingFileTest, FoldersAndFilesGetTheScopesPermissionsWhateverTheUmask) {
+  TempFolder folder;
+  const mode_t saved = ::umask(0777);
+  const std::string problemUser = writeSettingFile(folder.path("home/netvell/netvell.conf"), "A=1\n", FileScope::User);
+  const std::string problemSystem = writeSettingFile(folder.path("etc/netvell/netvell.conf"), "B=2\n", FileScope::System);
+  ::umask(saved);
+  ASSERT_EQ(problemUser, "");
+  ASSERT_EQ(problemSystem, "");
+  struct Row {
+    const char* path;
+    mode_t mode;
+  };
+  for (const Row& row : {Row{"home", 0700}, Row{"home/netvell", 0700}, Row{"home/netvell/netvell.conf", 0600},
+                         Row{"etc", 0755}, Row{"etc/netvell", 0755}, Row{"etc/netvell/netvell.conf", 0644}}) {
+    SCOPED_TRACE(row.path);
+    struct stat status {};
+    ASSERT_EQ(::stat(folder.path(row.path).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, row.mode);
+  }
+}
+
 }  // namespace
 }  // namespace netvell

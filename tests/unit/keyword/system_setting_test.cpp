@@ -74,5 +74,29 @@ TEST(SystemSettingTest, OnlyRootMayBeAbleToChangeTheFileOrItsFolder) {
   }
 }
 
+TEST(SystemSettingTest, EveryUserMustBeAbleToReadTheFile) {
+  struct Row {
+    const char* name;
+    Ownership file;
+    Ownership folder;
+    const char* problem;  // empty: readable
+  };
+  for (const Row& row : {
+           Row{"0644 in 0755", {0, S_IFREG | 0644}, {0, S_IFDIR | 0755}, ""},
+           Row{"0444 in a folder others may only search", {0, S_IFREG | 0444}, {0, S_IFDIR | 0711}, ""},
+           Row{"0600", {0, S_IFREG | 0600}, {0, S_IFDIR | 0755},
+               "the file cannot be read by other users (mode 0600)"},
+           Row{"0640", {0, S_IFREG | 0640}, {0, S_IFDIR | 0755},
+               "the file cannot be read by other users (mode 0640)"},
+           Row{"in a 0700 folder", {0, S_IFREG | 0644}, {0, S_IFDIR | 0700},
+               "its folder cannot be searched by other users (mode 0700)"},
+           Row{"in a 0754 folder", {0, S_IFREG | 0644}, {0, S_IFDIR | 0754},
+               "its folder cannot be searched by other users (mode 0754)"},
+       }) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(unreadableByUsers(row.file, row.folder), row.problem);
+  }
+}
+
 }  // namespace
 }  // namespace netvell

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/unit/keyword/temp_folder.h"
+
 namespace netvell {
 namespace {
 
@@ -72,6 +74,25 @@ TEST(ConfigurationTest, FileIsReadWholeAndAFolderOrAMissingFileCannotBeOpened) {
   }
   EXPECT_EQ(readConfigurationFile((folder + "/text").c_str()), text);
   std::filesystem::remove_all(folder);
+}
+
+// A named pipe once hung the program at its start, and a sparse file of many gigabytes took
+// all memory: only a regular file up to the cap is read; anything else is as if absent.
+TEST(ConfigurationTest, OnlyARegularFileUpToTheCapIsRead) {
+  testing::TempFolder folder;
+  EXPECT_EQ(testing::readWithoutWriter(folder.path("pipe"),
+                                       [&] { return readConfigurationFile(folder.path("pipe").c_str()); }),
+            std::nullopt);
+
+  ASSERT_TRUE(testing::makeSparseFile(folder.path("at the cap"), kLargestConfigurationFile));
+  ASSERT_TRUE(testing::makeSparseFile(folder.path("over the cap"), kLargestConfigurationFile + 1));
+  EXPECT_EQ(readConfigurationFile(folder.path("at the cap").c_str()), std::string(kLargestConfigurationFile, '\0'));
+  EXPECT_EQ(readConfigurationFile(folder.path("over the cap").c_str()), std::nullopt);
+
+  // The user's own folder: a link to a file is followed.
+  folder.write("real", "NEWIP;10.0.0.5\n");
+  std::filesystem::create_symlink(folder.path("real"), folder.path("link"));
+  EXPECT_EQ(readConfigurationFile(folder.path("link").c_str()), "NEWIP;10.0.0.5\n");
 }
 
 }  // namespace
