@@ -155,6 +155,7 @@ void CommissionWindow::buildWindow() {
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   status_->setAccessibleName(QStringLiteral("Status"));
+  status_->setTextFormat(Qt::PlainText);  // names from the system (processes, files) are no markup
   status_->setWordWrap(true);
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(status_);
@@ -353,15 +354,19 @@ void CommissionWindow::onDiscover() {
         if (reason) ++unwritable;
       }
       model_.addAnswers(answers);
+      const QString notKept = discovery.answersNotKept == 0
+                                  ? QString()
+                                  : QLatin1Char(' ') + fromUtf8Text(commission::answersNotKeptText(discovery.answersNotKept));
       if (answers.empty()) {
-        say(QStringLiteral("No device answered."), true);
+        say(QStringLiteral("No device answered.") + notKept, true);
       } else if (unwritable > 0) {
         say(QStringLiteral("%1 devices answered; %2 cannot be written (marked conflict: see their detail).")
-                .arg(answers.size())
-                .arg(unwritable),
+                    .arg(answers.size())
+                    .arg(unwritable) +
+                notKept,
             true);
       } else {
-        say(QStringLiteral("%1 devices answered.").arg(answers.size()));
+        say(QStringLiteral("%1 devices answered.").arg(answers.size()) + notKept, discovery.answersNotKept > 0);
       }
     });
   });

@@ -45,7 +45,7 @@ class LinuxSegment final : public OpenSegment {
     }
     AdapterLockResult locked = locks.tryLock(adapter.getAdapterId());
     if (locked.outcome == AdapterLockOutcome::Busy) {
-      return {SegmentEnd::Busy, nullptr, AdapterBusyText(adapter.getFriendlyName(), adapter.getAdapterId())};
+      return {SegmentEnd::Busy, nullptr, AdapterBusyText(adapter.getFriendlyName(), adapter.getAdapterId(), locked.holder)};
     }
     if (locked.outcome != AdapterLockOutcome::Taken) {
       return {SegmentEnd::Failed, nullptr,

@@ -66,6 +66,7 @@ int QtMessageBoxes::showNow(const QString& text, BoxType type) {
     owner = nullptr;  // before the window is shown, as at start-up
   }
   CopyableBox box(iconOf(type), caption_, text, buttons, owner);
+  box.setTextFormat(Qt::PlainText);  // as the classic boxes: names from the system are no markup
   if (owner != nullptr) {
     box.setWindowModality(Qt::WindowModal);
   }

@@ -153,7 +153,7 @@ AssignEnd RunAssignCommand(AssignPorts ports) {
       holds.adapter = std::move(locked.lock);
       break;
     case AdapterLockOutcome::Busy:
-      fail(AdapterBusyText(adapter.getFriendlyName(), adapter.getAdapterId()));
+      fail(AdapterBusyText(adapter.getFriendlyName(), adapter.getAdapterId(), locked.holder));
       return AssignEnd::AdapterBusy;
     case AdapterLockOutcome::Failed:
       fail(AdapterLockFailedText(adapter.getFriendlyName(), adapter.getAdapterId(),

@@ -1,15 +1,22 @@
 #include "assign/linux_adapter_locks.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <vector>
+
+#include "assign/proc_locks.h"
 
 namespace netvell {
 
@@ -54,6 +61,72 @@ std::optional<std::string> lockFolder(std::string& problem) {
   return ownFolder(problem);
 }
 
+Account accountOf(uid_t uid) {
+  Account account{static_cast<std::uint32_t>(uid), {}};
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    account.name = found->pw_name;
+  }
+  return account;
+}
+
+std::optional<std::string> readSmallFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// What lies at `path`, in words: "a folder", "a symbolic link".
+std::string typeOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "an unknown kind of file";
+}
+
+// The lock file at `path` is there but cannot serve: says so with what it is and whose.
+std::string faultOf(LockFileFault::Step step, const std::string& path, int error) {
+  LockFileFault fault{step, path, error == 0 ? "" : std::strerror(error), {}, {}, {}};
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0) {
+    fault.owner = accountOf(status.st_uid);
+    fault.mode = static_cast<std::uint32_t>(status.st_mode & 07777);
+    if (!S_ISREG(status.st_mode)) {
+      fault.step = LockFileFault::Step::Type;
+      fault.type = typeOf(status.st_mode);
+    }
+  }
+  return lockFileFaultText(fault);
+}
+
+// The process holding the flock on `fd`'s file, from /proc/locks, with its command and user
+// where /proc shows them (hidepid may hide other users' processes). Line by line: the table
+// lists every lock of the machine.
+std::optional<LockHolder> holderOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  const LockedFile file{::major(status.st_dev), ::minor(status.st_dev), status.st_ino};
+  std::ifstream locks("/proc/locks");
+  std::optional<int> pid;
+  for (std::string line; !pid && std::getline(locks, line);) pid = flockHolderOf(line, file);
+  if (!pid) return std::nullopt;
+  LockHolder holder{*pid, {}, {}};
+  const std::string process = "/proc/" + std::to_string(*pid);
+  if (const std::optional<std::string> command = readSmallFile(process + "/comm")) {
+    holder.command = command->substr(0, command->find('\n'));
+  }
+  if (const std::optional<std::string> statusText = readSmallFile(process + "/status")) {
+    if (const std::optional<std::uint32_t> uid = realUidOf(*statusText)) holder.user = accountOf(*uid);
+  }
+  return holder;
+}
+
 // Opens the lock file read-only, making it when missing. In a shared sticky folder the file
 // may belong to another user, and the kernel refuses O_CREAT on such files (protected_regular),
 // so an existing file is opened without it. O_NOFOLLOW and O_NONBLOCK keep a planted link or
@@ -72,12 +145,18 @@ int openLockFile(const std::string& path, std::string& problem) {
     }
   }
   if (fd < 0) {
-    problem = failure(path, errno);
+    const int error = errno;
+    // The file's fault when it is no regular file or its mode keeps us out; a missing folder or
+    // a lack of descriptors is none.
+    struct stat status {};
+    const bool there = ::lstat(path.c_str(), &status) == 0;
+    const bool fileAtFault = there && (!S_ISREG(status.st_mode) || error == EACCES || error == EPERM);
+    problem = fileAtFault ? faultOf(LockFileFault::Step::Open, path, error) : failure(path, error);
     return -1;
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    problem = path + " is not a regular file";
+    problem = faultOf(LockFileFault::Step::Type, path, 0);
     ::close(fd);
     return -1;
   }
@@ -113,8 +192,8 @@ AdapterLockResult LinuxAdapterLocks::tryLock(const std::string& adapterId) {
   const std::optional<std::string> folder =
       folder_.empty() ? lockFolder(result.detail) : std::optional(folder_);
   if (!folder) return result;
-  const int fd = openLockFile(*folder + "/" + adapterLockFileName(space.st_ino, adapterId),
-                              result.detail);
+  const std::string path = *folder + "/" + adapterLockFileName(space.st_ino, adapterId);
+  const int fd = openLockFile(path, result.detail);
   if (fd < 0) return result;
 
   int locked = -1;
@@ -123,12 +202,13 @@ AdapterLockResult LinuxAdapterLocks::tryLock(const std::string& adapterId) {
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
     const int error = errno;
-    ::close(fd);
     if (error == EWOULDBLOCK) {
       result.outcome = AdapterLockOutcome::Busy;
+      result.holder = holderOf(fd);
     } else {
-      result.detail = failure("flock", error);
+      result.detail = faultOf(LockFileFault::Step::Lock, path, error);
     }
+    ::close(fd);
     return result;
   }
   result.outcome = AdapterLockOutcome::Taken;

@@ -15,6 +15,8 @@ std::string adapterLockFileName(std::uint64_t namespaceInode, const std::string&
 // Adapter locks as flock(2) on a file per adapter, so the kernel releases a lock whose process
 // died. The files live in /run/lock when it is writable (shared by all users), else in
 // $XDG_RUNTIME_DIR, else in a folder of the user's own under /tmp. No privilege is needed.
+// A busy lock names its holder as /proc/locks and /proc/PID show it; a file at the lock's path
+// that cannot serve (another user's with mode 000, a folder) is named with its owner and mode.
 // Holds no state: any thread may call it.
 class LinuxAdapterLocks final : public AdapterLocks {
  public:

@@ -35,6 +35,7 @@ struct Discovery {
   FieldResult result = FieldResult::Failed;
   std::string detail;
   std::vector<FieldAnswer> answers;  // in the order they arrived; a device may answer twice
+  std::size_t answersNotKept = 0;    // answers beyond the device table's bound, not in `answers`
 };
 
 struct RecordSend {

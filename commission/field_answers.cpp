@@ -1,36 +1,56 @@
 #include "commission/field_answers.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "commission/address_range.h"
 #include "link/net/address_text.h"
 #include "link/net/host_addresses.h"
+#include "link/xport_manager.h"
 
 namespace netvell::commission {
 
+namespace {
+
+// Addresses named in one reason; a MAC-ID answering from a flood of addresses is said in one line.
+constexpr std::size_t kNamedAddresses = 10;
+
+// "10.0.0.5 and 10.0.0.6", "10.0.0.5, 10.0.0.6 and 10.0.0.7", "10.0.0.1, …, 10.0.0.10 and 5 more".
+std::string addressList(const std::vector<std::uint32_t>& addresses) {
+  const std::size_t named = std::min(addresses.size(), kNamedAddresses);
+  const std::size_t more = addresses.size() - named;
+  std::string text;
+  for (std::size_t i = 0; i < named; ++i) {
+    text += (i == 0 ? "" : i + 1 == named && more == 0 ? " and " : ", ") + dottedAddress(addresses[i]);
+  }
+  return more == 0 ? text : text + " and " + std::to_string(more) + " more";
+}
+
+// 65536 as "65,536".
+std::string groupedDigits(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
 std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<FieldAnswer>& answers) {
   std::map<MacId, std::vector<std::uint32_t>> byMac;
+  // The pairs seen: one MAC-ID from a flood of addresses costs n log n, not n squared.
+  std::set<std::pair<MacId, std::uint32_t>> seen;
   for (const FieldAnswer& answer : answers) {
-    std::vector<std::uint32_t>& addresses = byMac[answer.mac];
-    if (std::find(addresses.begin(), addresses.end(), answer.address) == addresses.end()) {
-      addresses.push_back(answer.address);
-    }
+    if (seen.emplace(answer.mac, answer.address).second) byMac[answer.mac].push_back(answer.address);
   }
   return byMac;
 }
 
-namespace {
-
-// "10.0.0.5 and 10.0.0.6", "10.0.0.5, 10.0.0.6 and 10.0.0.7".
-std::string addressList(const std::vector<std::uint32_t>& addresses) {
-  std::string text;
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + dottedAddress(addresses[i]);
-  }
-  return text;
+std::string answersNotKeptText(std::size_t notKept) {
+  const std::string limit = groupedDigits(XportManager::kDeviceTableLimit);
+  return std::to_string(notKept) + (notKept == 1 ? " answer" : " answers") + " beyond " + limit +
+         (notKept == 1 ? " was" : " were") + " not kept; a device that answered late may be missing.";
 }
-
-}  // namespace
 
 std::optional<std::string> unwritableReason(const std::vector<std::uint32_t>& addresses) {
   if (addresses.size() > 1) {

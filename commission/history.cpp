@@ -105,44 +105,76 @@ std::optional<HistoryLine> parseHistoryLine(std::string_view line) {
   return std::nullopt;
 }
 
-HistoryFile historyFromText(std::string_view text) {
-  HistoryFile history;
-  std::map<std::string, std::size_t> devices;  // device of a run -> its entry
-  int number = 0;
-  for (std::size_t begin = 0; begin < text.size();) {
-    ++number;
-    const std::size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos) {
-      history.badLines.push_back(number);  // cut short
-      break;
+void HistoryLineNumbers::add(std::size_t line) {
+  if (first.size() < kNamed) first.push_back(line);
+  ++count;
+}
+
+void HistoryMerger::add(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    // Past the longest line it takes, a line is dropped as it comes: it is bad whatever follows.
+    if (!overlong_ && partial_.size() + piece.size() > kLongestHistoryLine) {
+      overlong_ = true;
+      partial_ = std::string();
     }
-    std::optional<HistoryLine> line = parseHistoryLine(text.substr(begin, end - begin));
-    begin = end + 1;
-    if (!line) {
-      history.badLines.push_back(number);
-    } else if (auto* entry = std::get_if<HistoryEntry>(&*line)) {
-      if (entry->run.empty()) {
-        history.entries.push_back(std::move(*entry));
-        continue;
-      }
-      // A device's line written again in its run is the newer word on it.
-      const auto [at, added] = devices.try_emplace(deviceKey(entry->run, entry->mac), history.entries.size());
-      if (added) {
-        history.entries.push_back(std::move(*entry));
-      } else {
-        history.entries[at->second] = std::move(*entry);
-      }
+    if (end == std::string_view::npos) {
+      if (!overlong_) partial_.append(piece);
+      return;
+    }
+    ++number_;
+    if (overlong_) {
+      history_.badLines.add(number_);
+    } else if (partial_.empty()) {
+      takeLine(piece);
     } else {
-      const auto& verification = std::get<HistoryVerification>(*line);
-      const auto at = verification.run.empty() ? devices.end() : devices.find(deviceKey(verification.run, verification.mac));
-      if (at == devices.end()) {
-        history.unmatchedLines.push_back(number);
-      } else {
-        history.entries[at->second].verification = verification.verification;
-      }
+      partial_.append(piece);
+      takeLine(partial_);
+      partial_.clear();
+    }
+    overlong_ = false;
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void HistoryMerger::takeLine(std::string_view text) {
+  std::optional<HistoryLine> line = parseHistoryLine(text);
+  if (!line) {
+    history_.badLines.add(number_);
+  } else if (auto* entry = std::get_if<HistoryEntry>(&*line)) {
+    if (entry->run.empty()) {
+      history_.entries.push_back(std::move(*entry));
+      return;
+    }
+    // A device's line written again in its run is the newer word on it.
+    const auto [at, added] = devices_.try_emplace(deviceKey(entry->run, entry->mac), history_.entries.size());
+    if (added) {
+      history_.entries.push_back(std::move(*entry));
+    } else {
+      history_.entries[at->second] = std::move(*entry);
+    }
+  } else {
+    const auto& verification = std::get<HistoryVerification>(*line);
+    const auto at =
+        verification.run.empty() ? devices_.end() : devices_.find(deviceKey(verification.run, verification.mac));
+    if (at == devices_.end()) {
+      history_.unmatchedLines.add(number_);
+    } else {
+      history_.entries[at->second].verification = verification.verification;
     }
   }
-  return history;
+}
+
+HistoryFile HistoryMerger::finish() && {
+  if (overlong_ || !partial_.empty()) history_.badLines.add(number_ + 1);  // cut short
+  return std::move(history_);
+}
+
+HistoryFile historyFromText(std::string_view text) {
+  HistoryMerger merger;
+  merger.add(text);
+  return std::move(merger).finish();
 }
 
 }  // namespace netvell::commission

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,22 +89,54 @@ enum class HistoryReadEnd {
   Failed,  // the file is there but could not be read: see detail
 };
 
+// Line numbers (from 1) of one kind: the first few, and how many there are in all, so that
+// a history of millions of bad lines costs no more than one of ten.
+struct HistoryLineNumbers {
+  static constexpr std::size_t kNamed = 10;
+  std::vector<std::size_t> first;  // at most kNamed, in order
+  std::size_t count = 0;
+  void add(std::size_t line);
+  bool empty() const { return count == 0; }
+};
+
 struct HistoryFile {
   HistoryReadEnd end = HistoryReadEnd::Read;
   std::string detail;
   // One per device and run, in the order of their first lines, each with the latest
   // verification of its run; lines without a run id stand alone.
   std::vector<HistoryEntry> entries;
-  std::vector<int> badLines;         // lines (from 1) that are neither, an empty one too
-  std::vector<int> unmatchedLines;   // verification lines with no entry of their device and run before them
+  HistoryLineNumbers badLines;        // lines that are neither, an empty one and an overlong one too
+  HistoryLineNumbers unmatchedLines;  // verification lines with no entry of their device and run before them
 };
 
-// The history in `text`, merged as HistoryFile says. A line cut short (no line feed at the
-// end) counts as bad. Pure.
+// The longest line a history is read with, far beyond any line the writers make: a longer one
+// is a bad line, passed over without being held.
+inline constexpr std::size_t kLongestHistoryLine = 65536;
+
+// Merges a history as HistoryFile says, from its bytes in pieces of any size: holds one line
+// at a time besides what it merged, never the whole text. A line cut short (no line feed at
+// the end) counts as bad. Pure.
+class HistoryMerger {
+ public:
+  void add(std::string_view bytes);
+  HistoryFile finish() &&;
+
+ private:
+  void takeLine(std::string_view text);
+
+  HistoryFile history_;
+  std::map<std::string, std::size_t> devices_;  // device of a run -> its entry
+  std::string partial_;   // the line so far, while its line feed has not come
+  bool overlong_ = false;  // the line so far is past kLongestHistoryLine; its bytes are dropped
+  std::size_t number_ = 0;  // lines ended so far
+};
+
+// The history in `text`: a HistoryMerger given all of it. Pure.
 HistoryFile historyFromText(std::string_view text);
 
-// Reads the whole history file: historyFromText of its content. Failed for a symbolic link,
-// for anything but a regular file, and for a file of another user's.
+// Reads the history file through a HistoryMerger, a piece at a time. Failed for a symbolic
+// link, for anything but a regular file, for a file of another user's, and for a file that
+// cannot be read to its end.
 HistoryFile readHistory(const std::filesystem::path& file);
 
 }  // namespace netvell::commission

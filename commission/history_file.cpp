@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -243,7 +245,8 @@ HistoryFile readHistory(const std::filesystem::path& file) {
     history.detail = *problem;
     return history;
   }
-  std::string text;
+  // Merged as it is read: the text is never held whole, however large the file.
+  HistoryMerger merger;
   std::array<char, 65536> chunk{};
   for (;;) {
     const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
@@ -255,10 +258,10 @@ HistoryFile readHistory(const std::filesystem::path& file) {
       return history;
     }
     if (got == 0) break;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
+    merger.add(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
   }
   ::close(descriptor);
-  return historyFromText(text);
+  return std::move(merger).finish();
 }
 
 }  // namespace netvell::commission

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 
 #include "commission/history_json.h"
 #include "link/mac_text.h"
@@ -51,36 +52,62 @@ std::vector<HistoryEntry> historyOfDevice(const std::vector<HistoryEntry>& entri
   return device;
 }
 
-std::string historyText(const std::vector<HistoryEntry>& entries) {
-  std::vector<std::array<std::string, kColumns>> table = {heading()};
-  for (const HistoryEntry& entry : entries) table.push_back(cells(entry));
+void writeHistoryText(std::ostream& out, const std::vector<HistoryEntry>& entries) {
+  // Row by row: the widths first, then each row as it is made, so that the table is never held whole.
   std::array<std::size_t, kColumns> widths{};
-  for (const auto& row : table) {
+  const auto measure = [&widths](const std::array<std::string, kColumns>& row) {
     for (std::size_t column = 0; column < kColumns; ++column) widths[column] = std::max(widths[column], width(row[column]));
-  }
-  std::string text;
-  for (const auto& row : table) {
+  };
+  const auto write = [&out, &widths](const std::array<std::string, kColumns>& row) {
     for (std::size_t column = 0; column < kColumns; ++column) {
-      text += row[column];
-      if (column + 1 < kColumns) text += std::string(widths[column] - width(row[column]) + 2, ' ');
+      out << row[column];
+      if (column + 1 < kColumns) out << std::string(widths[column] - width(row[column]) + 2, ' ');
     }
-    text += '\n';
+    out << '\n';
+  };
+  measure(heading());
+  for (const HistoryEntry& entry : entries) measure(cells(entry));
+  write(heading());
+  for (const HistoryEntry& entry : entries) write(cells(entry));
+}
+
+void writeHistoryJson(std::ostream& out, const std::vector<HistoryEntry>& entries) {
+  if (entries.empty()) {
+    out << "[]\n";
+    return;
   }
-  return text;
+  // As the array's own dump with an indent of 2 would write it, one object at a time.
+  out << "[\n";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string object = historyObject(entries[i]).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    for (std::size_t at = object.find('\n'); at != std::string::npos; at = object.find('\n', at + 3)) {
+      object.insert(at + 1, "  ");
+    }
+    out << "  " << object << (i + 1 < entries.size() ? ",\n" : "\n");
+  }
+  out << "]\n";
 }
 
-std::string historyJson(const std::vector<HistoryEntry>& entries) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const HistoryEntry& entry : entries) list.push_back(historyObject(entry));
-  return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
-std::string badHistoryLineText(const std::filesystem::path& file, int line) {
+std::string badHistoryLineText(const std::filesystem::path& file, std::size_t line) {
   return file.string() + ":" + std::to_string(line) + ": not a history entry";
 }
 
-std::string unmatchedVerificationText(const std::filesystem::path& file, int line) {
+std::string unmatchedVerificationText(const std::filesystem::path& file, std::size_t line) {
   return file.string() + ":" + std::to_string(line) + ": a verification with no entry of its device and run before it";
+}
+
+std::vector<std::string> historyLineProblems(const std::filesystem::path& file, const HistoryFile& history) {
+  std::vector<std::string> problems;
+  const auto say = [&](const HistoryLineNumbers& lines, std::string (*named)(const std::filesystem::path&, std::size_t),
+                       const char* more) {
+    for (const std::size_t line : lines.first) problems.push_back(named(file, line));
+    if (lines.count > lines.first.size()) {
+      problems.push_back(file.string() + ": and " + std::to_string(lines.count - lines.first.size()) + " more " + more);
+    }
+  };
+  say(history.badLines, badHistoryLineText, "bad lines");
+  say(history.unmatchedLines, unmatchedVerificationText, "verifications with no entry of their device and run before them");
+  return problems;
 }
 
 }  // namespace netvell::commission

@@ -27,7 +27,7 @@ Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
   const std::string errors = ports_.manager.takeErrorLog();
   if (sent != 1) {
     return {FieldResult::Failed,
-            errors.empty() ? "the discovery query could not be sent" : errorLogLine(errors), {}};
+            errors.empty() ? "the discovery query could not be sent" : errorLogLine(errors), {}, 0};
   }
   const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.clock.now() - start);
   if (spent < wait) {
@@ -35,7 +35,7 @@ Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
   } else {
     ports_.queue.dispatchPending(ports_.manager);
   }
-  Discovery discovery{FieldResult::Done, {}, {}};
+  Discovery discovery{FieldResult::Done, {}, {}, ports_.manager.getAnswersNotKept()};
   for (const DeviceEntry& entry : ports_.manager.getDevices()) {
     discovery.answers.push_back({entry.mac, toHostOrder(inetAddr(entry.ipText))});
   }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include "link/net/linux_interface_tables.h"
 
@@ -89,28 +90,35 @@ std::optional<int> readSysctlInteger(const std::string& path) {
   return text ? parseSysctlInteger(*text) : std::nullopt;
 }
 
-// The processes holding the sockets, found through the descriptors /proc lets us read.
+// The processes holding the sockets, found through the descriptors /proc lets us read. Each
+// descriptor is looked up by its inode, so thousands of sockets cost no more than a few.
 void findOwners(std::vector<PortSocket>& sockets) {
   namespace fs = std::filesystem;
   const int self = static_cast<int>(getpid());
+  std::unordered_map<std::uint64_t, std::size_t> byInode;
+  for (std::size_t i = 0; i < sockets.size(); ++i) byInode.emplace(sockets[i].inode, i);
   std::error_code error;
   for (fs::directory_iterator process("/proc", error), end; !error && process != end; process.increment(error)) {
     const std::optional<int> pid = numberOf<int>(process->path().filename().native());
     if (!pid) {
       continue;
     }
+    std::optional<std::string> name;  // read once a descriptor of this process matches
     std::error_code fdError;
     for (fs::directory_iterator fd(process->path() / "fd", fdError); !fdError && fd != end; fd.increment(fdError)) {
       std::error_code linkError;
       const std::optional<std::uint64_t> inode = parseSocketInode(fs::read_symlink(fd->path(), linkError).native());
-      for (PortSocket& socket : sockets) {
-        const bool known = std::any_of(socket.owners.begin(), socket.owners.end(),
-                                       [&](const SocketOwner& owner) { return owner.pid == *pid; });
-        if (!linkError && inode == socket.inode && !known) {
-          const std::string name(trimmedLine(readFile(process->path() / "comm").value_or("")));
-          socket.owners.push_back(SocketOwner{*pid, name, *pid == self});
-        }
+      const auto match = linkError || !inode ? byInode.end() : byInode.find(*inode);
+      if (match == byInode.end()) {
+        continue;
       }
+      PortSocket& socket = sockets[match->second];
+      // A process with several descriptors of one socket is one owner; its descriptors come together.
+      if (!socket.owners.empty() && socket.owners.back().pid == *pid) {
+        continue;
+      }
+      if (!name) name = std::string(trimmedLine(readFile(process->path() / "comm").value_or("")));
+      socket.owners.push_back(SocketOwner{*pid, *name, *pid == self});
     }
   }
 }

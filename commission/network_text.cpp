@@ -3,8 +3,10 @@
 #include <linux/if.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -51,17 +53,57 @@ std::string operStateWord(std::uint8_t state) {
   return state < std::size(kWords) ? kWords[state] : "state " + std::to_string(state);
 }
 
-std::string ownerText(const PortSocket& socket, std::uint32_t ourUid) {
-  std::vector<std::string> owners;
-  for (const SocketOwner& owner : socket.owners) {
-    const std::string pid = "pid " + std::to_string(owner.pid);
-    owners.push_back(owner.name.empty() ? "a process (" + pid + ")" : owner.name + " (" + pid + ")");
+// Holders named in the finding; a machine with thousands of sockets on the port gets one
+// readable line, not one of megabytes.
+constexpr std::size_t kNamedHolders = 10;
+
+// "listener (pid 4242), bound to 10.0.0.6", "a process of another user (uid 0), bound to 0.0.0.0
+// (3 sockets)", for the first few holders, then "and 4990 more processes". A holder is a process
+// that has a socket open, or, for sockets no readable process has open, their user.
+std::string portHoldersText(const PortDetail& detail) {
+  struct Holder {
+    std::string who;  // the process, or the user of sockets whose processes are not known
+    std::uint32_t uid = 0;
+    std::vector<std::string> addresses;
+    std::size_t sockets = 0;
+  };
+  std::vector<Holder> holders;
+  std::map<std::pair<bool, std::uint64_t>, std::size_t> index;  // (known process, pid or uid) -> holder
+  const auto add = [&](bool known, std::uint64_t id, const std::string& who, const PortSocket& socket) {
+    const auto [at, added] = index.try_emplace({known, id}, holders.size());
+    if (added) holders.push_back({who, socket.uid, {}, 0});
+    Holder& holder = holders[at->second];
+    ++holder.sockets;
+    const std::string address = socket.local.text();
+    if (std::find(holder.addresses.begin(), holder.addresses.end(), address) == holder.addresses.end()) {
+      holder.addresses.push_back(address);  // few: those of the adapters and the wildcards
+    }
+  };
+  for (const PortSocket& socket : detail.sockets) {
+    for (const SocketOwner& owner : socket.owners) {
+      const std::string pid = "pid " + std::to_string(owner.pid);
+      add(true, static_cast<std::uint64_t>(owner.pid),
+          owner.name.empty() ? "a process (" + pid + ")" : owner.name + " (" + pid + ")", socket);
+    }
+    if (socket.owners.empty()) add(false, socket.uid, {}, socket);
   }
-  if (!owners.empty()) {
-    return joined(owners);
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < std::min(holders.size(), kNamedHolders); ++i) {
+    const Holder& holder = holders[i];
+    std::string who = holder.who;
+    if (who.empty()) {
+      const bool several = holder.sockets > 1;
+      const std::string user = "of another user (uid " + std::to_string(holder.uid) + ")";
+      who = holder.uid == detail.ourUid ? (several ? "other processes" : "another process")
+                                         : (several ? "processes " : "a process ") + user;
+    }
+    items.push_back(who + ", bound to " + joined(holder.addresses) +
+                    (holder.sockets > 1 ? " (" + std::to_string(holder.sockets) + " sockets)" : ""));
   }
-  return socket.uid == ourUid ? "another process"
-                              : "a process of another user (uid " + std::to_string(socket.uid) + ")";
+  if (holders.size() > kNamedHolders) {
+    items.push_back(std::to_string(holders.size() - kNamedHolders) + " more processes");
+  }
+  return joined(items);
 }
 
 std::string reversePathWord(int value) {
@@ -227,12 +269,7 @@ FindingWords machineWords(const Finding& finding) {
     case FindingKind::NoTunnelDefaultRoute:
       return {"No default route leaves through a tunnel.", "Traffic to the devices stays on the local network.", ""};
     case FindingKind::PortHeld: {
-      const auto& detail = std::get<PortDetail>(finding.detail);
-      std::vector<std::string> holders;
-      for (const PortSocket& socket : detail.sockets) {
-        holders.push_back(ownerText(socket, detail.ourUid) + ", bound to " + socket.local.text());
-      }
-      return {"UDP port 30718 is held by " + joined(holders) + ".",
+      return {"UDP port 30718 is held by " + portHoldersText(std::get<PortDetail>(finding.detail)) + ".",
               "Answers meant for Netvell may go to it (Linux hands a datagram to the socket bound last), or Netvell's "
               "own sockets may fail to open.",
               "Close that program while Netvell runs."};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commission/error_log_line.h"
+#include "commission/field_answers.h"
 
 namespace netvell::commission {
 
@@ -71,6 +72,7 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
     result.outcome = locked.outcome == AdapterLockOutcome::Busy ? SegmentProbeOutcome::AdapterBusy
                                                                 : SegmentProbeOutcome::LockFailed;
     result.detail = locked.detail;
+    result.holder = locked.holder;
     return result;
   }
   const int sent = manager.discoverDevices();  // with its 500 ms pause after it
@@ -93,6 +95,7 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
   ports.queue.dispatchPending(manager);
   result.outcome = SegmentProbeOutcome::Answered;
   result.answers = eachAnswerOnce(manager.getDevices());
+  result.answersNotKept = manager.getAnswersNotKept();
   return result;
 }
 
@@ -103,14 +106,15 @@ std::string segmentProbeText(const SegmentProbeResult& result) {
       const std::string who = count == 0   ? "No device"
                               : count == 1 ? "1 device"
                                            : std::to_string(count) + " devices";
-      return who + " answered the discovery query on " + result.adapter + ".";
+      const std::string said = who + " answered the discovery query on " + result.adapter + ".";
+      return result.answersNotKept == 0 ? said : said + " " + answersNotKeptText(result.answersNotKept);
     }
     case SegmentProbeOutcome::AdapterNotFound:
       return "No adapter named " + result.adapter + " has an IPv4 address.";
     case SegmentProbeOutcome::AdapterUnread:
       return "The adapters could not be listed: " + result.detail;
     case SegmentProbeOutcome::AdapterBusy:
-      return AdapterBusyText(result.adapter, result.adapterId);
+      return AdapterBusyText(result.adapter, result.adapterId, result.holder);
     case SegmentProbeOutcome::LockFailed:
       return AdapterLockFailedText(result.adapter, result.adapterId, result.detail);
     case SegmentProbeOutcome::QueryFailed:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct SegmentProbeResult {
   std::string adapterId;  // the system name, once found
   std::string detail;
   std::vector<DeviceEntry> answers;  // each pair of MAC-ID and address once, in arrival order
+  std::size_t answersNotKept = 0;    // answers beyond the device table's bound
+  std::optional<LockHolder> holder;  // AdapterBusy: who holds the adapter, where known
 };
 
 // The calling thread owns the manager for the probe and is the only one dispatching `queue`;

@@ -118,6 +118,7 @@ int XportManager::sendAndPause(bool broadcast, NetAddress destination, const std
     }
     if (broadcast) {
       devices.clear();
+      answersNotKept = 0;
     }
     const long result = ports_.sockets.sendTo(socket, data, length, destination, port);
     if (result < 0) {
@@ -166,6 +167,11 @@ void XportManager::addDevice(const std::uint8_t* reply, NetAddress senderAddress
 
 void XportManager::appendDevice(const std::uint8_t* reply, NetAddress senderAddress) {
   if (reply == nullptr) {
+    return;
+  }
+  // Arrival order holds for what is kept: the first answers stay, later ones are counted.
+  if (devices.size() >= kDeviceTableLimit) {
+    ++answersNotKept;
     return;
   }
   DeviceEntry entry;
@@ -232,6 +238,11 @@ NetworkAdapter XportManager::getAdapter() const {
 std::vector<DeviceEntry> XportManager::getDevices() const {
   std::lock_guard lock(mutex_);
   return devices;
+}
+
+std::size_t XportManager::getAnswersNotKept() const {
+  std::lock_guard lock(mutex_);
+  return answersNotKept;
 }
 
 NotificationWindow* XportManager::getWindow() const {

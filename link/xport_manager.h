@@ -34,6 +34,10 @@ struct LinkPorts {
 // call into another port that may wait for the owning thread.
 class XportManager {
  public:
+  // The device table keeps the first answers to a query, up to this many; a flood of answers
+  // beyond it is counted, so that neither memory nor the work on the table grows without bound.
+  static constexpr std::size_t kDeviceTableLimit = 65536;
+
   explicit XportManager(LinkPorts ports);
   XportManager(const XportManager&) = delete;
   XportManager& operator=(const XportManager&) = delete;
@@ -61,6 +65,8 @@ class XportManager {
   std::uint16_t getPort() const;
   NetworkAdapter getAdapter() const;
   std::vector<DeviceEntry> getDevices() const;
+  // Answers to the last query that came after the table was full, and were not kept.
+  std::size_t getAnswersNotKept() const;
   NotificationWindow* getWindow() const;
   void setWindow(NotificationWindow* notificationWindow);
   std::string getNicFriendlyName() const;
@@ -87,6 +93,7 @@ class XportManager {
   std::uint16_t port;
   NetworkAdapter adapter;
   std::vector<DeviceEntry> devices;
+  std::size_t answersNotKept = 0;
   NotificationWindow* window = nullptr;
   std::string nicFriendlyName;
   std::string targetAddress;

@@ -25,6 +25,9 @@ class FakeAdapterLocks final : public AdapterLocks {
       result.detail = *failure;
     } else if (state_->held.count(adapterId) != 0) {
       result.outcome = AdapterLockOutcome::Busy;
+      if (const auto other = state_->holders.find(adapterId); other != state_->holders.end()) {
+        result.holder = other->second;
+      }
     } else {
       state_->held.insert(adapterId);
       result.outcome = AdapterLockOutcome::Taken;
@@ -36,14 +39,16 @@ class FakeAdapterLocks final : public AdapterLocks {
     return result;
   }
 
-  // Another program holds `adapterId` until releaseOther.
-  void holdElsewhere(const std::string& adapterId) {
+  // Another program holds `adapterId` until releaseOther; `holder` is what the system shows of it.
+  void holdElsewhere(const std::string& adapterId, std::optional<LockHolder> holder = std::nullopt) {
     std::lock_guard lock(state_->mutex);
     state_->held.insert(adapterId);
+    if (holder) state_->holders[adapterId] = *holder;
   }
   void releaseOther(const std::string& adapterId) {
     std::lock_guard lock(state_->mutex);
     state_->held.erase(adapterId);
+    state_->holders.erase(adapterId);
   }
   bool held(const std::string& adapterId) const {
     std::lock_guard lock(state_->mutex);
@@ -60,6 +65,7 @@ class FakeAdapterLocks final : public AdapterLocks {
   struct State {
     mutable std::mutex mutex;
     std::set<std::string> held;
+    std::map<std::string, LockHolder> holders;  // of the adapters held elsewhere, where shown
     std::vector<std::string> attempts;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -75,6 +75,11 @@ class FakeDeviceField final : public commission::DeviceField {
     std::lock_guard lock(mutex_);
     probeTakes_ = duration;
   }
+  // Each query's answers are followed by this many that the device table has no room for.
+  void overflowEachQuery(std::size_t answers) {
+    std::lock_guard lock(mutex_);
+    answersNotKept_ = answers;
+  }
   void failQueries(bool fail) {
     std::lock_guard lock(mutex_);
     failQueries_ = fail;
@@ -92,10 +97,11 @@ class FakeDeviceField final : public commission::DeviceField {
   }
 
   commission::Discovery discover(std::chrono::milliseconds wait) override {
-    commission::Discovery discovery{commission::FieldResult::Done, {}, {}};
+    commission::Discovery discovery{commission::FieldResult::Done, {}, {}, 0};
     {
       std::lock_guard lock(mutex_);
-      if (failQueries_) return {commission::FieldResult::Failed, "network is down", {}};
+      if (failQueries_) return {commission::FieldResult::Failed, "network is down", {}, 0};
+      discovery.answersNotKept = answersNotKept_;
       const Clock::TimePoint now = clock_.now();
       sent_.push_back({Datagram::Kind::Query, 0, {}, now});
       for (auto& [mac, state] : devices_) {
@@ -236,6 +242,7 @@ class FakeDeviceField final : public commission::DeviceField {
   std::set<std::uint32_t> failingProbes_;
   std::set<std::uint32_t> failingSends_;
   bool failQueries_ = false;
+  std::size_t answersNotKept_ = 0;
   std::chrono::milliseconds probeTakes_{0};
   std::vector<Datagram> sent_;
   std::vector<std::uint32_t> probed_;

@@ -71,7 +71,7 @@ class FakeSegmentPorts {
                              AdapterLockResult locked = locks.tryLock(choice.adapterId);
                              if (locked.outcome != AdapterLockOutcome::Taken) {
                                return SegmentOpening{SegmentEnd::Busy, nullptr,
-                                                     AdapterBusyText(choice.friendlyName, choice.adapterId)};
+                                                     AdapterBusyText(choice.friendlyName, choice.adapterId, locked.holder)};
                              }
                              return SegmentOpening{SegmentEnd::Opened,
                                                    std::make_unique<Segment>(field, std::move(locked.lock)), {}};
@@ -214,6 +214,16 @@ TEST_F(CommissionWindowTest, DiscoverFillsOneRowPerDeviceThatAnswered) {
   run("discover");
   EXPECT_EQ(window_->model().rowCount(), 5);
   EXPECT_FALSE(segment_.locks.held("eth-test")) << "the adapter is let go after the run";
+}
+
+TEST_F(CommissionWindowTest, DiscoverSaysHowManyAnswersTheDeviceTableHadNoRoomFor) {
+  segment_.addDevice(1);
+  segment_.field.overflowEachQuery(14464);
+  open();
+  run("discover");
+  EXPECT_EQ(window_->model().rowCount(), 1);
+  EXPECT_EQ(status(), QStringLiteral("1 devices answered. 14464 answers beyond 65,536 were not kept; a device that "
+                                     "answered late may be missing."));
 }
 
 TEST_F(CommissionWindowTest, LoadedPlanShowsEachProblemInItsCellAndSavesAsItWasWritten) {
@@ -453,11 +463,15 @@ TEST_F(CommissionWindowTest, AHistoryThatCannotBeWrittenIsSaidBeforeAnythingIsSe
 
 TEST_F(CommissionWindowTest, BusyAdapterIsSaidInTheWindow) {
   segment_.addDevice(1);
-  segment_.locks.holdElsewhere("eth-test");
+  // Any user may name a process as they like: its name shows as it is, never as markup.
+  segment_.locks.holdElsewhere("eth-test", LockHolder{4242, "<b>x</b>", Account{1001, "alice"}});
   open();
   run("discover");
   EXPECT_EQ(window_->model().rowCount(), 0);
-  EXPECT_TRUE(status().contains(QStringLiteral("is in use by another program"))) << status().toStdString();
+  EXPECT_TRUE(status().contains(QStringLiteral("is in use by another program: <b>x</b>, process 4242 of user alice. "
+                                               "Ask alice to let it finish, or end process 4242")))
+      << status().toStdString();
+  EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("status"))->textFormat(), Qt::PlainText);
   EXPECT_EQ(segment_.field.queries(), 0u);
   EXPECT_TRUE(window_->findChild<QPushButton*>(QStringLiteral("discover"))->isEnabled());
 }

@@ -129,7 +129,7 @@ class DialogTest : public ::testing::Test {
   NetworkCheckPorts networkCheck_{
       [] { return commission::NetworkFacts{}; },
       [](const std::string& adapter, std::stop_token) {
-        return commission::SegmentProbeResult{commission::SegmentProbeOutcome::QueryFailed, adapter, {}, "no probe here", {}};
+        return commission::SegmentProbeResult{commission::SegmentProbeOutcome::QueryFailed, adapter, {}, "no probe here", {}, 0, {}};
       }};
   std::unique_ptr<CNETVELLDlg> dialog_;
 };

@@ -75,7 +75,7 @@ class NetworkCheckTest : public ::testing::Test {
       return cannedFacts(facts_.load());
     };
     ports_.probe = [](const std::string& adapter, std::stop_token) {
-      return SegmentProbeResult{SegmentProbeOutcome::QueryFailed, adapter, {}, "no probe here", {}};
+      return SegmentProbeResult{SegmentProbeOutcome::QueryFailed, adapter, {}, "no probe here", {}, 0, {}};
     };
   }
 
@@ -162,7 +162,9 @@ TEST_F(NetworkCheckTest, ProbeAsksOffTheGuiThreadAndListsWhoAnswered) {
                               "eth0",
                               {},
                               {DeviceEntry{{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}, "10.0.0.20"},
-                               DeviceEntry{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x02}, "169.254.7.1"}}};
+                               DeviceEntry{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x02}, "169.254.7.1"}},
+                              0,
+                              {}};
   };
   open();
   choice()->setCurrentIndex(1);
@@ -194,7 +196,7 @@ TEST_F(NetworkCheckTest, ClosingDuringAProbeStopsAndJoinsIt) {
     }
     sawStop = stop.stop_requested();
     ended = true;
-    return SegmentProbeResult{SegmentProbeOutcome::Stopped, adapter, {}, {}, {}};
+    return SegmentProbeResult{SegmentProbeOutcome::Stopped, adapter, {}, {}, {}, 0, {}};
   };
   open();
   choice()->setCurrentIndex(1);

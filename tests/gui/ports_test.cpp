@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QtPorts, OnTheGuiThreadTheBoxIsShownDirectly) {
   whenShown<QMessageBox>([](QMessageBox* box) {
     EXPECT_EQ(box->text(), QStringLiteral("Do it?"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText) << "names from the system (a process's, say) are no markup";
     QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
   });
   EXPECT_EQ(boxes_.show("Do it?", BoxType::Question), kIdYes);

@@ -47,7 +47,7 @@ std::optional<AdapterLock> takeAdapter(XportManager& manager, const std::string&
     err << "netvell-cli: "
         << commission::terminalText(
                locked.outcome == AdapterLockOutcome::Busy
-                   ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId())
+                   ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId(), locked.holder)
                    : AdapterLockFailedText(chosen.getFriendlyName(), chosen.getAdapterId(), locked.detail))
         << "\n";
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
+#include "commission/field_answers.h"
 #include "commission/history_assignment_log.h"
 #include "commission/linux_device_field.h"
 #include "commission/row_status.h"
@@ -125,6 +126,9 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   ports.terminal.out << (request.json ? devicesJson(adapter, devices) : devicesText(devices))
                      << std::flush;
   if (!request.json && devices.empty()) err << "netvell-cli: no device answered\n";
+  if (const std::size_t notKept = ports.manager.getAnswersNotKept(); notKept > 0) {
+    err << "netvell-cli: " << commission::answersNotKeptText(notKept) << "\n";
+  }
   return kExitDone;
 }
 
@@ -168,7 +172,8 @@ commission::RowStatus verifyAssignment(const AssignRequest& request, const MacId
   const AdapterLockResult locked = locks.tryLock(adapter.getAdapterId());
   if (locked.outcome != AdapterLockOutcome::Taken) {
     err << "netvell-cli: not verified: the adapter " << commission::terminalText(adapter.getFriendlyName())
-        << " is in use by another program\n";
+        << " is in use by another program"
+        << (locked.holder ? " (" + commission::terminalText(lockHolderText(*locked.holder)) + ")" : "") << "\n";
     return commission::RowStatus::Written;
   }
   const commission::Move move{mac, toHostOrder(inetAddr(ports.manager.getTargetAddress())), request.ip.value};

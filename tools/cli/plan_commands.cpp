@@ -127,6 +127,9 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
     sayQueryFailed(request.adapter, discovery.detail, err);
     return kExitFailed;
   }
+  if (discovery.answersNotKept > 0) {
+    err << "netvell-cli: " << commission::answersNotKeptText(discovery.answersNotKept) << "\n";
+  }
   std::set<MacId> devices;
   std::set<std::uint32_t> taken = {request.gateway.value,
                                    toHostOrder(inetAddr(ports.manager.getAdapter().getIpAddress()))};

@@ -8,9 +8,10 @@ AdapterLockResult WaitingAdapterLocks::tryLock(const std::string& adapterId) {
   AdapterLockResult result = locks_.tryLock(adapterId);
   if (result.outcome != AdapterLockOutcome::Busy) return result;
 
-  err_ << "netvell-cli: network adapter " << commission::terminalText(adapterId)
-       << " is in use by another program; waiting up to " << kPatience.count() / 1000
-       << " s\n" << std::flush;
+  err_ << "netvell-cli: network adapter " << commission::terminalText(adapterId) << " is in use by another program"
+       << (result.holder ? " (" + commission::terminalText(lockHolderText(*result.holder)) + ")" : "")
+       << "; waiting up to " << kPatience.count() / 1000 << " s\n"
+       << std::flush;
   const Clock::TimePoint deadline = clock_.now() + kPatience;
   while (result.outcome == AdapterLockOutcome::Busy && clock_.now() < deadline) {
     clock_.sleepFor(kRetryEvery);

@@ -248,7 +248,8 @@ TEST_F(CliNetTest, DiscoverDuringAnAssignmentWaitsForItAndTheAssignmentStillSucc
   EXPECT_EQ(assigned.out, "Settings well done!\n");
   EXPECT_EQ(discover.status, 0) << discover.err;
   EXPECT_EQ(discover.err, "netvell-cli: network adapter " + a.hostInterface +
-                              " is in use by another program; waiting up to 5 s\n");
+                              " is in use by another program (netvell-cli, process " + std::to_string(assign->pid()) +
+                              " of user root); waiting up to 5 s\n");
   EXPECT_EQ(discover.out, "00-20-4A-12-34-56  " + a.segmentAddress + "\n");
   EXPECT_EQ(lengths(heard("a.log")),
             (std::vector<std::size_t>{kDiscoveryQuery.size(), kSetupRecord0Length,
@@ -268,11 +269,15 @@ TEST_F(CliNetTest, AdapterHeldLongerThanTheWaitIsGivenUpOnWithItsNameAndNothingS
   }
   ASSERT_EQ(held.outcome, AdapterLockOutcome::Taken) << held.detail;
 
-  const std::string waiting = "netvell-cli: network adapter " + a.hostInterface +
-                              " is in use by another program; waiting up to 5 s\n";
-  const std::string busy = "The network adapter " + a.hostInterface +
-                           " is in use by another program. Please try again when it has "
-                           "finished.\n";
+  // The holder is this test's process, as /proc names it.
+  std::string command;
+  std::getline(std::ifstream("/proc/self/comm"), command);
+  const std::string holder = command + ", process " + std::to_string(::getpid()) + " of user root";
+  const std::string waiting = "netvell-cli: network adapter " + a.hostInterface + " is in use by another program (" +
+                              holder + "); waiting up to 5 s\n";
+  const std::string busy = "The network adapter " + a.hostInterface + " is in use by another program: " + holder +
+                           ". Ask root to let it finish, or end process " + std::to_string(::getpid()) +
+                           ", then try again.\n";
   const CliRun discover = runCli({"discover", "--adapter", a.hostInterface, "--wait", "0"});
   EXPECT_EQ(discover.status, 1);
   EXPECT_EQ(discover.err, waiting + "netvell-cli: " + busy);

@@ -299,6 +299,28 @@ TEST_F(CliCommandsTest, HistoryShowsEachDeviceOfARunOnceWithItsVerification) {
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << table;
 }
 
+// A history of thousands of bad lines is said in eleven lines; one that cannot be read fails.
+TEST_F(CliCommandsTest, HistoryBadLinesAreSummarisedAndAnUnreadableHistoryFails) {
+  const std::string file = folder_.path("state/netvell/history.jsonl");
+  std::string garbage;
+  for (int i = 0; i < 5000; ++i) garbage += "garbage\n";
+  folder_.write("state/netvell/history.jsonl", garbage);
+  EXPECT_EQ(run({"history"}), 1);
+  std::string expected;
+  for (int line = 1; line <= 10; ++line) {
+    expected += "netvell-cli: " + file + ":" + std::to_string(line) + ": not a history entry\n";
+  }
+  EXPECT_EQ(err_.str(), expected + "netvell-cli: " + file + ": and 4990 more bad lines\n");
+
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  err_.str("");
+  out_.str("");
+  EXPECT_EQ(run({"history"}), 1);
+  EXPECT_EQ(err_.str(), "netvell-cli: the history cannot be read: cannot read " + file + ": Is a directory\n");
+  EXPECT_EQ(out_.str(), "");
+}
+
 TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
   struct Row {
     const char* name;
@@ -394,6 +416,42 @@ TEST_F(CliCommandsTest, DiscoverListsTheDevicesThatAnswered) {
   sockets_.answers.clear();
   EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0", "--json"}), 0);
   EXPECT_EQ(out_.str(), "{\"adapter\": \"LAN 1\", \"devices\": []}\n");
+}
+
+// Answers beyond the device table's bound are not kept, and the front ends say how many.
+TEST_F(CliCommandsTest, AFloodOfAnswersIsBoundedAndSaid) {
+  const std::size_t flood = XportManager::kDeviceTableLimit + 5;
+  const auto dotted = [](std::size_t i) {
+    return "10." + std::to_string(1 + (i >> 16)) + "." + std::to_string((i >> 8) & 0xFF) + "." + std::to_string(i & 0xFF);
+  };
+  const std::string notKept =
+      "netvell-cli: 5 answers beyond 65,536 were not kept; a device that answered late may be missing.\n";
+
+  // Discover: one line per kept answer (each with a MAC-ID of its own).
+  sockets_.answers.clear();
+  for (std::size_t i = 0; i < flood; ++i) {
+    sockets_.answers.push_back({MacId{0x02, 0, 0, static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
+                                      static_cast<std::uint8_t>(i)},
+                                "10.0.1.77"});
+  }
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "0"}), 0) << err_.str();
+  const std::string listed = out_.str();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n')), XportManager::kDeviceTableLimit);
+  EXPECT_EQ(listed.substr(0, 19), "02-00-00-00-00-00  ");
+  EXPECT_EQ(err_.str(), notKept);
+
+  // Plan make: one MAC-ID from every address, so no row; its reason names ten addresses, not all.
+  sockets_.answers.clear();
+  for (std::size_t i = 0; i < flood; ++i) sockets_.answers.push_back({kDeviceMac, dotted(i)});
+  err_.str("");
+  EXPECT_EQ(run({"plan", "make", "--adapter", "LAN 1", "--model", "Velmar K-3320-11", "--first-ip", "10.0.1.10",
+                 "--mask", "255.255.255.0", "--gateway", "10.0.1.254", "--wait", "0"}),
+            1);
+  EXPECT_EQ(err_.str(), notKept +
+                            "netvell-cli: 00-20-4A-12-34-56: two devices answer with this MAC-ID, from 10.1.0.0, "
+                            "10.1.0.1, 10.1.0.2, 10.1.0.3, 10.1.0.4, 10.1.0.5, 10.1.0.6, 10.1.0.7, 10.1.0.8, "
+                            "10.1.0.9 and 65526 more; left out of the plan\n"
+                            "netvell-cli: no device answered on LAN 1\n");
 }
 
 TEST_F(CliCommandsTest, AnAdapterThatDoesNotExistIsABadArgumentOfEveryCommand) {

@@ -71,7 +71,7 @@ Finding finding(Severity severity, FindingKind kind, std::optional<std::string> 
 }
 
 SegmentProbeResult answered(std::vector<DeviceEntry> answers) {
-  return SegmentProbeResult{SegmentProbeOutcome::Answered, "lab-a", "lab-a", "", std::move(answers)};
+  return SegmentProbeResult{SegmentProbeOutcome::Answered, "lab-a", "lab-a", "", std::move(answers), 0, {}};
 }
 
 TEST(DoctorOutputTest, ProblemsAndProbesThatDidNotGoOutFail) {

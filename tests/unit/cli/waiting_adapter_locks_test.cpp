@@ -67,6 +67,20 @@ TEST(WaitingAdapterLocks, WaitsABoundedTimeForABusyAdapterAndSaysSo) {
   }
 }
 
+TEST(WaitingAdapterLocks, SaysWhoHoldsTheAdapterWithItsNameMadeHarmless) {
+  FakeAdapterLocks inner;
+  inner.holdElsewhere("eth1", LockHolder{4242, "evil\x1b]0;x", Account{1001, "alice"}});
+  FakeClock clock;
+  std::ostringstream err;
+  WaitingAdapterLocks locks(inner, clock, err);
+  const AdapterLockResult result = locks.tryLock("eth1");
+  EXPECT_EQ(result.outcome, AdapterLockOutcome::Busy);
+  EXPECT_EQ(result.holder->pid, 4242);
+  EXPECT_EQ(err.str(),
+            "netvell-cli: network adapter eth1 is in use by another program (evil\\x1b]0;x, process 4242 of user "
+            "alice); waiting up to 5 s\n");
+}
+
 TEST(WaitingAdapterLocks, FailureIsNotWaitedFor) {
   FakeAdapterLocks inner;
   inner.failure = "no lock folder";

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sstream>
+#include <string_view>
 #include <thread>
 #include <variant>
 
 #include "commission/history_fields.h"
+#include "commission/history_json.h"
 #include "commission/history_view.h"
 #include "tests/unit/keyword/temp_folder.h"
 
@@ -239,7 +242,7 @@ TEST(History, ReadingReportsEachLineThatIsNoEntry) {
   const HistoryFile read = readHistory(temp.path("history.jsonl"));
   EXPECT_EQ(read.end, HistoryReadEnd::Read);
   EXPECT_EQ(read.entries.size(), 2u);
-  EXPECT_EQ(read.badLines, (std::vector<int>{2, 3, 5}));
+  EXPECT_EQ(read.badLines.first, (std::vector<std::size_t>{2, 3, 5}));
   EXPECT_EQ(badHistoryLineText("h.jsonl", 2), "h.jsonl:2: not a history entry");
 }
 
@@ -277,15 +280,71 @@ TEST(History, VerificationLinesCompleteTheirDevicesEntryOfTheSameRun) {
   EXPECT_EQ(history.entries[2].verification, "pending") << "never verified: the program ended first";
   EXPECT_EQ(history.entries[3].run, "20261217T090000Z-000001");
   EXPECT_EQ(history.entries[3].verification, "still-at-old-address");
-  EXPECT_EQ(history.badLines, (std::vector<int>{6}));
-  EXPECT_EQ(history.unmatchedLines, (std::vector<int>{7, 9}));
+  EXPECT_EQ(history.badLines.first, (std::vector<std::size_t>{6}));
+  EXPECT_EQ(history.unmatchedLines.first, (std::vector<std::size_t>{7, 9}));
+
+  // Merged from pieces of any size, it is the same history: no line depends on where a read ended.
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    SCOPED_TRACE(piece);
+    HistoryMerger merger;
+    for (std::size_t at = 0; at < text.size(); at += piece) merger.add(std::string_view(text).substr(at, piece));
+    const HistoryFile pieced = std::move(merger).finish();
+    ASSERT_EQ(pieced.entries.size(), history.entries.size());
+    for (std::size_t i = 0; i < pieced.entries.size(); ++i) {
+      EXPECT_EQ(historyLine(pieced.entries[i]), historyLine(history.entries[i]));
+    }
+    EXPECT_EQ(pieced.badLines.first, history.badLines.first);
+    EXPECT_EQ(pieced.unmatchedLines.first, history.unmatchedLines.first);
+  }
 
   // A verification before its device's line has nothing to complete yet.
   const HistoryFile early = historyFromText(linesOf({historyLine(sampleVerification("confirmed")),
                                                      historyLine(sampleEntry())}));
   ASSERT_EQ(early.entries.size(), 1u);
   EXPECT_EQ(early.entries[0].verification, "off");
-  EXPECT_EQ(early.unmatchedLines, (std::vector<int>{1}));
+  EXPECT_EQ(early.unmatchedLines.first, (std::vector<std::size_t>{1}));
+}
+
+// A line longer than any writer makes is a bad line, dropped as it comes, and the lines after
+// it read as ever; so does one at the end, cut short.
+TEST(History, OverlongLinesAreBadWithoutBeingHeld) {
+  const std::string good = historyLine(sampleEntry("00-20-4A-00-00-01"));
+  const std::string overlong(kLongestHistoryLine + 1, 'x');
+  struct Row {
+    const char* name;
+    std::string text;
+    std::size_t entries;
+    std::vector<std::size_t> bad;
+  };
+  const Row rows[] = {
+      {"between good lines", good + "\n" + overlong + "\n" + good + "\n", 1, {2}},
+      {"just short enough", std::string(kLongestHistoryLine, 'x') + "\n" + good + "\n", 1, {1}},
+      {"at the end, cut short", good + "\n" + overlong, 1, {2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HistoryMerger merger;
+    for (std::size_t at = 0; at < row.text.size(); at += 1000) merger.add(std::string_view(row.text).substr(at, 1000));
+    const HistoryFile history = std::move(merger).finish();
+    EXPECT_EQ(history.entries.size(), row.entries);
+    EXPECT_EQ(history.badLines.first, row.bad);
+  }
+}
+
+// A history of thousands of bad lines names the first ten and counts the rest.
+TEST(History, ManyBadLinesAreNamedTenThenCounted) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += "garbage\n";
+  text += historyLine(sampleVerification("confirmed", "00-20-4A-00-00-09")) + "\n";
+  const HistoryFile history = historyFromText(text);
+  EXPECT_EQ(history.badLines.count, 25u);
+  EXPECT_EQ(history.badLines.first, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  const std::vector<std::string> problems = historyLineProblems("h.jsonl", history);
+  ASSERT_EQ(problems.size(), 12u);
+  EXPECT_EQ(problems[9], "h.jsonl:10: not a history entry");
+  EXPECT_EQ(problems[10], "h.jsonl: and 15 more bad lines");
+  EXPECT_EQ(problems[11], "h.jsonl:26: a verification with no entry of its device and run before it");
+  EXPECT_TRUE(historyLineProblems("h.jsonl", historyFromText("")).empty());
 }
 
 // A write cut short (a full disk) leaves a fragment without its line feed; the next append
@@ -301,7 +360,7 @@ TEST(History, AppendingAfterAFragmentStartsAFreshLine) {
   ASSERT_EQ(read.entries.size(), 2u);
   EXPECT_EQ(read.entries[1].mac, "00-20-4A-00-00-03");
   EXPECT_EQ(read.entries[1].verification, "confirmed");
-  EXPECT_EQ(read.badLines, (std::vector<int>{2}));
+  EXPECT_EQ(read.badLines.first, (std::vector<std::size_t>{2}));
   EXPECT_TRUE(read.unmatchedLines.empty());
   EXPECT_EQ(temp.read("history.jsonl").find("\n\n"), std::string::npos) << "a whole last line gets no extra line feed";
 }
@@ -339,7 +398,9 @@ TEST(History, TextAlignsColumnsAndShowsNothingSafely) {
   HistoryEntry notFound = sampleEntry();
   notFound.foundAt.reset();
   notFound.user = "\x1B[2Jzoë";
-  const std::string text = historyText({broadcast, notFound});
+  std::ostringstream written;
+  writeHistoryText(written, {broadcast, notFound});
+  const std::string text = written.str();
   std::vector<std::string> lines;
   for (std::size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
     lines.push_back(text.substr(begin, end - begin));
@@ -360,11 +421,22 @@ TEST(History, TextAlignsColumnsAndShowsNothingSafely) {
 }
 
 TEST(History, JsonListsTheEntriesAsTheirLinesHoldThem) {
-  const std::string json = historyJson({sampleEntry(), sampleEntry("")});
-  EXPECT_EQ(json.front(), '[');
-  EXPECT_EQ(json.back(), '\n');
-  EXPECT_NE(json.find("    \"adapter\": \"eth1\""), std::string::npos) << json;
-  EXPECT_EQ(historyJson({}), "[]\n");
+  const auto json = [](const std::vector<HistoryEntry>& entries) {
+    std::ostringstream written;
+    writeHistoryJson(written, entries);
+    return written.str();
+  };
+  HistoryEntry notUtf8 = sampleEntry("");
+  notUtf8.host = "bench\xff";
+  const std::vector<HistoryEntry> entries = {sampleEntry(), notUtf8};
+  const std::string text = json(entries);
+  EXPECT_NE(text.find("    \"adapter\": \"eth1\""), std::string::npos) << text;
+  // Written an object at a time, it is the array as one dump would write it.
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  for (const HistoryEntry& entry : entries) array.push_back(historyObject(entry));
+  EXPECT_EQ(text, array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+  EXPECT_EQ(json({sampleEntry()}), nlohmann::ordered_json::array({historyObject(sampleEntry())}).dump(2) + "\n");
+  EXPECT_EQ(json({}), "[]\n");
 }
 
 TEST(History, CommonFieldsAreFilled) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -722,6 +723,31 @@ TEST(NetworkText, ActionsNameTheSettingToChange) {
   EXPECT_NE(
       findingsText(unrouted.check()).find("sudo sysctl net.ipv4.conf.eth0.rp_filter=0 net.ipv4.conf.all.rp_filter=0 ("),
       std::string::npos);
+}
+
+// Thousands of sockets on the port: one line, a holder per process, the first ten named.
+TEST(NetworkText, PortHoldersAreGroupedByProcessAndTheirListIsCapped) {
+  Machine machine;
+  machine.ethernet(2, "eth0", "10.0.0.5", 24);
+  std::uint64_t inode = 100;
+  // One process with three sockets, two of them on IPv6's wildcard.
+  for (const char* address : {"0.0.0.0", "::", "::"}) {
+    machine.facts.portSockets->push_back(PortSocket{raw(std::string_view(address).find(':') != std::string_view::npos ? AF_INET6 : AF_INET, address), kUid,
+                                                    ++inode, {{10, "flooder", false}}});
+  }
+  // Two sockets of another user whose processes cannot be seen, then 4,000 processes.
+  for (int i = 0; i < 2; ++i) machine.facts.portSockets->push_back(PortSocket{raw(AF_INET, "0.0.0.0"), 0, ++inode, {}});
+  for (int pid = 1000; pid < 5000; ++pid) {
+    machine.facts.portSockets->push_back(PortSocket{raw(AF_INET, "0.0.0.0"), kUid, ++inode, {{pid, "", false}}});
+  }
+
+  const std::string found = findingWords(only(machine.check(), FindingKind::PortHeld)).found;
+  EXPECT_EQ(found,
+            "UDP port 30718 is held by flooder (pid 10), bound to 0.0.0.0 and :: (3 sockets), processes of another "
+            "user (uid 0), bound to 0.0.0.0 (2 sockets), a process (pid 1000), bound to 0.0.0.0, a process (pid "
+            "1001), bound to 0.0.0.0, a process (pid 1002), bound to 0.0.0.0, a process (pid 1003), bound to "
+            "0.0.0.0, a process (pid 1004), bound to 0.0.0.0, a process (pid 1005), bound to 0.0.0.0, a process "
+            "(pid 1006), bound to 0.0.0.0, a process (pid 1007), bound to 0.0.0.0 and 3992 more processes.");
 }
 
 TEST(NetworkText, JsonShape) {

@@ -259,6 +259,38 @@ TEST_F(XportManagerTest, OnlyThirtyByteDatagramsEnterTheTableInArrivalOrder) {
   EXPECT_EQ(manager.getTargetAddress(), "10.1.2.10");
 }
 
+// A flood of answers with distinct MAC-IDs: the table keeps the first ones in arrival order and
+// counts the rest, so the first match still decides among what is kept.
+TEST_F(XportManagerTest, AFloodOfAnswersKeepsTheFirstInArrivalOrderAndCountsTheRest) {
+  useAdapter("10.1.2.3");
+  const auto macOf = [](std::size_t index) {
+    return MacId{0x02, 0x00, static_cast<std::uint8_t>(index >> 24), static_cast<std::uint8_t>(index >> 16),
+                 static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+  };
+  const std::size_t limit = XportManager::kDeviceTableLimit;
+  ASSERT_EQ(limit, 65536u);
+  for (std::size_t i = 0; i < limit + 1000; ++i) manager.addDevice(reply(macOf(i)).data(), inetAddr("10.1.2.11"));
+  // The first device answers again, from elsewhere, once the table is full.
+  manager.addDevice(reply(macOf(0)).data(), inetAddr("10.1.2.99"));
+
+  const std::vector<DeviceEntry> devices = manager.getDevices();
+  ASSERT_EQ(devices.size(), limit);
+  EXPECT_EQ(devices.front().mac, macOf(0));
+  EXPECT_EQ(devices.back().mac, macOf(limit - 1));
+  EXPECT_EQ(manager.getAnswersNotKept(), 1001u);
+  EXPECT_EQ(eachAnswerOnce(devices).size(), limit);
+  std::string found;
+  EXPECT_EQ(manager.findDevice(macOf(0).data(), &found), 1);
+  EXPECT_EQ(found, "10.1.2.11");
+  EXPECT_EQ(manager.findDevice(macOf(limit - 1).data()), 1);
+  EXPECT_EQ(manager.findDevice(macOf(limit).data()), 0) << "not kept";
+
+  // The next query starts a table of its own.
+  EXPECT_EQ(manager.discoverDevices(), 1);
+  EXPECT_TRUE(manager.getDevices().empty());
+  EXPECT_EQ(manager.getAnswersNotKept(), 0u);
+}
+
 TEST_F(XportManagerTest, NotificationsWithAnErrorOrAnotherEventReadNothing) {
   useAdapter("10.1.2.3");
   const SocketHandle socket = broadcastSocket();
