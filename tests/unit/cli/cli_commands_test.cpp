@@ -317,7 +317,7 @@ TEST_F(CliCommandsTest, HistoryBadLinesAreSummarisedAndAnUnreadableHistoryFails)
   err_.str("");
   out_.str("");
   EXPECT_EQ(run({"history"}), 1);
-  EXPECT_EQ(err_.str(), "netvell-cli: the history cannot be read: cannot read " + file + ": Is a directory\n");
+  EXPECT_EQ(err_.str(), "netvell-cli: the history cannot be read: " + file + " is not a regular file\n");
   EXPECT_EQ(out_.str(), "");
 }
 
