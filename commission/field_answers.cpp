@@ -19,22 +19,9 @@ std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<Field
   return byMac;
 }
 
-namespace {
-
-// "10.0.0.5 and 10.0.0.6", "10.0.0.5, 10.0.0.6 and 10.0.0.7".
-std::string addressList(const std::vector<std::uint32_t>& addresses) {
-  std::string text;
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + dottedAddress(addresses[i]);
-  }
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::string> unwritableReason(const std::vector<std::uint32_t>& addresses) {
   if (addresses.size() > 1) {
-    return "two devices answer with this MAC-ID, from " + addressList(addresses);
+    return "two devices answer with this MAC-ID, from " + dottedAddressList(addresses);
   }
   if (!addresses.empty() && isRefusedUnicastDestination(toNetworkOrder(addresses.front()))) {
     return "it answers from " + dottedAddress(addresses.front()) +

@@ -21,6 +21,14 @@ std::string inetNtoa(NetAddress address) {
   return text;
 }
 
+std::string addressListText(const std::vector<std::string>& addresses) {
+  std::string text;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == addresses.size() ? " and " : ", ") + addresses[i];
+  }
+  return text;
+}
+
 NetAddress toNetworkOrder(std::uint32_t hostValue) { return htonl(hostValue); }
 
 std::uint32_t toHostOrder(NetAddress address) { return ntohl(address); }
