@@ -7,6 +7,7 @@
 #include "app/network_check_ports.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
+#include "app/qt_status_line.h"
 #include "assign/adapter_locks.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
@@ -33,6 +34,7 @@ struct DialogPorts {
   std::function<XportManager&()> manager;   // the first data exchange's instance()
   QtNotificationWindow& notifications;
   QtProgressBar& progress;
+  QtStatusLine& statusLine;                 // below the form: the setup worker's warnings
   std::function<AdvancedKeyword()> keyword;  // the setting in force, read at each use
   QStringList helpFiles;                    // where the help file may be, in order
   NetworkCheckPorts networkCheck;           // Help > Check network…

@@ -108,6 +108,7 @@ CNETVELLDlg::CNETVELLDlg(DialogPorts ports, QWidget* parent)
   frame->addWidget(m_form);
   m_form->setFixedSize(m_units.size(232, 188));
   buildForm();
+  buildStatusLine();
 }
 
 CNETVELLDlg::~CNETVELLDlg() { OnDestroy(); }
@@ -200,6 +201,24 @@ void CNETVELLDlg::buildForm() {
   for (std::size_t i = 0; i + 1 < tabStops.size(); ++i) {
     setTabOrder(GetDlgItem(tabStops[i]), GetDlgItem(tabStops[i + 1]));
   }
+}
+
+void CNETVELLDlg::buildStatusLine() {
+  // Shown only while it holds a warning: the window then grows by its lines, and the
+  // template's form keeps its size. Its text can be selected, to copy the addresses it names.
+  m_statusLine = new QLabel(this);
+  m_statusLine->setObjectName(QStringLiteral("statusLine"));
+  m_statusLine->setAccessibleName(QStringLiteral("Status"));
+  m_statusLine->setTextFormat(Qt::PlainText);
+  m_statusLine->setWordWrap(true);
+  m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_statusLine->setFixedWidth(m_form->width());
+  // Aligned with the progress bar above it.
+  m_statusLine->setContentsMargins(m_units.toPixelsX(16), 0, m_units.toPixelsX(18), m_units.toPixelsY(6));
+  m_statusLine->hide();
+  layout()->addWidget(m_statusLine);
+  m_ports.statusLine.bind(m_statusLine);
+  m_ports.shared.lookupWarnings = &m_ports.statusLine;
 }
 
 void CNETVELLDlg::buildMenu() {
@@ -422,6 +441,10 @@ void CNETVELLDlg::setProgress(int position) {
 }
 
 void CNETVELLDlg::OnAssignIpAddress() {
+  // A new run's warnings replace the last run's; a run still under way keeps its own.
+  if (!m_ports.shared.assignRuns.running()) {
+    m_ports.statusLine.clear();
+  }
   RunAssignCommand(AssignPorts{*this, m_ports.boxes, m_ports.probe, m_ports.launcher,
                                m_ports.shared, m_ports.adapterLocks});
 }

@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -80,6 +81,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
 
  private:
   void buildForm();
+  void buildStatusLine();
   void buildMenu();
   void OnInitDialog();
   // A whole MAC-ID pasted into any octet field fills the six; false for other text.
@@ -110,6 +112,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   std::uint32_t m_dwNewNetmask;
   std::uint32_t m_dwNewGateway;
   QProgressBar* m_progressCtrl = nullptr;
+  QLabel* m_statusLine = nullptr;  // below the form, outside the template
   QString m_strDeviceModel;
   int m_nDeviceClass;
   std::vector<AdapterCandidate> m_adapters;

@@ -25,6 +25,7 @@ ProgramPorts::ProgramPorts(const QString& applicationName)
     : gate_(std::make_shared<GuiGate>()),
       boxes_(gate_, applicationName),
       progress_(gate_),
+      statusLine_(gate_),
       notifications_(gate_),
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
       history_(commission::historyPath(), applicationName.toStdString(), boxes_) {
@@ -44,6 +45,7 @@ DialogPorts ProgramPorts::dialogPorts() {
                      [] () -> XportManager& { return XportManager::instance(); },
                      notifications_,
                      progress_,
+                     statusLine_,
                      [] { return AdvancedKeyword::load(); },
                      helpFileCandidates(),
                      linuxNetworkCheckPorts(adapterLocks_)};

@@ -9,6 +9,7 @@
 #include "app/qt_message_boxes.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
+#include "app/qt_status_line.h"
 #include "assign/linux_adapter_locks.h"
 #include "commission/history_assignment_log.h"
 #include "link/net/clock.h"
@@ -34,6 +35,7 @@ class ProgramPorts {
   std::shared_ptr<GuiGate> gate_;
   QtMessageBoxes boxes_;
   QtProgressBar progress_;
+  QtStatusLine statusLine_;
   QtNotificationWindow notifications_;
   SharedValues shared_;
   SteadyClock clock_;

@@ -1,8 +1,10 @@
 #include "assign/setup_worker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "assign/record_delivery.h"
 
@@ -40,12 +42,19 @@ WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports, std::string* found
   // The address comes back from this very lookup: another worker's lookup cannot change it.
   XportManager* manager = ports.shared.xportManager.load();
   std::string address;
-  if (manager == nullptr || manager->findDevice(job->bytes.data(), &address) != 1) {
+  std::vector<std::string> otherAddresses;
+  if (manager == nullptr || manager->findDevice(job->bytes.data(), &address, &otherAddresses) != 1) {
     ports.boxes.show("Device Not Found!", BoxType::Warning);
     setSharedProgress(ports.shared, 0);
     return WorkerEnd::DeviceNotFound;
   }
   if (foundAddress != nullptr) *foundAddress = address;
+  // The earliest answer still decides; that another host answered for the device is said.
+  if (LookupWarnings* warnings = ports.shared.lookupWarnings.load(); warnings != nullptr && !otherAddresses.empty()) {
+    DeviceLookup lookup{{}, address, std::move(otherAddresses)};
+    std::copy_n(job->bytes.begin(), kMacLength, lookup.mac.begin());
+    warnings->answeredFromSeveral(lookup);
+  }
 
   const RecordDelivery toDevice{
       [manager, &address](const std::uint8_t* data, std::size_t length) {

@@ -30,7 +30,8 @@ struct WorkerPorts {
 
 // Waits at least 2001 ms, finds the job's device, sends it both records and reports the
 // outcome to the user; returns how it ended. The address the device answered from is put in
-// *foundAddress, when given and a device answered.
+// *foundAddress, when given and a device answered. When its MAC-ID answered from further
+// addresses, the published LookupWarnings, if any, is told before the first record.
 WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports, std::string* foundAddress = nullptr);
 
 // Shows `text` (in Advanced Mode followed by the taken error log) in a warning box, then puts

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "assign/assignment_log.h"
+#include "assign/device_lookup.h"
 #include "assign/progress_bar.h"
 #include "assign/run_guard.h"
 #include "link/xport_manager.h"
@@ -17,6 +18,7 @@ struct SharedValues {
   std::atomic<ProgressBar*> progressBar{nullptr};
   std::atomic<bool> advancedMode{false};
   std::atomic<AssignmentLog*> assignmentLog{nullptr};  // none: assignments are not recorded
+  std::atomic<LookupWarnings*> lookupWarnings{nullptr};  // none: a MAC-ID's other answers go unsaid
   RunGuard assignRuns;
 };
 

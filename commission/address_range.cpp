@@ -1,5 +1,7 @@
 #include "commission/address_range.h"
 
+#include "link/net/address_text.h"
+
 namespace netvell::commission {
 
 std::optional<std::uint32_t> readDottedAddress(std::string_view text) {
@@ -33,6 +35,12 @@ std::string dottedAddress(std::uint32_t address) {
     text += std::to_string(address >> shift & 0xFFu);
   }
   return text;
+}
+
+std::string dottedAddressList(const std::vector<std::uint32_t>& addresses) {
+  std::vector<std::string> texts;
+  for (const std::uint32_t address : addresses) texts.push_back(dottedAddress(address));
+  return addressListText(texts);
 }
 
 AddressRange consecutiveAddresses(std::uint32_t first, std::uint32_t mask, std::size_t count,

@@ -22,6 +22,9 @@ std::optional<std::uint32_t> readDottedAddress(std::string_view text);
 // "192.168.0.10"
 std::string dottedAddress(std::uint32_t address);
 
+// "10.0.0.5 and 10.0.0.6", "10.0.0.5, 10.0.0.6 and 10.0.0.7".
+std::string dottedAddressList(const std::vector<std::uint32_t>& addresses);
+
 enum class RangeEnd {
   Complete,         // as many addresses as asked
   SubnetExhausted,  // the subnet ended first: fewer addresses than asked

@@ -13,20 +13,6 @@ namespace netvell::commission {
 
 namespace {
 
-// Addresses named in one reason; a MAC-ID answering from a flood of addresses is said in one line.
-constexpr std::size_t kNamedAddresses = 10;
-
-// "10.0.0.5 and 10.0.0.6", "10.0.0.5, 10.0.0.6 and 10.0.0.7", "10.0.0.1, …, 10.0.0.10 and 5 more".
-std::string addressList(const std::vector<std::uint32_t>& addresses) {
-  const std::size_t named = std::min(addresses.size(), kNamedAddresses);
-  const std::size_t more = addresses.size() - named;
-  std::string text;
-  for (std::size_t i = 0; i < named; ++i) {
-    text += (i == 0 ? "" : i + 1 == named && more == 0 ? " and " : ", ") + dottedAddress(addresses[i]);
-  }
-  return more == 0 ? text : text + " and " + std::to_string(more) + " more";
-}
-
 // 65536 as "65,536".
 std::string groupedDigits(std::size_t number) {
   std::string digits = std::to_string(number);
@@ -54,7 +40,7 @@ std::string answersNotKeptText(std::size_t notKept) {
 
 std::optional<std::string> unwritableReason(const std::vector<std::uint32_t>& addresses) {
   if (addresses.size() > 1) {
-    return "two devices answer with this MAC-ID, from " + addressList(addresses);
+    return "two devices answer with this MAC-ID, from " + dottedAddressList(addresses);
   }
   if (!addresses.empty() && isRefusedUnicastDestination(toNetworkOrder(addresses.front()))) {
     return "it answers from " + dottedAddress(addresses.front()) +

@@ -25,6 +25,9 @@ std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std:
   // whether it answered there without such a round before.
   std::vector<bool> wentQuiet(moves.size(), false);
   std::vector<bool> answeredUnrestarted(moves.size(), false);
+  // Every address of the round in which a move's MAC-ID answered from its new address and from
+  // another: more than one host claims it, so no answer of it confirms anything any more.
+  std::vector<std::vector<std::uint32_t>> claimedFrom(moves.size());
   std::size_t waiting = moves.size();
   std::optional<std::string> queryFailure;
   const Clock::TimePoint deadline = clock.now() + limits.bound;
@@ -40,32 +43,50 @@ std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std:
       queryFailure = discovery.detail;
       break;
     }
-    std::vector<bool> answered(moves.size(), false);
+    // The round is judged as a whole: each move's addresses, each once, in arrival order.
+    std::vector<std::vector<std::uint32_t>> heard(moves.size());
     for (const FieldAnswer& answer : discovery.answers) {
       for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (moves[i].mac != answer.mac || outcomes[i].status == RowStatus::Confirmed) continue;
-        answered[i] = true;
-        const bool keepsAddress = moves[i].from == moves[i].to;
-        if (answer.address == moves[i].to && (!keepsAddress || wentQuiet[i])) {
-          outcomes[i].status = RowStatus::Confirmed;
-          --waiting;
-          if (confirmed) confirmed(i);
-        } else if (answer.address == moves[i].to) {
-          answeredUnrestarted[i] = true;
-        } else {
-          answeredElsewhere[i] = answer.address;
+        if (moves[i].mac != answer.mac) continue;
+        if (std::find(heard[i].begin(), heard[i].end(), answer.address) == heard[i].end()) {
+          heard[i].push_back(answer.address);
         }
       }
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
-      if (!answered[i]) wentQuiet[i] = true;
+      if (outcomes[i].status == RowStatus::Confirmed || !claimedFrom[i].empty()) continue;
+      if (heard[i].empty()) {
+        wentQuiet[i] = true;
+        continue;
+      }
+      const bool atNew = std::find(heard[i].begin(), heard[i].end(), moves[i].to) != heard[i].end();
+      const bool keepsAddress = moves[i].from == moves[i].to;
+      if (atNew && heard[i].size() > 1) {
+        claimedFrom[i] = heard[i];
+        --waiting;
+      } else if (atNew && (!keepsAddress || wentQuiet[i])) {
+        outcomes[i].status = RowStatus::Confirmed;
+        --waiting;
+        if (confirmed) confirmed(i);
+      } else if (atNew) {
+        answeredUnrestarted[i] = true;
+      } else {
+        answeredElsewhere[i] = heard[i].back();
+      }
     }
   }
 
   for (std::size_t i = 0; i < moves.size(); ++i) {
     RowOutcome& outcome = outcomes[i];
     if (outcome.status == RowStatus::Confirmed) continue;
-    if (queryFailure) {
+    if (!claimedFrom[i].empty()) {
+      const bool atOld = moves[i].from != moves[i].to &&
+                         std::find(claimedFrom[i].begin(), claimedFrom[i].end(), moves[i].from) != claimedFrom[i].end();
+      outcome = {atOld ? RowStatus::StillAtOldAddress : RowStatus::NotSeen, {}, {},
+                 "answered from " + dottedAddressList(claimedFrom[i]) +
+                     " in one round: more than one host answers for its MAC-ID, so its answer from " +
+                     dottedAddress(moves[i].to) + " confirms nothing"};
+    } else if (queryFailure) {
       outcome = {RowStatus::Written, {}, {}, "not verified: the query could not be sent: " + *queryFailure};
     } else if (stop.stop_requested()) {
       outcome = {RowStatus::Written, {}, {}, "not verified: the run was stopped"};

@@ -30,8 +30,11 @@ struct VerifyLimits {
 // restarted: a round without its answer, then its answer there. Each move ends Confirmed;
 // NotRestarted when it kept the address and answered in every round; StillAtOldAddress when it
 // answered, but only from elsewhere; NotSeen when it did not answer at all; Written (not
-// verified, the detail says why) when a query could not be sent or `stop` was asked for. Only status and
-// detail of the outcomes are set. `confirmed` is called with a move's index as soon as it is
+// verified, the detail says why) when a query could not be sent or `stop` was asked for. An
+// answer from the new address confirms only when no other address answered with the MAC-ID in
+// the same round: where one did, more than one host claims it, and the move is never confirmed
+// (StillAtOldAddress when one of them was its old address, else NotSeen; the detail names
+// every address of that round). Only status and detail of the outcomes are set. `confirmed` is called with a move's index as soon as it is
 // confirmed, on the calling thread.
 std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std::vector<Move>& moves,
                                     VerifyLimits limits, std::stop_token stop,

@@ -3,8 +3,9 @@
 // onSocketNotification by the notification queue, between direct addDevice and findDevice
 // calls, broadcasts, failing sends and closed sockets. A plain model of the sockets' queues
 // and of the device table says after every step what the table must hold: only datagrams of
-// exactly 30 bytes enter it, in order, each with bytes 24-29 as its MAC-ID and its sender's
-// dotted address; findDevice takes the earliest match.
+// exactly 30 bytes whose bytes 24-29 can be a device's MAC-ID (not all zeros, no group address)
+// enter it, in order, each with those bytes as its MAC-ID and its sender's dotted address;
+// findDevice takes the earliest match and names the match's other addresses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -184,6 +185,10 @@ class IntakeLab {
   void enter(const std::uint8_t* reply, NetAddress sender) {
     DeviceEntry entry;
     std::copy(reply + 24, reply + 30, entry.mac.begin());
+    const bool allZeros = std::all_of(entry.mac.begin(), entry.mac.end(), [](std::uint8_t octet) { return octet == 0; });
+    if (allZeros || (entry.mac[0] & 1) != 0) {
+      return;  // no device has such a MAC-ID
+    }
     entry.ipText = dottedText(sender);
     table_.push_back(entry);
   }
@@ -212,11 +217,20 @@ class IntakeLab {
     }
     const bool nullMac = choice % 16 == 1;
     std::string found = "untouched";
-    const int result = manager_.findDevice(nullMac ? nullptr : mac.data(), &found);
+    std::vector<std::string> others{"untouched"};
+    const int result = manager_.findDevice(nullMac ? nullptr : mac.data(), &found, &others);
 
     const auto match = std::find_if(table_.begin(), table_.end(),
                                     [&](const DeviceEntry& entry) { return entry.mac == mac; });
     const bool expected = !nullMac && match != table_.end();
+    std::vector<std::string> expectedOthers;
+    for (auto later = match; expected && later != table_.end(); ++later) {
+      if (later->mac == mac && later->ipText != match->ipText &&
+          std::find(expectedOthers.begin(), expectedOthers.end(), later->ipText) == expectedOthers.end()) {
+        expectedOthers.push_back(later->ipText);
+      }
+    }
+    check(others == expectedOthers, "the other addresses are the match's later ones, each once, in order");
     check(result == (expected ? 1 : 0), "findDevice finds exactly the MAC-IDs in the table");
     check(manager_.getTargetAddress() == (expected ? match->ipText : std::string()),
           "targetAddress is the earliest match's address, else empty");
@@ -226,7 +240,7 @@ class IntakeLab {
 
   void checkTable() const {
     const std::vector<DeviceEntry> devices = manager_.getDevices();
-    check(devices.size() == table_.size(), "only 30-byte datagrams enter the device table");
+    check(devices.size() == table_.size(), "only 30-byte answers with a device's MAC-ID enter the device table");
     for (std::size_t index = 0; index < devices.size(); ++index) {
       check(devices[index].mac == table_[index].mac, "the MAC-ID is bytes 24-29 of the reply");
       check(devices[index].ipText == table_[index].ipText, "the address is the sender's, dotted");

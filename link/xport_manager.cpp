@@ -176,25 +176,42 @@ void XportManager::appendDevice(const std::uint8_t* reply, NetAddress senderAddr
   }
   DeviceEntry entry;
   std::copy_n(reply + kReplyMacOffset, kMacLength, entry.mac.begin());
+  // Bytes 0-23 are not looked at: their meaning is not known for every device.
+  if (!isDeviceMacId(entry.mac)) {
+    return;
+  }
   entry.ipText = inetNtoa(senderAddress);
   devices.push_back(std::move(entry));
 }
 
-int XportManager::findDevice(const std::uint8_t* mac, std::string* foundAddress) {
+int XportManager::findDevice(const std::uint8_t* mac, std::string* foundAddress,
+                             std::vector<std::string>* otherAddresses) {
   std::lock_guard lock(mutex_);
   targetAddress.clear();
+  if (otherAddresses != nullptr) {
+    otherAddresses->clear();
+  }
   if (mac == nullptr) {
     return 0;
   }
-  const auto match = std::find_if(devices.begin(), devices.end(), [mac](const DeviceEntry& entry) {
+  const auto matches = [mac](const DeviceEntry& entry) {
     return std::equal(entry.mac.begin(), entry.mac.end(), mac);
-  });
+  };
+  const auto match = std::find_if(devices.begin(), devices.end(), matches);
   if (match == devices.end()) {
     return 0;
   }
   targetAddress = match->ipText;
   if (foundAddress != nullptr) {
     *foundAddress = targetAddress;
+  }
+  if (otherAddresses != nullptr) {
+    for (auto later = match + 1; later != devices.end(); ++later) {
+      if (matches(*later) && later->ipText != targetAddress &&
+          std::find(otherAddresses->begin(), otherAddresses->end(), later->ipText) == otherAddresses->end()) {
+        otherAddresses->push_back(later->ipText);
+      }
+    }
   }
   return 1;
 }

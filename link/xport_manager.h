@@ -55,7 +55,10 @@ class XportManager {
   void addDevice(const std::uint8_t* reply, NetAddress senderAddress);
   // `foundAddress`, when given, receives the address found by this very lookup, so that a
   // worker never sends to an address that another worker's lookup wrote meanwhile.
-  int findDevice(const std::uint8_t* mac, std::string* foundAddress = nullptr);
+  // `otherAddresses`, when given, receives the further addresses the MAC-ID answered from, each
+  // once, in the order they answered (empty when it answered from one address, or not at all).
+  int findDevice(const std::uint8_t* mac, std::string* foundAddress = nullptr,
+                 std::vector<std::string>* otherAddresses = nullptr);
   std::string takeErrorLog();
   void closeSockets();
   int resolveAdapter(int ipVersion);
@@ -80,6 +83,7 @@ class XportManager {
   // The set-up shared by both sockets; `socket` is the member handle it fills.
   int openSocket(SocketHandle& socket, std::uint16_t portNumber, bool forBroadcast);
   void closeSocketLocked(SocketHandle& socket);
+  // Enters an answer, unless its MAC-ID is none that a device can have.
   void appendDevice(const std::uint8_t* reply, NetAddress senderAddress);
   // One datagram from the broadcast or the unicast socket, logged, then the pause after it.
   int sendAndPause(bool broadcast, NetAddress destination, const std::uint8_t* data,

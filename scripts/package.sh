@@ -11,6 +11,12 @@ werror=OFF
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DNETVELL_WERROR=$werror -DNETVELL_BUILD_TESTS=OFF -DNETVELL_BUILD_BENCH=OFF "$@"
 cmake --build "$build" -j "$(nproc)"
+# The programs carry Debian's hardening flags (the top CMakeLists sets them unless turned off).
+if grep -q '^NETVELL_HARDEN:BOOL=ON$' "$build/CMakeCache.txt"; then
+  programs=("$build/tools/cli/netvell-cli" "$build/tools/keyword/netvell-keyword" "$build/tools/devsim/netvell-devsim")
+  [ -f "$build/app/netvell" ] && programs=("$build/app/netvell" "${programs[@]}")
+  bash "$top/tests/package/check_hardening.sh" "${programs[@]}" >&2
+fi
 # CPack names the package it made in a line "CPack: - package: <path> generated."
 deb=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build" | tee /dev/stderr |
   sed -n 's/^CPack: - package: \(.*\.deb\) generated\.$/\1/p')

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "link/net/socket_layer.h"
 
@@ -16,6 +17,10 @@ NetAddress inetAddr(const std::string& text);
 
 // Four decimal numbers without leading zeros, separated by points.
 std::string inetNtoa(NetAddress address);
+
+// Address texts as a sentence names them: "10.0.0.5", "10.0.0.5 and 10.0.0.6",
+// "10.0.0.5, 10.0.0.6 and 10.0.0.7"; past ten, "10.0.0.1, …, 10.0.0.10 and 5 more".
+std::string addressListText(const std::vector<std::string>& addresses);
 
 // Between the form's value (first octet most significant) and network byte order.
 NetAddress toNetworkOrder(std::uint32_t hostValue);

@@ -33,6 +33,7 @@ void DialogTest::SetUp() {
   gate_ = std::make_shared<GuiGate>();
   notifications_ = std::make_unique<QtNotificationWindow>(gate_);
   progress_ = std::make_unique<QtProgressBar>(gate_);
+  statusLine_ = std::make_unique<QtStatusLine>(gate_);
 }
 
 void DialogTest::TearDown() {
@@ -65,6 +66,7 @@ CNETVELLDlg& DialogTest::start() {
                     },
                     *notifications_,
                     *progress_,
+                    *statusLine_,
                     [this] { return keyword_(); },
                     helpFiles_,
                     networkCheck_};

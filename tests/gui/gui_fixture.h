@@ -20,6 +20,7 @@
 #include "app/netvell_dlg.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
+#include "app/qt_status_line.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
@@ -122,6 +123,7 @@ class DialogTest : public ::testing::Test {
   std::shared_ptr<GuiGate> gate_;
   std::unique_ptr<QtNotificationWindow> notifications_;
   std::unique_ptr<QtProgressBar> progress_;
+  std::unique_ptr<QtStatusLine> statusLine_;
   QStringList helpFiles_;
   // The setting in force, read at each Advanced Mode command; a test may replace it.
   std::function<AdvancedKeyword()> keyword_ = [] { return testKeyword(); };

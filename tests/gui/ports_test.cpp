@@ -1,5 +1,7 @@
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -131,6 +133,59 @@ TEST_F(Notifications, RepliesPostedFromAnotherThreadReachTheDeviceTableInOrder) 
   for (std::size_t i = 0; i < devices.size(); ++i) {
     EXPECT_EQ(devices[i].ipText, "10.0.0." + std::to_string(i + 1));
   }
+}
+
+// The setup worker's warning that a MAC-ID answered from more than one address shows below
+// the form, in no box, until the next assignment begins.
+class StatusLine : public DialogTest {
+ protected:
+  QLabel* line() { return dialog().findChild<QLabel*>(QStringLiteral("statusLine")); }
+  void pressAssign() {
+    control<QComboBox>(ids::kDeviceList)->setEditText(QStringLiteral("Velmar K-3320-11"));
+    QTest::mouseClick(control<QPushButton>(ids::kAssign), Qt::LeftButton);
+  }
+  // As a worker tells it, from its own thread.
+  void warnFromAnotherThread() {
+    LookupWarnings* warnings = shared_.lookupWarnings.load();
+    ASSERT_NE(warnings, nullptr) << "the window publishes its status line";
+    std::thread worker([warnings] {
+      warnings->answeredFromSeveral({{0x00, 0x20, 0x4A, 0x00, 0x00, 0x01}, "10.1.2.50", {"10.1.2.51"}});
+    });
+    worker.join();
+    ASSERT_TRUE(waitUntil([this] { return line()->isVisible(); }));
+  }
+};
+
+TEST_F(StatusLine, AMacIdsOtherAnswersShowBelowTheFormUntilTheNextAssignment) {
+  writeConfiguration("NEWIP;10.1.2.60\nNEWnetmask;255.255.255.0\nNEWgateway;10.1.2.1\n");
+  listAdapter();
+  start();
+  ASSERT_NE(line(), nullptr);
+  EXPECT_FALSE(line()->isVisible());
+  EXPECT_TRUE(line()->text().isEmpty());
+
+  warnFromAnotherThread();
+  EXPECT_EQ(line()->text(), QStringLiteral("Warning: 00-20-4A-00-00-01 answered from 10.1.2.50 and 10.1.2.51; the "
+                                           "records go to 10.1.2.50, which answered first"));
+  EXPECT_TRUE(boxTexts().empty()) << "no box of its own";
+  const QWidget* form = dialog().GetDlgItem(ids::kProgress)->parentWidget();
+  EXPECT_GE(line()->y(), form->geometry().bottom());
+  EXPECT_LE(line()->geometry().bottom(), dialog().height());
+  EXPECT_GE(line()->height(), line()->heightForWidth(line()->width())) << "every line of it shows";
+
+  // Pressed while a run is under way: that run's warning stays.
+  RunGuard::Hold running = shared_.assignRuns.tryBegin();
+  pressAssign();
+  ASSERT_FALSE(boxTexts().empty());
+  EXPECT_EQ(boxTexts().back(), "An assignment is still running. Please wait until it has finished.");
+  EXPECT_TRUE(line()->isVisible());
+  running.release();
+
+  boxes_.answer({kIdYes});  // the adapter question
+  pressAssign();
+  EXPECT_EQ(launcher_.jobs.size(), 1u);
+  EXPECT_FALSE(line()->isVisible());
+  EXPECT_TRUE(line()->text().isEmpty());
 }
 
 }  // namespace

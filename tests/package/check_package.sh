@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it without installing
-# anything: control fields, the files it must hold, the man pages and the desktop entry.
-# Usage: check_package.sh CPACK CPACK_CONFIG WORK_DIR VERSION
+# anything: control fields, the files it must hold, the man pages, the desktop entry, and the
+# hardening of the packed programs.
+# Usage: check_package.sh CPACK CPACK_CONFIG WORK_DIR VERSION [all|no-fortify|off]
+#   (the hardening the tree was built with: all flags, all but FORTIFY, or none)
 set -euo pipefail
-cpack=$1 config=$2 work=$3 version=$4
+cpack=$1 config=$2 work=$3 version=$4 hardening=${5:-all}
+here=$(cd "$(dirname "$0")" && pwd)
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -88,6 +91,12 @@ grep -qx 'Exec=netvell' "$entry" || fail "the desktop entry does not start netve
 grep -qx 'Icon=netvell' "$entry" || fail "the desktop entry does not name the icon netvell"
 "$root/usr/bin/netvell-cli" --version | grep -qF "$version" ||
   fail "the packed netvell-cli does not say version $version"
+if [ "$hardening" != off ]; then
+  fortify=--fortify
+  [ "$hardening" = no-fortify ] && fortify=--no-fortify
+  bash "$here/check_hardening.sh" "$fortify" "$root"/usr/bin/netvell{,-cli,-keyword,-devsim} ||
+    fail "the packed programs are not hardened"
+fi
 
 [ "$failures" -eq 0 ] || give_up "$failures problem(s) in $deb"
 echo "$deb is well formed"

@@ -226,6 +226,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   }
   shared.xportManager = &ports.manager;
   shared.progressBar = &progress;
+  TerminalLookupWarnings warnings(err);
+  shared.lookupWarnings = &warnings;
   // The line goes out when the assignment ends; a verification adds its own line after it.
   const bool verifying = request.verifySeconds.has_value() && !request.advanced;
   const std::string run = commission::newRunId();

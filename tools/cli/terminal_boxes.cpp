@@ -81,4 +81,9 @@ void TerminalProgress::setPosition(int position) {
   err_ << "Progress: " << position << "%\n" << std::flush;
 }
 
+void TerminalLookupWarnings::answeredFromSeveral(const DeviceLookup& lookup) {
+  const std::lock_guard lock(mutex_);
+  err_ << "netvell-cli: warning: " << otherAnswersText(lookup) << "\n" << std::flush;
+}
+
 }  // namespace netvell::cli

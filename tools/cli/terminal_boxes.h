@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adapters/message_boxes.h"
+#include "assign/device_lookup.h"
 #include "assign/progress_bar.h"
 
 namespace netvell::cli {
@@ -45,6 +46,17 @@ class TerminalProgress final : public ProgressBar {
  private:
   std::ostream& err_;
   bool shown_;
+  std::mutex mutex_;
+};
+
+// A MAC-ID's other answers as a warning line on stderr. Any thread.
+class TerminalLookupWarnings final : public LookupWarnings {
+ public:
+  explicit TerminalLookupWarnings(std::ostream& err) : err_(err) {}
+  void answeredFromSeveral(const DeviceLookup& lookup) override;
+
+ private:
+  std::ostream& err_;
   std::mutex mutex_;
 };
 

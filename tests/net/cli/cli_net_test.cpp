@@ -81,6 +81,40 @@ TEST_F(CliNetTest, NormalRoadDeliversBothRecordsToTheDeviceThatAnswered) {
   EXPECT_EQ(records.size(), 3u) << "the query, then the two records";
 }
 
+// Answers are taken for their MAC-ID alone: ones that no device can have are nobody's, and a
+// second address answering for the device is said while the earliest still gets the records.
+TEST_F(CliNetTest, AnswersThatCannotBeADeviceAreDroppedAndASecondClaimantIsSaid) {
+  const Segment& a = topology().a;
+  for (const char* last : {".20/24", ".21/24", ".22/24", ".23/24", ".24/24"}) {
+    ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + last));
+  }
+  // The simulator answers for its devices in the order given.
+  ASSERT_NE(simulate(a,
+                     {"00:00:00:00:00:00@" + a.prefix + ".22", "00:20:4A:12:34:56@" + a.prefix + ".20",
+                      "FF:FF:FF:FF:FF:FF@" + a.prefix + ".23", "00:20:4A:12:34:56@" + a.prefix + ".21",
+                      "01:00:5E:00:00:FB@" + a.prefix + ".24"},
+                     "a.log"),
+            nullptr);
+
+  CliRun run = runCli({"discover", "--adapter", a.hostInterface, "--wait", "1000"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "00-20-4A-12-34-56  " + a.prefix + ".20\n00-20-4A-12-34-56  " + a.prefix + ".21\n");
+
+  run = runCli(assignLine(a.prefix + ".50", {"--mac", "00-20-4A-12-34-56"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Settings well done!\n");
+  EXPECT_NE(run.err.find("netvell-cli: warning: 00-20-4A-12-34-56 answered from " + a.prefix + ".20 and " + a.prefix +
+                         ".21; the records go to " + a.prefix + ".20, which answered first\n"),
+            std::string::npos)
+      << run.err;
+  const std::vector<SimulatorRecord> records = heard("a.log");
+  for (const std::size_t length : {kSetupRecord0Length, kSetupRecord7Length}) {
+    const auto sent = ofLength(records, length);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, a.prefix + ".20");
+  }
+}
+
 TEST_F(CliNetTest, AnAssignmentLeavesItsLineInAPrivateHistory) {
   const Segment& a = topology().a;
   ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".20/24"));

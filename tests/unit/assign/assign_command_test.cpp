@@ -359,7 +359,7 @@ TEST(AssignCommand, ProbesTheAddressTextWithinTwoHopsWhereTheRoutesLead) {
 
 TEST(AssignCommand, NormalModeHandsTheJobOverBeforeTheQueryGoesOut) {
   AssignFixture f;
-  f.addReply({1, 2, 3, 4, 5, 6}, "192.168.72.99");  // a stale entry of an earlier query
+  f.addReply({0x02, 2, 3, 4, 5, 6}, "192.168.72.99");  // a stale entry of an earlier query
   ASSERT_EQ(f.run(), AssignEnd::HandedOver);
 
   ASSERT_EQ(f.launcher.jobs.size(), 1u);
@@ -414,14 +414,14 @@ TEST(AssignCommand, AdvancedModeBroadcastsBothRecordsToEveryDevice) {
     EXPECT_EQ(datagram.port, kDevicePort);
     EXPECT_TRUE(f.sockets.socket(datagram.socket).broadcast);
   }
-  f.addReply({1, 2, 3, 4, 5, 6}, "192.168.72.99");  // a late reply to nothing
+  f.addReply({0x02, 2, 3, 4, 5, 6}, "192.168.72.99");  // a late reply to nothing
   EXPECT_EQ(f.manager.getDevices().size(), 1u);
 }
 
 TEST(AssignCommand, AdvancedModeLeavesTheDeviceTableEmpty) {
   AssignFixture f;
   f.advanced(true);
-  f.addReply({1, 2, 3, 4, 5, 6}, "192.168.72.99");
+  f.addReply({0x02, 2, 3, 4, 5, 6}, "192.168.72.99");
   ASSERT_EQ(f.run(), AssignEnd::AdvancedSent);
   EXPECT_TRUE(f.manager.getDevices().empty());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adapters/message_boxes.h"
+#include "assign/device_lookup.h"
 #include "assign/progress_bar.h"
 #include "link/net/clock.h"
 #include "tests/fakes/fake_clock.h"
@@ -71,6 +72,18 @@ class JournalBar final : public ProgressBar {
   }
   FakeProgressBar bar;
   std::function<void(int)> onPosition;
+
+ private:
+  Journal& journal_;
+};
+
+// LookupWarnings that writes each warning to the journal: "other answers: " and its text.
+class JournalWarnings final : public LookupWarnings {
+ public:
+  explicit JournalWarnings(Journal& journal) : journal_(journal) {}
+  void answeredFromSeveral(const DeviceLookup& lookup) override {
+    journal_.note("other answers: " + otherAnswersText(lookup));
+  }
 
  private:
   Journal& journal_;

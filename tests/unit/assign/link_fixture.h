@@ -29,13 +29,14 @@ inline SetupJob makeJob(const MacId& mac) {
   return job;
 }
 
-// A real XportManager on fakes, published with a journalled progress bar the way the main
-// window publishes them. The interface tables list one adapter, kAdapterName at kAdapterIp.
+// A real XportManager on fakes, published with a journalled progress bar and warnings the way
+// the main window publishes them. The interface tables list one adapter, kAdapterName at kAdapterIp.
 struct LinkFixture {
   Journal journal;
   JournalClock clock{journal};
   JournalBoxes boxes{journal};
   JournalBar bar{journal};
+  JournalWarnings warnings{journal};
   FakeSocketLayer sockets;
   FakeInterfaceTables tables;
   FakeErrorText errorText;
@@ -52,6 +53,7 @@ struct LinkFixture {
     tables.addresses.push_back(lan);
     shared.xportManager = &manager;
     shared.progressBar = &bar;
+    shared.lookupWarnings = &warnings;
   }
 
   // As an Assign command leaves the link: working on the test adapter.

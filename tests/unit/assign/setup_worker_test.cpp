@@ -75,11 +75,24 @@ const Datagram kRecord7To50{130, "192.168.72.50"};
 const WorkerRow kWorkerRows[] = {
     {"found_and_delivered", [](WorkerFixture& f) { f.addReply(kMac, "192.168.72.50"); }, WorkerEnd::Delivered,
      kDelivered, {kRecord0To50, kRecord7To50}},
-    {"earlier_of_two_entries_with_the_mac_wins",
+    {"earlier_of_two_entries_with_the_mac_wins_and_the_other_is_said",
      [](WorkerFixture& f) {
        f.addReply(kOtherMac, "192.168.72.60");
        f.addReply(kMac, "192.168.72.50");
        f.addReply(kMac, "192.168.72.51");
+       f.addReply(kMac, "192.168.72.50");
+       f.addReply(kMac, "192.168.72.52");
+     },
+     WorkerEnd::Delivered,
+     {"sleep 2001",
+      "other answers: 00-20-4A-12-34-56 answered from 192.168.72.50, 192.168.72.51 and 192.168.72.52; the "
+      "records go to 192.168.72.50, which answered first",
+      "sleep 500", "80", "sleep 500", "100", "information: Settings well done!", "0"},
+     {kRecord0To50, kRecord7To50}},
+    {"two_answers_from_one_address_are_one",
+     [](WorkerFixture& f) {
+       f.addReply(kMac, "192.168.72.50");
+       f.addReply(kMac, "192.168.72.50");
      },
      WorkerEnd::Delivered, kDelivered, {kRecord0To50, kRecord7To50}},
     {"not_found", [](WorkerFixture& f) { f.addReply(kOtherMac, "192.168.72.60"); }, WorkerEnd::DeviceNotFound, kNotFound,

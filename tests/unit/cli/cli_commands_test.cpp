@@ -142,6 +142,38 @@ TEST_F(CliCommandsTest, NormalRoadSendsBothRecordsToTheDeviceThatAnswered) {
   EXPECT_TRUE(fake_.openSockets().empty()) << "the sockets are closed at the end";
 }
 
+// The earliest answer still decides; the other address is said.
+TEST_F(CliCommandsTest, AMacIdThatAnswersFromTwoAddressesIsSaidAndTheEarliestGetsTheRecords) {
+  sockets_.answers = {{kDeviceMac, kDeviceIp}, {kDeviceMac, "10.0.1.78"}};
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1"})), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Settings well done!\n");
+  EXPECT_NE(err_.str().find("netvell-cli: warning: 00-20-4A-12-34-56 answered from 10.0.1.77 and 10.0.1.78; the "
+                            "records go to 10.0.1.77, which answered first\n"),
+            std::string::npos)
+      << err_.str();
+  const auto datagrams = sent();
+  ASSERT_EQ(datagrams.size(), 3u);
+  EXPECT_EQ(datagrams[1].destination, inetAddr(kDeviceIp));
+  EXPECT_EQ(datagrams[2].destination, inetAddr(kDeviceIp));
+}
+
+// Another host answering for the device at its new address confirms nothing.
+TEST_F(CliCommandsTest, VerificationIsNotConfirmedWhenTwoAddressesAnswerForTheDevice) {
+  sockets_.afterQuery = [&](int query) {
+    if (query == 1) sockets_.answers = {{kDeviceMac, "10.0.1.50"}, {kDeviceMac, kDeviceIp}};
+  };
+  EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--verify", "30"})), 1);
+  EXPECT_EQ(out_.str(), "Settings well done!\n");
+  EXPECT_NE(err_.str().find("netvell-cli: still at old address: answered from 10.0.1.50 and 10.0.1.77 in one round: "
+                            "more than one host answers for its MAC-ID, so its answer from 10.0.1.50 confirms "
+                            "nothing\n"),
+            std::string::npos)
+      << err_.str();
+  const commission::HistoryFile history = commission::readHistory(folder_.path("state/netvell/history.jsonl"));
+  ASSERT_EQ(history.entries.size(), 1u);
+  EXPECT_EQ(history.entries[0].verification, "still-at-old-address");
+}
+
 TEST_F(CliCommandsTest, NormalRoadWithoutTheDeviceEndsWithStatusOne) {
   EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-99-99-99", "--adapter", "LAN 0"})), 1);
   EXPECT_EQ(err_.str(), "Device Not Found!\n");
@@ -411,6 +443,15 @@ TEST_F(CliCommandsTest, DiscoverListsTheDevicesThatAnswered) {
   EXPECT_EQ(out_.str(),
             "{\"adapter\": \"LAN 1\", \"devices\": [{\"mac\": \"00-20-4A-12-34-56\", "
             "\"address\": \"10.0.1.77\"}]}\n");
+
+  // Answers with MAC-IDs that no device can have are nobody's.
+  out_.str("");
+  sockets_.answers = {{MacId{}, "10.0.1.80"},
+                      {MacId{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "10.0.1.81"},
+                      {MacId{0x01, 0x00, 0x5E, 0x00, 0x00, 0xFB}, "10.0.1.82"},
+                      {kDeviceMac, kDeviceIp}};
+  EXPECT_EQ(run({"discover", "--adapter", "LAN 1", "--wait", "100"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "00-20-4A-12-34-56  10.0.1.77\n");
 
   out_.str("");
   sockets_.answers.clear();

@@ -192,7 +192,7 @@ TEST_F(XportManagerTest, ARejectedOrShortSendIsLoggedPausedAndReportedAsFailure)
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     sockets.sendResult = row.result;
-    manager.addDevice(reply({1, 2, 3, 4, 5, 6}).data(), inetAddr("10.1.2.50"));
+    manager.addDevice(reply({0x02, 2, 3, 4, 5, 6}).data(), inetAddr("10.1.2.50"));
     const auto pausesBefore = clock.sleeps().size();
 
     EXPECT_EQ(manager.broadcastToClients(payload.data(), payload.size()), 0);
@@ -291,10 +291,81 @@ TEST_F(XportManagerTest, AFloodOfAnswersKeepsTheFirstInArrivalOrderAndCountsTheR
   EXPECT_EQ(manager.getAnswersNotKept(), 0u);
 }
 
+TEST(DeviceMacId, OnlyAnIndividualAddressThatIsNotAllZerosCanBeADevices) {
+  const struct {
+    const char* name;
+    MacId mac;
+    bool device;
+  } rows[] = {
+      {"device", {0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}, true},
+      {"locally_administered", {0x02, 0x00, 0x00, 0x00, 0x00, 0x01}, true},
+      {"last_octet_only", {0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, true},
+      {"first_octet_even", {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, true},
+      {"all_zeros", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, false},
+      {"broadcast", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+      {"ipv4_multicast", {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01}, false},
+      {"ipv6_multicast", {0x33, 0x33, 0x00, 0x00, 0x00, 0x01}, false},
+      {"group_bit_alone", {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(isDeviceMacId(row.mac), row.device);
+  }
+}
+
+// Whatever bytes 0-23 hold, an answer is taken or left for its MAC-ID alone, on either road in.
+TEST_F(XportManagerTest, AnswersWithAMacIdNoDeviceCanHaveStayOutOfTheTable) {
+  useAdapter("10.1.2.3");
+  const SocketHandle socket = broadcastSocket();
+  const MacId device{0x00, 0x20, 0x4A, 0x00, 0x00, 0x01};
+  sockets.deliver(socket, reply({0x00, 0x00, 0x00, 0x00, 0x00, 0x00}), inetAddr("10.1.2.10"));
+  sockets.deliver(socket, reply({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), inetAddr("10.1.2.11"));
+  sockets.deliver(socket, reply({0x01, 0x00, 0x5E, 0x7F, 0xFF, 0xFA}), inetAddr("10.1.2.12"));
+  sockets.deliver(socket, std::vector<std::uint8_t>(kDiscoveryReplyLength, 0x00), inetAddr("10.1.2.13"));
+  sockets.deliver(socket, reply(device), inetAddr("10.1.2.14"));
+  dispatch();
+  manager.addDevice(reply({0x01, 0x80, 0xC2, 0x00, 0x00, 0x00}).data(), inetAddr("10.1.2.15"));
+  std::vector<std::uint8_t> zeroHeader(kDiscoveryReplyLength, 0x00);
+  std::copy(device.begin(), device.end(), zeroHeader.begin() + kReplyMacOffset);
+  manager.addDevice(zeroHeader.data(), inetAddr("10.1.2.16"));
+
+  const auto devices = manager.getDevices();
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].ipText, "10.1.2.14");
+  EXPECT_EQ(devices[1].ipText, "10.1.2.16");
+  const MacId zeros{};
+  EXPECT_EQ(manager.findDevice(zeros.data()), 0);
+}
+
+TEST_F(XportManagerTest, FindDeviceNamesTheOtherAddressesItsMacIdAnsweredFrom) {
+  useAdapter("10.1.2.3");
+  const MacId mac{0x00, 0x20, 0x4A, 0x00, 0x00, 0x01};
+  const MacId neighbour{0x00, 0x20, 0x4A, 0x00, 0x00, 0x02};
+  manager.addDevice(reply(neighbour).data(), inetAddr("10.1.2.9"));
+  manager.addDevice(reply(mac).data(), inetAddr("10.1.2.10"));
+  manager.addDevice(reply(mac).data(), inetAddr("10.1.2.11"));
+  manager.addDevice(reply(mac).data(), inetAddr("10.1.2.10"));
+  manager.addDevice(reply(mac).data(), inetAddr("10.1.2.12"));
+  manager.addDevice(reply(mac).data(), inetAddr("10.1.2.11"));
+
+  std::string found;
+  std::vector<std::string> others{"stale"};
+  ASSERT_EQ(manager.findDevice(mac.data(), &found, &others), 1);
+  EXPECT_EQ(found, "10.1.2.10") << "the earliest answer still decides";
+  EXPECT_EQ(others, (std::vector<std::string>{"10.1.2.11", "10.1.2.12"}));
+
+  ASSERT_EQ(manager.findDevice(neighbour.data(), &found, &others), 1);
+  EXPECT_TRUE(others.empty());
+  const MacId unknown{0x00, 0x20, 0x4A, 0x00, 0x00, 0x03};
+  others = {"stale"};
+  EXPECT_EQ(manager.findDevice(unknown.data(), &found, &others), 0);
+  EXPECT_TRUE(others.empty());
+}
+
 TEST_F(XportManagerTest, NotificationsWithAnErrorOrAnotherEventReadNothing) {
   useAdapter("10.1.2.3");
   const SocketHandle socket = broadcastSocket();
-  sockets.deliver(socket, reply({1, 1, 1, 1, 1, 1}), inetAddr("10.1.2.10"), false);
+  sockets.deliver(socket, reply({0x02, 1, 1, 1, 1, 1}), inetAddr("10.1.2.10"), false);
   const auto handle = static_cast<std::uintptr_t>(socket);
   EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdRead, 10054)), 0);
   EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdWrite)), 0);
@@ -317,7 +388,7 @@ TEST_F(XportManagerTest, AReplyThatLandsOnTheUnicastSocketStillEntersTheTable) {
   const SocketHandle unicast = sockets.openSockets().back();
   ASSERT_NE(unicast, broadcast);
 
-  sockets.deliver(unicast, reply({7, 7, 7, 7, 7, 7}), inetAddr("10.1.2.40"));
+  sockets.deliver(unicast, reply({0x02, 7, 7, 7, 7, 7}), inetAddr("10.1.2.40"));
   dispatch();
   EXPECT_EQ(sockets.lastReceiveSocket(), unicast);
   ASSERT_EQ(manager.getDevices().size(), 1u);
@@ -330,13 +401,13 @@ TEST_F(XportManagerTest, AReplyThatLandsOnTheUnicastSocketStillEntersTheTable) {
 
 TEST_F(XportManagerTest, FindDeviceMissesOnAnEmptyTableANullMacOrAnUnknownMac) {
   useAdapter("10.1.2.3");
-  const MacId mac{1, 2, 3, 4, 5, 6};
+  const MacId mac{0x02, 2, 3, 4, 5, 6};
   EXPECT_EQ(manager.findDevice(mac.data()), 0);
   manager.addDevice(reply(mac).data(), inetAddr("10.1.2.10"));
   ASSERT_EQ(manager.findDevice(mac.data()), 1);
   EXPECT_EQ(manager.findDevice(nullptr), 0);
   EXPECT_TRUE(manager.getTargetAddress().empty());
-  const MacId other{1, 2, 3, 4, 5, 7};
+  const MacId other{0x02, 2, 3, 4, 5, 7};
   std::string found = "untouched";
   EXPECT_EQ(manager.findDevice(other.data(), &found), 0);
   EXPECT_EQ(found, "untouched");
