@@ -4,38 +4,20 @@
 #include <charconv>
 #include <vector>
 
+#include "link/net/text_fields.h"
+
 namespace netvell {
 
 namespace {
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t position = 0;
-  while ((position = line.find_first_not_of(" \t\n", position)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(" \t\n", position), line.size());
-    fields.push_back(line.substr(position, end - position));
-    position = end;
-  }
-  return fields;
-}
-
-// The whole text as a number of base `base`; none when anything else is there.
-template <typename Number>
-std::optional<Number> numberOf(std::string_view text, int base = 10) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // "00:1a:812": major and minor in hexadecimal, the inode in decimal.
 std::optional<LockedFile> lockedFileOf(std::string_view text) {
   const std::size_t first = text.find(':');
   const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
-  const auto major = numberOf<std::uint32_t>(text.substr(0, first), 16);
-  const auto minor = numberOf<std::uint32_t>(text.substr(first + 1, second - first - 1), 16);
-  const auto inode = numberOf<std::uint64_t>(text.substr(second + 1));
+  const auto major = wholeNumber<std::uint32_t>(text.substr(0, first), 16);
+  const auto minor = wholeNumber<std::uint32_t>(text.substr(first + 1, second - first - 1), 16);
+  const auto inode = wholeNumber<std::uint64_t>(text.substr(second + 1));
   if (!major || !minor || !inode) return std::nullopt;
   return LockedFile{*major, *minor, *inode};
 }
@@ -43,7 +25,7 @@ std::optional<LockedFile> lockedFileOf(std::string_view text) {
 }  // namespace
 
 std::optional<int> flockHolderOf(std::string_view line, const LockedFile& file) {
-  const std::vector<std::string_view> fields = fieldsOf(line);
+  const std::vector<std::string_view> fields = textFields(line);
   // "N:", then "->" on a line of a process that waits for the lock above it.
   constexpr std::size_t kType = 1;
   constexpr std::size_t kPid = 4;
@@ -53,7 +35,7 @@ std::optional<int> flockHolderOf(std::string_view line, const LockedFile& file) 
   if (!locked || locked->major != file.major || locked->minor != file.minor || locked->inode != file.inode) {
     return std::nullopt;
   }
-  const std::optional<int> pid = numberOf<int>(fields[kPid]);
+  const std::optional<int> pid = wholeNumber<int>(fields[kPid]);
   if (!pid || *pid <= 0) return std::nullopt;
   return pid;
 }
@@ -61,8 +43,8 @@ std::optional<int> flockHolderOf(std::string_view line, const LockedFile& file) 
 std::optional<std::uint32_t> realUidOf(std::string_view status) {
   for (std::size_t begin = 0; begin < status.size();) {
     const std::size_t end = std::min(status.find('\n', begin), status.size());
-    const std::vector<std::string_view> fields = fieldsOf(status.substr(begin, end - begin));
-    if (fields.size() >= 2 && fields[0] == "Uid:") return numberOf<std::uint32_t>(fields[1]);
+    const std::vector<std::string_view> fields = textFields(status.substr(begin, end - begin));
+    if (fields.size() >= 2 && fields[0] == "Uid:") return wholeNumber<std::uint32_t>(fields[1]);
     begin = end + 1;
   }
   return std::nullopt;

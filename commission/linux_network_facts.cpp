@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "link/net/linux_interface_tables.h"
+#include "link/net/text_fields.h"
 
 namespace netvell::commission {
 
@@ -35,28 +36,6 @@ std::string_view trimmedLine(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// The whole text as a number of base `base`; none when anything else is there.
-template <typename Number>
-std::optional<Number> numberOf(std::string_view text, int base = 10) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t position = 0;
-  while ((position = line.find_first_not_of(" \t", position)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(" \t", position), line.size());
-    fields.push_back(line.substr(position, end - position));
-    position = end;
-  }
-  return fields;
-}
-
 // "0100007F" or 32 digits: the kernel prints each 32-bit word of the address as the
 // processor holds it, so copying the word's value back gives the bytes in network order.
 std::optional<RawAddress> addressOf(std::string_view digits) {
@@ -66,7 +45,7 @@ std::optional<RawAddress> addressOf(std::string_view digits) {
   RawAddress address;
   address.family = digits.size() == kIpv4Digits ? AF_INET : AF_INET6;
   for (std::size_t word = 0; word * kWordDigits < digits.size(); ++word) {
-    const auto value = numberOf<std::uint32_t>(digits.substr(word * kWordDigits, kWordDigits), 16);
+    const auto value = wholeNumber<std::uint32_t>(digits.substr(word * kWordDigits, kWordDigits), 16);
     if (!value) {
       return std::nullopt;
     }
@@ -99,7 +78,7 @@ void findOwners(std::vector<PortSocket>& sockets) {
   for (std::size_t i = 0; i < sockets.size(); ++i) byInode.emplace(sockets[i].inode, i);
   std::error_code error;
   for (fs::directory_iterator process("/proc", error), end; !error && process != end; process.increment(error)) {
-    const std::optional<int> pid = numberOf<int>(process->path().filename().native());
+    const std::optional<int> pid = wholeNumber<int>(process->path().filename().native());
     if (!pid) {
       continue;
     }
@@ -155,10 +134,10 @@ std::vector<std::uint32_t> ourGroups() {
 
 }  // namespace
 
-std::optional<int> parseSysctlInteger(std::string_view text) { return numberOf<int>(trimmedLine(text)); }
+std::optional<int> parseSysctlInteger(std::string_view text) { return wholeNumber<int>(trimmedLine(text)); }
 
 std::optional<UdpSocketLine> parseUdpSocketLine(std::string_view line) {
-  const std::vector<std::string_view> fields = fieldsOf(line);
+  const std::vector<std::string_view> fields = textFields(line);
   if (fields.size() <= kInodeField || fields[0].empty() || fields[0].back() != ':') {
     return std::nullopt;
   }
@@ -167,9 +146,9 @@ std::optional<UdpSocketLine> parseUdpSocketLine(std::string_view line) {
     return std::nullopt;
   }
   const std::optional<RawAddress> local = addressOf(fields[1].substr(0, colon));
-  const auto port = numberOf<std::uint16_t>(fields[1].substr(colon + 1), 16);
-  const auto uid = numberOf<std::uint32_t>(fields[kUidField]);
-  const auto inode = numberOf<std::uint64_t>(fields[kInodeField]);
+  const auto port = wholeNumber<std::uint16_t>(fields[1].substr(colon + 1), 16);
+  const auto uid = wholeNumber<std::uint32_t>(fields[kUidField]);
+  const auto inode = wholeNumber<std::uint64_t>(fields[kInodeField]);
   if (!local || !port || !uid || !inode) {
     return std::nullopt;
   }
@@ -190,12 +169,12 @@ std::vector<PortSocket> socketsOnPort(std::string_view table, std::uint16_t port
 }
 
 std::optional<EchoFacts::GroupRange> parsePingGroupRange(std::string_view text) {
-  const std::vector<std::string_view> fields = fieldsOf(trimmedLine(text));
+  const std::vector<std::string_view> fields = textFields(trimmedLine(text));
   if (fields.size() != 2) {
     return std::nullopt;
   }
-  const auto first = numberOf<std::uint32_t>(fields[0]);
-  const auto last = numberOf<std::uint32_t>(fields[1]);
+  const auto first = wholeNumber<std::uint32_t>(fields[0]);
+  const auto last = wholeNumber<std::uint32_t>(fields[1]);
   if (!first || !last) {
     return std::nullopt;
   }
@@ -208,7 +187,7 @@ std::optional<std::uint64_t> parseEffectiveCapabilities(std::string_view statusT
     const std::size_t end = std::min(statusText.find('\n'), statusText.size());
     const std::string_view line = statusText.substr(0, end);
     if (line.starts_with(kKey)) {
-      return numberOf<std::uint64_t>(trimmedLine(line.substr(kKey.size())), 16);
+      return wholeNumber<std::uint64_t>(trimmedLine(line.substr(kKey.size())), 16);
     }
     statusText.remove_prefix(std::min(end + 1, statusText.size()));
   }
@@ -220,7 +199,7 @@ std::optional<std::uint64_t> parseSocketInode(std::string_view linkTarget) {
   if (!linkTarget.starts_with(kPrefix) || !linkTarget.ends_with(']')) {
     return std::nullopt;
   }
-  return numberOf<std::uint64_t>(linkTarget.substr(kPrefix.size(), linkTarget.size() - kPrefix.size() - 1));
+  return wholeNumber<std::uint64_t>(linkTarget.substr(kPrefix.size(), linkTarget.size() - kPrefix.size() - 1));
 }
 
 NetworkFacts gatherNetworkFacts() {
