@@ -207,16 +207,12 @@ PlanResult PlanRunner::run(const ValidPlan& plan, std::stop_token stop, const Ru
 
   const WriteHooks& hooks = choices.hooks;
   std::size_t next = 0;
-  while (next < writing.size()) {
-    if (stop.stop_requested()) {
-      result.end = PlanEnd::Stopped;
-      break;
-    }
+  while (next < writing.size() && !stop.stop_requested()) {
     // Each device of a wave takes an entry for the records to its address, and another when,
     // restarted at its new address, it looks this computer up to answer.
     const std::size_t room =
         waitForRoom(2 * std::min(writing.size() - next, std::max<std::size_t>(mostRoom_ / 2, 1)), stop);
-    if (stop.stop_requested()) continue;
+    if (stop.stop_requested()) break;
     if (room == 0) {
       for (std::size_t k = next; k < writing.size(); ++k) {
         RowOutcome outcome = result.rows[writing[k]];
