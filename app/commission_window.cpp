@@ -38,6 +38,7 @@
 #include "commission/run_id.h"
 #include "commission/run_report.h"
 #include "link/mac_text.h"
+#include "link/query_and_wait.h"
 
 namespace netvell {
 
@@ -356,7 +357,7 @@ void CommissionWindow::onDiscover() {
       model_.addAnswers(answers);
       const QString notKept = discovery.answersNotKept == 0
                                   ? QString()
-                                  : QLatin1Char(' ') + fromUtf8Text(commission::answersNotKeptText(discovery.answersNotKept));
+                                  : QLatin1Char(' ') + fromUtf8Text(answersNotKeptText(discovery.answersNotKept));
       if (answers.empty()) {
         say(QStringLiteral("No device answered.") + notKept, true);
       } else if (unwritable > 0) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "assign/adapter_for_run.h"
 #include "commission/linux_device_field.h"
 #include "link/linux_ports.h"
 #include "link/notification_queue.h"
@@ -10,8 +11,6 @@
 namespace netvell {
 
 namespace {
-
-constexpr int kIpVersion4 = 4;
 
 // Everything of one opening, released in the reverse order of its making: the field, the
 // adapter's lock, then the sockets before the queue they notify goes away.
@@ -34,24 +33,23 @@ class LinuxSegment final : public OpenSegment {
   commission::DeviceField& field() override { return *field_; }
 
   SegmentOpening open(const AdapterChoice& choice, AdapterLocks& locks) {
-    manager_.setNicFriendlyName(choice.friendlyName);
-    manager_.resolveAdapter(kIpVersion4);
-    std::string errors = manager_.takeErrorLog();
-    while (!errors.empty() && errors.back() == '\n') errors.pop_back();
-    if (!errors.empty()) return {SegmentEnd::Failed, nullptr, errors};
-    const NetworkAdapter adapter = manager_.getAdapter();
-    if (adapter.getIpAddress().empty()) {
-      return {SegmentEnd::Failed, nullptr, "The adapter " + choice.friendlyName + " has no IPv4 address."};
+    AdapterForRun opened = openAdapterForRun(manager_, choice.friendlyName, locks);
+    switch (opened.outcome) {
+      case AdapterOpening::Opened:
+        break;
+      case AdapterOpening::ListingFailed: {
+        std::string errors = std::move(opened.errorLog);
+        while (!errors.empty() && errors.back() == '\n') errors.pop_back();
+        return {SegmentEnd::Failed, nullptr, errors};
+      }
+      case AdapterOpening::NoIpv4Address:
+        return {SegmentEnd::Failed, nullptr, "The adapter " + choice.friendlyName + " has no IPv4 address."};
+      case AdapterOpening::Busy:
+        return {SegmentEnd::Busy, nullptr, lockRefusalText(opened)};
+      case AdapterOpening::LockFailed:
+        return {SegmentEnd::Failed, nullptr, lockRefusalText(opened)};
     }
-    AdapterLockResult locked = locks.tryLock(adapter.getAdapterId());
-    if (locked.outcome == AdapterLockOutcome::Busy) {
-      return {SegmentEnd::Busy, nullptr, AdapterBusyText(adapter.getFriendlyName(), adapter.getAdapterId(), locked.holder)};
-    }
-    if (locked.outcome != AdapterLockOutcome::Taken) {
-      return {SegmentEnd::Failed, nullptr,
-              AdapterLockFailedText(adapter.getFriendlyName(), adapter.getAdapterId(), locked.detail)};
-    }
-    lock_ = std::move(locked.lock);
+    lock_ = std::move(opened.locked.lock);
     field_.emplace(commission::LinuxFieldPorts{manager_, queue_, link_.sockets, linuxReachabilityProbe(),
                                                link_.errorText, link_.clock});
     return {SegmentEnd::Opened, nullptr, {}};

@@ -14,15 +14,15 @@
 #include <array>
 
 #include "app/dialog_units.h"
-#include "commission/network_text.h"
 #include "link/mac_text.h"
+#include "netcheck/network_text.h"
 
 namespace netvell {
 
 namespace {
 
-using commission::Finding;
-using commission::Severity;
+using netcheck::Finding;
+using netcheck::Severity;
 
 enum FindingColumn { kSeverityColumn, kAdapterColumn, kFoundColumn, kMeaningColumn, kActionColumn, kColumnCount };
 
@@ -81,7 +81,7 @@ QString countsText(const std::vector<Finding>& findings) {
     const auto count = std::count_if(findings.begin(), findings.end(),
                                      [&](const Finding& finding) { return finding.severity == severity; });
     if (count == 0) continue;
-    const QString word = fromUtf8(commission::severityWord(severity));
+    const QString word = fromUtf8(netcheck::severityWord(severity));
     parts << (count == 1 || severity == Severity::Ok ? QStringLiteral("%1 %2").arg(count).arg(word)
                                                       : QStringLiteral("%1 %2s").arg(count).arg(word));
   }
@@ -179,7 +179,7 @@ void NetworkCheckDlg::refresh() {
   setBusy(true);
   summary_->setText(QStringLiteral("Reading this computer's network settings…"));
   startWorker([this, gather = ports_.gatherFacts](std::stop_token stop) {
-    commission::NetworkFacts facts = gather();
+    netcheck::NetworkFacts facts = gather();
     if (stop.stop_requested()) return;
     gate_.post([this, facts = std::move(facts)]() mutable { showFacts(std::move(facts)); });
   });
@@ -192,7 +192,7 @@ void NetworkCheckDlg::probe() {
   answersTable_->setRowCount(0);
   probeStatus_->setText(QStringLiteral("Asking the devices on %1…").arg(fromUtf8(*adapter)));
   startWorker([this, run = ports_.probe, adapter = *adapter](std::stop_token stop) {
-    commission::SegmentProbeResult result = run(adapter, stop);
+    netcheck::SegmentProbeResult result = run(adapter, stop);
     if (stop.stop_requested()) return;
     gate_.post([this, result = std::move(result)] { showProbe(result); });
   });
@@ -217,7 +217,7 @@ void NetworkCheckDlg::stopWorker() {
   }
 }
 
-void NetworkCheckDlg::showFacts(commission::NetworkFacts facts) {
+void NetworkCheckDlg::showFacts(netcheck::NetworkFacts facts) {
   facts_ = std::move(facts);
   setBusy(false);
   fillAdapterChoice();
@@ -230,7 +230,7 @@ void NetworkCheckDlg::fillAdapterChoice() {
   adapterChoice_->clear();
   adapterChoice_->addItem(QStringLiteral("All adapters"));
   // The adapters the check looks at, in its order.
-  for (const Finding& finding : commission::checkNetwork(*facts_, std::nullopt)) {
+  for (const Finding& finding : netcheck::checkNetwork(*facts_, std::nullopt)) {
     if (finding.adapter && adapterChoice_->findData(fromUtf8(*finding.adapter)) < 0) {
       adapterChoice_->addItem(fromUtf8(*finding.adapter), fromUtf8(*finding.adapter));
     }
@@ -240,13 +240,13 @@ void NetworkCheckDlg::fillAdapterChoice() {
 
 void NetworkCheckDlg::showFindings() {
   if (!facts_) return;
-  findings_ = commission::checkNetwork(*facts_, chosenAdapter());
+  findings_ = netcheck::checkNetwork(*facts_, chosenAdapter());
   findingsTable_->setRowCount(static_cast<int>(findings_.size()));
   for (std::size_t index = 0; index < findings_.size(); ++index) {
     const Finding& finding = findings_[index];
-    const commission::FindingWords words = commission::findingWords(finding);
+    const netcheck::FindingWords words = netcheck::findingWords(finding);
     const int row = static_cast<int>(index);
-    QTableWidgetItem* severity = cell(fromUtf8(commission::severityWord(finding.severity)));
+    QTableWidgetItem* severity = cell(fromUtf8(netcheck::severityWord(finding.severity)));
     severity->setIcon(severityIcon(finding.severity));
     severity->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // beside its dot
     severity->setForeground(severityColour(finding.severity));
@@ -257,15 +257,15 @@ void NetworkCheckDlg::showFindings() {
     findingsTable_->setItem(row, kMeaningColumn, cell(fromUtf8(words.meaning)));
     findingsTable_->setItem(row, kActionColumn, cell(fromUtf8(words.action)));
   }
-  const Severity worst = commission::worstSeverity(findings_);
+  const Severity worst = netcheck::worstSeverity(findings_);
   summary_->setText(QStringLiteral("Worst: %1 (%2).")
-                        .arg(fromUtf8(commission::severityWord(worst)), countsText(findings_)));
+                        .arg(fromUtf8(netcheck::severityWord(worst)), countsText(findings_)));
   setBusy(busy_);  // the Probe button follows the choice
 }
 
-void NetworkCheckDlg::showProbe(const commission::SegmentProbeResult& result) {
+void NetworkCheckDlg::showProbe(const netcheck::SegmentProbeResult& result) {
   setBusy(false);
-  probeStatus_->setText(fromUtf8(commission::segmentProbeText(result)));
+  probeStatus_->setText(fromUtf8(netcheck::segmentProbeText(result)));
   answersTable_->setRowCount(static_cast<int>(result.answers.size()));
   for (std::size_t index = 0; index < result.answers.size(); ++index) {
     const DeviceEntry& answer = result.answers[index];
@@ -285,7 +285,7 @@ void NetworkCheckDlg::setBusy(bool busy) {
   refreshButton_->setEnabled(!busy);
   adapterChoice_->setEnabled(!busy && facts_.has_value());
   // Nothing to send on an adapter that the check finds unusable.
-  const bool problem = commission::worstSeverity(findings_) == Severity::Problem;
+  const bool problem = netcheck::worstSeverity(findings_) == Severity::Problem;
   probeButton_->setEnabled(!busy && facts_ && chosenAdapter() && !problem);
   probeButton_->setToolTip(problem && chosenAdapter() ? QStringLiteral("The check found a problem with this adapter.")
                                                        : QString());

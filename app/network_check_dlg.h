@@ -43,17 +43,17 @@ class NetworkCheckDlg final : public QDialog {
   // Runs `job` on the worker thread once the previous job's thread has ended.
   void startWorker(std::function<void(std::stop_token)> job);
   void stopWorker();
-  void showFacts(commission::NetworkFacts facts);
+  void showFacts(netcheck::NetworkFacts facts);
   void fillAdapterChoice();
   void showFindings();
-  void showProbe(const commission::SegmentProbeResult& result);
+  void showProbe(const netcheck::SegmentProbeResult& result);
   // The chosen adapter's system name; none for all adapters.
   std::optional<std::string> chosenAdapter() const;
   void setBusy(bool busy);
 
   NetworkCheckPorts ports_;
-  std::optional<commission::NetworkFacts> facts_;  // the last facts gathered
-  std::vector<commission::Finding> findings_;      // as shown
+  std::optional<netcheck::NetworkFacts> facts_;  // the last facts gathered
+  std::vector<netcheck::Finding> findings_;      // as shown
   bool busy_ = false;
 
   QComboBox* adapterChoice_ = nullptr;

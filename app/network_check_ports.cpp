@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "commission/linux_network_facts.h"
 #include "link/linux_ports.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
+#include "netcheck/linux_network_facts.h"
 
 namespace netvell {
 
@@ -18,14 +18,14 @@ constexpr std::chrono::milliseconds kProbeWait{2000};
 
 NetworkCheckPorts linuxNetworkCheckPorts(AdapterLocks& locks) {
   return NetworkCheckPorts{
-      [] { return commission::gatherNetworkFacts(); },
+      [] { return netcheck::gatherNetworkFacts(); },
       [&locks](const std::string& adapter, std::stop_token stop) {
         // Apart from the main window's instance(): the probe's sockets, table and queue are
         // its thread's alone.
         const LinkPorts link = linuxLinkPorts();
         XportManager manager(link);
         NotificationQueue queue;
-        return commission::probeSegment({manager, queue, link.tables, locks}, adapter, kProbeWait,
+        return netcheck::probeSegment({manager, queue, link.clock, link.tables, locks}, adapter, kProbeWait,
                                         std::move(stop));
       }};
 }

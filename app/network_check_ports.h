@@ -5,8 +5,8 @@
 #include <string>
 
 #include "assign/adapter_locks.h"
-#include "commission/network_check.h"
-#include "commission/segment_probe.h"
+#include "netcheck/network_check.h"
+#include "netcheck/segment_probe.h"
 
 namespace netvell {
 
@@ -14,10 +14,10 @@ namespace netvell {
 // worker thread, never on the GUI thread; the program passes the Linux ones, tests canned ones.
 struct NetworkCheckPorts {
   // Reads this computer's network facts; only reads.
-  std::function<commission::NetworkFacts()> gatherFacts;
+  std::function<netcheck::NetworkFacts()> gatherFacts;
   // One discovery query on the adapter of this system name, and who answered; ends early
   // (Stopped) when the token asks.
-  std::function<commission::SegmentProbeResult(const std::string& adapter, std::stop_token stop)> probe;
+  std::function<netcheck::SegmentProbeResult(const std::string& adapter, std::stop_token stop)> probe;
 };
 
 // The Linux ones: the facts of the calling thread's network namespace, and a probe through an

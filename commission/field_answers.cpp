@@ -7,20 +7,8 @@
 #include "commission/address_range.h"
 #include "link/net/address_text.h"
 #include "link/net/host_addresses.h"
-#include "link/xport_manager.h"
 
 namespace netvell::commission {
-
-namespace {
-
-// 65536 as "65,536".
-std::string groupedDigits(std::size_t number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
-}  // namespace
 
 std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<FieldAnswer>& answers) {
   std::map<MacId, std::vector<std::uint32_t>> byMac;
@@ -30,12 +18,6 @@ std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<Field
     if (seen.emplace(answer.mac, answer.address).second) byMac[answer.mac].push_back(answer.address);
   }
   return byMac;
-}
-
-std::string answersNotKeptText(std::size_t notKept) {
-  const std::string limit = groupedDigits(XportManager::kDeviceTableLimit);
-  return std::to_string(notKept) + (notKept == 1 ? " answer" : " answers") + " beyond " + limit +
-         (notKept == 1 ? " was" : " were") + " not kept; a device that answered late may be missing.";
 }
 
 std::optional<std::string> unwritableReason(const std::vector<std::uint32_t>& addresses) {

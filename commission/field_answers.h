@@ -15,9 +15,6 @@ namespace netvell::commission {
 // records meant for one could reach the other.
 std::map<MacId, std::vector<std::uint32_t>> answersByMac(const std::vector<FieldAnswer>& answers);
 
-// What a front end says when the device table was full: "N answers beyond 65,536 were not kept".
-std::string answersNotKeptText(std::size_t notKept);
-
 // Why no record may go to the device that answered from `addresses` (as answersByMac gives
 // them): two devices share its MAC-ID, so records could reach the wrong one; or it answers
 // from where no record can reach it (0.0.0.0, say). Nothing when it can be written. Names ten

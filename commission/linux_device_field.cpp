@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "commission/error_log_line.h"
+#include "link/error_log_line.h"
 #include "link/net/address_text.h"
 #include "link/net/neighbour_lookup.h"
 #include "link/net/neighbour_room.h"
 #include "link/net/own_address_lookup.h"
+#include "link/query_and_wait.h"
 
 namespace netvell::commission {
 
@@ -20,23 +21,15 @@ constexpr int kProbeMaxHops = 2;
 LinuxDeviceField::LinuxDeviceField(LinuxFieldPorts ports) : ports_(ports) {}
 
 Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
-  // Answers still queued from an earlier query go into the table before the query clears it.
-  ports_.queue.dispatchPending(ports_.manager);
-  const Clock::TimePoint start = ports_.clock.now();
-  const int sent = ports_.manager.discoverDevices();  // with the specified pause after it
-  const std::string errors = ports_.manager.takeErrorLog();
-  if (sent != 1) {
+  const QueryAnswers answered = queryAndWait(ports_.manager, ports_.queue, ports_.clock, {wait, WaitFrom::Query});
+  if (answered.outcome != QueryOutcome::Answered) {
     return {FieldResult::Failed,
-            errors.empty() ? "the discovery query could not be sent" : errorLogLine(errors), {}, 0};
+            answered.errorLog.empty() ? "the discovery query could not be sent" : errorLogLine(answered.errorLog),
+            {},
+            0};
   }
-  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(ports_.clock.now() - start);
-  if (spent < wait) {
-    ports_.queue.dispatchFor(ports_.manager, wait - spent);
-  } else {
-    ports_.queue.dispatchPending(ports_.manager);
-  }
-  Discovery discovery{FieldResult::Done, {}, {}, ports_.manager.getAnswersNotKept()};
-  for (const DeviceEntry& entry : ports_.manager.getDevices()) {
+  Discovery discovery{FieldResult::Done, {}, {}, answered.answersNotKept};
+  for (const DeviceEntry& entry : answered.answers) {
     discovery.answers.push_back({entry.mac, toHostOrder(inetAddr(entry.ipText))});
   }
   return discovery;

@@ -9,6 +9,7 @@
 #include "commission/address_range.h"
 #include "commission/plan_csv.h"
 #include "link/mac_text.h"
+#include "link/utf8.h"
 
 namespace netvell::commission {
 

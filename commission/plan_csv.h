@@ -69,8 +69,4 @@ std::string csvField(std::string_view text);
 // CRLF and LF alike).
 std::string csvRecord(const std::vector<std::string>& fields);
 
-// The offset of the first byte that does not belong to well-formed UTF-8 (overlong forms,
-// surrogates and values past U+10FFFF are not well-formed), or nothing when all of it does.
-std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
-
 }  // namespace netvell::commission

@@ -129,9 +129,9 @@ class DialogTest : public ::testing::Test {
   std::function<AdvancedKeyword()> keyword_ = [] { return testKeyword(); };
   // What Help > Check network… reads and probes: nothing, unless a test hands in its own.
   NetworkCheckPorts networkCheck_{
-      [] { return commission::NetworkFacts{}; },
+      [] { return netcheck::NetworkFacts{}; },
       [](const std::string& adapter, std::stop_token) {
-        return commission::SegmentProbeResult{commission::SegmentProbeOutcome::QueryFailed, adapter, {}, "no probe here", {}, 0, {}};
+        return netcheck::SegmentProbeResult{netcheck::SegmentProbeOutcome::QueryFailed, adapter, {}, "no probe here", {}, 0, {}};
       }};
   std::unique_ptr<CNETVELLDlg> dialog_;
 };

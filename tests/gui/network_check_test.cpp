@@ -22,9 +22,9 @@
 namespace netvell::testing {
 namespace {
 
-using commission::NetworkFacts;
-using commission::SegmentProbeOutcome;
-using commission::SegmentProbeResult;
+using netcheck::NetworkFacts;
+using netcheck::SegmentProbeOutcome;
+using netcheck::SegmentProbeResult;
 
 // Loopback; eth0 up in 10.0.0.0/24 with a strict reverse-path filter and no default route;
 // eth1 down.
@@ -32,7 +32,7 @@ NetworkFacts cannedFacts(int eth0ReversePath = 1) {
   NetworkFacts facts;
   facts.reversePath.all = 0;
   facts.portSockets.emplace();
-  facts.echo.pingGroups = commission::EchoFacts::GroupRange{0, 2147483647};
+  facts.echo.pingGroups = netcheck::EchoFacts::GroupRange{0, 2147483647};
   facts.echo.ourGroups = {0};
   const auto link = [&](std::uint32_t index, const char* name, std::uint32_t flags, std::uint16_t type,
                         std::optional<int> reversePath) {

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
-#include "commission/terminal_text.h"
+#include "assign/adapter_for_run.h"
+#include "link/terminal_text.h"
 #include "tools/cli/waiting_adapter_locks.h"
 
 namespace netvell::cli {
-
-namespace {
-
-constexpr int kIpVersion4 = 4;
-
-}  // namespace
 
 std::optional<bool> adapterListed(InterfaceTables& tables, const std::string& friendlyName) {
   std::vector<AdapterAddresses> listing;
@@ -20,39 +15,32 @@ std::optional<bool> adapterListed(InterfaceTables& tables, const std::string& fr
                      [&](const AdapterAddresses& adapter) { return adapter.friendlyName == friendlyName; });
 }
 
-bool reportErrorLog(XportManager& manager, std::ostream& err) {
-  const std::string errors = manager.takeErrorLog();
-  if (errors.empty()) return false;
-  err << commission::terminalLines(errors);
+void sayErrorLog(const std::string& errors, std::ostream& err) {
+  if (errors.empty()) return;
+  err << terminalLines(errors);
   if (errors.back() != '\n') err << '\n';
-  return true;
 }
 
 std::optional<AdapterLock> takeAdapter(XportManager& manager, const std::string& friendlyName,
                                        AdapterLocks& locks, Clock& clock, std::ostream& err) {
-  manager.closeSockets();
-  manager.setNicFriendlyName(friendlyName);
-  manager.resolveAdapter(kIpVersion4);
-  if (reportErrorLog(manager, err)) return std::nullopt;
-  if (manager.getAdapter().getIpAddress().empty()) {
-    err << "netvell-cli: no adapter named '" << commission::terminalText(friendlyName)
-        << "' has an IPv4 address (see: netvell-cli adapters)\n";
-    return std::nullopt;
-  }
-  // Another run on this adapter would lose its replies to our socket, and we ours to it.
-  const NetworkAdapter chosen = manager.getAdapter();
   WaitingAdapterLocks waiting(locks, clock, err);
-  AdapterLockResult locked = waiting.tryLock(chosen.getAdapterId());
-  if (locked.outcome != AdapterLockOutcome::Taken) {
-    err << "netvell-cli: "
-        << commission::terminalText(
-               locked.outcome == AdapterLockOutcome::Busy
-                   ? AdapterBusyText(chosen.getFriendlyName(), chosen.getAdapterId(), locked.holder)
-                   : AdapterLockFailedText(chosen.getFriendlyName(), chosen.getAdapterId(), locked.detail))
-        << "\n";
-    return std::nullopt;
+  AdapterForRun opened = openAdapterForRun(manager, friendlyName, waiting);
+  switch (opened.outcome) {
+    case AdapterOpening::Opened:
+      return std::move(opened.locked.lock);
+    case AdapterOpening::ListingFailed:
+      sayErrorLog(opened.errorLog, err);
+      break;
+    case AdapterOpening::NoIpv4Address:
+      err << "netvell-cli: no adapter named '" << terminalText(friendlyName)
+          << "' has an IPv4 address (see: netvell-cli adapters)\n";
+      break;
+    case AdapterOpening::Busy:
+    case AdapterOpening::LockFailed:
+      err << "netvell-cli: " << terminalText(lockRefusalText(opened)) << "\n";
+      break;
   }
-  return std::move(locked.lock);
+  return std::nullopt;
 }
 
 }  // namespace netvell::cli

@@ -37,8 +37,8 @@ class QueueWindow {
 // be listed (the command then meets that failure on its own road, and says it).
 std::optional<bool> adapterListed(InterfaceTables& tables, const std::string& friendlyName);
 
-// Says what the manager's error log holds, if anything; whether it held something.
-bool reportErrorLog(XportManager& manager, std::ostream& err);
+// Says what the manager's error log held (taken from it), if anything.
+void sayErrorLog(const std::string& errors, std::ostream& err);
 
 // Puts the manager on the adapter of this friendly name, as the Assign command starts (fresh
 // sockets, an error log holding only what this command leaves in it), and takes the

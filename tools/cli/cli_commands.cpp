@@ -5,11 +5,9 @@
 
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
-#include "commission/field_answers.h"
 #include "commission/history_assignment_log.h"
 #include "commission/linux_device_field.h"
 #include "commission/row_status.h"
-#include "commission/terminal_text.h"
 #include "commission/run_history.h"
 #include "commission/run_id.h"
 #include "commission/verification.h"
@@ -17,6 +15,8 @@
 #include "keyword/keyword_input.h"
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
+#include "link/query_and_wait.h"
+#include "link/terminal_text.h"
 #include "tools/cli/adapter_probe.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/cli_help.h"
@@ -84,7 +84,7 @@ int runAdapters(const AdaptersRequest& request, CliPorts& ports) {
   std::erase_if(info, [&](const AdapterInfo& adapter) {
     if (carriesQuery(adapter)) return false;
     err << "netvell-cli: "
-        << commission::terminalText(adapter.adapterName + " is not offered: " + notOfferedReason(adapter)) << "\n";
+        << terminalText(adapter.adapterName + " is not offered: " + notOfferedReason(adapter)) << "\n";
     return true;
   });
   const std::vector<AdapterRow> rows = adapterRows(addresses, info);
@@ -115,19 +115,20 @@ int runDiscover(const DiscoverRequest& request, CliPorts& ports) {
   const std::optional<AdapterLock> lock =
       takeAdapter(ports.manager, adapter, ports.adapterLocks, ports.clock, err);
   if (!lock) return kExitFailed;
-  const int sent = ports.manager.discoverDevices();
-  if (reportErrorLog(ports.manager, err) || sent != 1) {
-    err << "netvell-cli: the discovery query could not be sent on " << commission::terminalText(adapter) << "\n";
+  const QueryAnswers answered = queryAndWait(ports.manager, window.queue(), ports.clock,
+                                             {std::chrono::milliseconds(request.waitMs), WaitFrom::Pause});
+  if (answered.outcome != QueryOutcome::Answered) {
+    sayErrorLog(answered.errorLog, err);
+    err << "netvell-cli: the discovery query could not be sent on " << terminalText(adapter) << "\n";
     return kExitFailed;
   }
-  window.dispatchFor(std::chrono::milliseconds(request.waitMs));
 
-  const std::vector<DeviceEntry> devices = eachAnswerOnce(ports.manager.getDevices());
+  const std::vector<DeviceEntry> devices = eachAnswerOnce(answered.answers);
   ports.terminal.out << (request.json ? devicesJson(adapter, devices) : devicesText(devices))
                      << std::flush;
   if (!request.json && devices.empty()) err << "netvell-cli: no device answered\n";
-  if (const std::size_t notKept = ports.manager.getAnswersNotKept(); notKept > 0) {
-    err << "netvell-cli: " << commission::answersNotKeptText(notKept) << "\n";
+  if (answered.answersNotKept > 0) {
+    err << "netvell-cli: " << answersNotKeptText(answered.answersNotKept) << "\n";
   }
   return kExitDone;
 }
@@ -138,7 +139,7 @@ bool enterAdvancedMode(CliPorts& ports, MessageBoxes& boxes) {
   const AdvancedKeyword setting = AdvancedKeyword::loadFrom(ports.keywordFiles);
   if (!setting.problem().empty()) {
     // Not a wrong keyword: nothing typed could open it, so nothing is asked.
-    err << "netvell-cli: " << commission::terminalText(setting.problem()) << "\n";
+    err << "netvell-cli: " << terminalText(setting.problem()) << "\n";
     return false;
   }
   std::string keyword;
@@ -171,9 +172,9 @@ commission::RowStatus verifyAssignment(const AssignRequest& request, const MacId
   WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, err);
   const AdapterLockResult locked = locks.tryLock(adapter.getAdapterId());
   if (locked.outcome != AdapterLockOutcome::Taken) {
-    err << "netvell-cli: not verified: the adapter " << commission::terminalText(adapter.getFriendlyName())
+    err << "netvell-cli: not verified: the adapter " << terminalText(adapter.getFriendlyName())
         << " is in use by another program"
-        << (locked.holder ? " (" + commission::terminalText(lockHolderText(*locked.holder)) + ")" : "") << "\n";
+        << (locked.holder ? " (" + terminalText(lockHolderText(*locked.holder)) + ")" : "") << "\n";
     return commission::RowStatus::Written;
   }
   const commission::Move move{mac, toHostOrder(inetAddr(ports.manager.getTargetAddress())), request.ip.value};
@@ -293,7 +294,7 @@ std::optional<int> answerOffline(const ParsedCommandLine& parsed, std::ostream& 
   if (!parsed.error.empty()) {
     const auto* help = std::get_if<HelpRequest>(&parsed.request);
     // The error may quote a word of the command line as it was given.
-    err << "netvell-cli: " << commission::terminalLines(parsed.error) << "\n" << usageText(help ? help->topic : "")
+    err << "netvell-cli: " << terminalLines(parsed.error) << "\n" << usageText(help ? help->topic : "")
         << "Try 'netvell-cli " << (help && !help->topic.empty() ? help->topic + " " : "")
         << "--help' for more.\n";
     return kExitBadArguments;
@@ -313,7 +314,7 @@ int runRequest(const Request& request, CliPorts ports) {
   if (const std::string* adapter = namedAdapter(request)) {
     const std::optional<bool> listed = adapterListed(ports.tables, *adapter);
     if (listed && !*listed) {
-      ports.terminal.err << "netvell-cli: no network adapter named " << commission::terminalText(*adapter) << "\n";
+      ports.terminal.err << "netvell-cli: no network adapter named " << terminalText(*adapter) << "\n";
       return kExitBadArguments;
     }
   }

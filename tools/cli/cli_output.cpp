@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 
 namespace netvell::cli {
 
@@ -65,9 +65,9 @@ std::string adaptersText(const std::vector<AdapterRow>& rows) {
   std::string text;
   for (const AdapterRow& row : rows) {
     text += (row.friendlyName.empty() ? "(no IPv4 address listing: cannot be chosen)"
-                                      : commission::terminalText(row.friendlyName)) + "\n";
-    text += "  System name:  " + commission::terminalText(row.systemName) + "\n";
-    text += "  Description:  " + commission::terminalText(row.description) + "\n";
+                                      : terminalText(row.friendlyName)) + "\n";
+    text += "  System name:  " + terminalText(row.systemName) + "\n";
+    text += "  Description:  " + terminalText(row.description) + "\n";
     text += "  IP Address:   " + row.ipAddress + "\n";
     text += "  IP Mask:      " + row.ipMask + "\n";
     text += "  Gateway:      " + row.gateway + "\n";

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commission/linux_network_facts.h"
-#include "commission/network_text.h"
-#include "commission/terminal_text.h"
 #include "link/mac_text.h"
+#include "link/terminal_text.h"
+#include "netcheck/linux_network_facts.h"
+#include "netcheck/network_text.h"
 #include "tools/cli/cli_output.h"
 #include "tools/cli/waiting_adapter_locks.h"
 
@@ -16,8 +16,8 @@ namespace netvell::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using commission::SegmentProbeOutcome;
-using commission::SegmentProbeResult;
+using netcheck::SegmentProbeOutcome;
+using netcheck::SegmentProbeResult;
 
 constexpr const char* kNotSentText = "The discovery query was not sent: the check found a problem.";
 
@@ -52,59 +52,59 @@ Json probeJson(const DoctorRequest& request, const std::optional<SegmentProbeRes
   }
   return {{"adapter", probe->adapter},
           {"outcome", outcomeWord(probe->outcome)},
-          {"text", commission::segmentProbeText(*probe)},
+          {"text", netcheck::segmentProbeText(*probe)},
           {"devices", devices}};
 }
 
 }  // namespace
 
-std::string doctorOutput(const DoctorRequest& request, const std::vector<commission::Finding>& findings,
+std::string doctorOutput(const DoctorRequest& request, const std::vector<netcheck::Finding>& findings,
                          const std::optional<SegmentProbeResult>& probe) {
   if (request.json) {
-    if (!request.probe) return commission::findingsJson(findings);
-    Json document = Json::parse(commission::findingsJson(findings));
+    if (!request.probe) return netcheck::findingsJson(findings);
+    Json document = Json::parse(netcheck::findingsJson(findings));
     document["probe"] = probeJson(request, probe);
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   }
-  std::string text = commission::findingsText(findings);
+  std::string text = netcheck::findingsText(findings);
   if (probe && probe->outcome == SegmentProbeOutcome::Answered) {
-    text += "\nProbe: " + commission::terminalText(commission::segmentProbeText(*probe)) + "\n" +
+    text += "\nProbe: " + terminalText(netcheck::segmentProbeText(*probe)) + "\n" +
             devicesText(probe->answers);
   }
   return text;
 }
 
-int doctorExitStatus(const std::vector<commission::Finding>& findings,
+int doctorExitStatus(const std::vector<netcheck::Finding>& findings,
                      const std::optional<SegmentProbeResult>& probe, bool probeAsked) {
-  if (std::any_of(findings.begin(), findings.end(), [](const commission::Finding& finding) {
-        return finding.kind == commission::FindingKind::AdapterNotFound;
+  if (std::any_of(findings.begin(), findings.end(), [](const netcheck::Finding& finding) {
+        return std::holds_alternative<netcheck::AdapterNotFound>(finding.kind);
       })) {
     return kExitBadArguments;
   }
-  const bool problem = commission::worstSeverity(findings) == commission::Severity::Problem;
+  const bool problem = netcheck::worstSeverity(findings) == netcheck::Severity::Problem;
   const bool probeFailed = probeAsked && (!probe || probe->outcome != SegmentProbeOutcome::Answered);
   return problem || probeFailed ? kExitFailed : kExitDone;
 }
 
 int runDoctor(const DoctorRequest& request, CliPorts& ports) {
-  const std::vector<commission::Finding> findings =
-      commission::checkNetwork(commission::gatherNetworkFacts(), request.adapter);
+  const std::vector<netcheck::Finding> findings =
+      netcheck::checkNetwork(netcheck::gatherNetworkFacts(), request.adapter);
   if (doctorExitStatus(findings, std::nullopt, false) == kExitBadArguments) {
-    ports.terminal.err << "netvell-cli: no network adapter named " << commission::terminalText(*request.adapter)
+    ports.terminal.err << "netvell-cli: no network adapter named " << terminalText(*request.adapter)
                        << "\n";
     return kExitBadArguments;
   }
   std::optional<SegmentProbeResult> probe;
   if (request.probe) {
-    if (commission::worstSeverity(findings) == commission::Severity::Problem) {
+    if (netcheck::worstSeverity(findings) == netcheck::Severity::Problem) {
       ports.terminal.err << "netvell-cli: " << kNotSentText << "\n";
     } else {
       NotificationQueue queue;
       WaitingAdapterLocks locks(ports.adapterLocks, ports.clock, ports.terminal.err);
-      probe = commission::probeSegment({ports.manager, queue, ports.tables, locks}, *request.adapter,
+      probe = netcheck::probeSegment({ports.manager, queue, ports.clock, ports.tables, locks}, *request.adapter,
                                        std::chrono::milliseconds(kDefaultWaitMs));
       if (probe->outcome != SegmentProbeOutcome::Answered) {
-        ports.terminal.err << "netvell-cli: " << commission::terminalText(commission::segmentProbeText(*probe)) << "\n";
+        ports.terminal.err << "netvell-cli: " << terminalText(netcheck::segmentProbeText(*probe)) << "\n";
       }
     }
   }

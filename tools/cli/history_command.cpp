@@ -2,7 +2,7 @@
 
 #include "commission/history.h"
 #include "commission/history_view.h"
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 
 namespace netvell::cli {
 
@@ -14,7 +14,7 @@ int runHistory(const HistoryRequest& request, std::ostream& out, std::ostream& e
     return kExitFailed;
   }
   for (const std::string& problem : commission::historyLineProblems(file, history)) {
-    err << "netvell-cli: " << commission::terminalText(problem) << "\n";
+    err << "netvell-cli: " << terminalText(problem) << "\n";
   }
   if (request.mac) history.entries = commission::historyOfDevice(history.entries, *request.mac);
   if (request.json) {

@@ -16,9 +16,10 @@
 #include "commission/run_journal.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
+#include "link/query_and_wait.h"
 #include "tools/cli/adapter_session.h"
 #include "tools/cli/plan_table.h"
 #include "tools/cli/stop_on_signals.h"
@@ -31,7 +32,6 @@ namespace {
 using commission::PlanRow;
 using commission::RowOutcome;
 using commission::RowStatus;
-using commission::terminalText;
 
 constexpr const char* kProgramName = "netvell-cli";
 
@@ -128,7 +128,7 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
     return kExitFailed;
   }
   if (discovery.answersNotKept > 0) {
-    err << "netvell-cli: " << commission::answersNotKeptText(discovery.answersNotKept) << "\n";
+    err << "netvell-cli: " << answersNotKeptText(discovery.answersNotKept) << "\n";
   }
   std::set<MacId> devices;
   std::set<std::uint32_t> taken = {request.gateway.value,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 
 namespace netvell::cli {
 
@@ -12,7 +12,6 @@ namespace {
 using commission::PlanRow;
 using commission::RowOutcome;
 using commission::RowStatus;
-using commission::terminalText;
 
 constexpr std::size_t kLongestLabelShown = 24;
 

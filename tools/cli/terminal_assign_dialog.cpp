@@ -1,6 +1,6 @@
 #include "tools/cli/terminal_assign_dialog.h"
 
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 #include "tools/cli/named_adapter_question.h"
 
 namespace netvell::cli {
@@ -13,7 +13,7 @@ int chooseAdapterOnTerminal(const std::string& friendlyName,
   const int index =
       ChooseAdapter(adapters, {choice.tables, choice.errorText, choice.boxes, named});
   if (index < 0 && !named.offered()) {
-    err << "netvell-cli: the adapter choice offered no adapter named '" << commission::terminalText(friendlyName)
+    err << "netvell-cli: the adapter choice offered no adapter named '" << terminalText(friendlyName)
         << "' (see: netvell-cli adapters)\n";
   }
   return index;

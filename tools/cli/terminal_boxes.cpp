@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 
 namespace netvell::cli {
 
@@ -15,7 +15,7 @@ constexpr int kAttempts = 3;
 
 // A box's text may carry an adapter's alias or a system's text: shown, not obeyed.
 void writeBoxText(std::ostream& stream, const std::string& text) {
-  stream << commission::terminalLines(text);
+  stream << terminalLines(text);
   if (text.empty() || text.back() != '\n') stream << '\n';
   stream.flush();
 }

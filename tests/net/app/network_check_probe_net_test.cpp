@@ -37,8 +37,8 @@ TEST_F(NetworkCheckProbeNetTest, GathersAndProbesFromItsOwnThreadOnTheChosenAdap
   LinuxAdapterLocks locks(lab().path("locks"));
   const NetworkCheckPorts ports = linuxNetworkCheckPorts(locks);
 
-  commission::NetworkFacts facts;
-  commission::SegmentProbeResult result;
+  netcheck::NetworkFacts facts;
+  netcheck::SegmentProbeResult result;
   bool entered = false;
   std::thread worker([&] {
     NamespaceScope inHost(topology().host);
@@ -52,7 +52,7 @@ TEST_F(NetworkCheckProbeNetTest, GathersAndProbesFromItsOwnThreadOnTheChosenAdap
 
   EXPECT_TRUE(std::any_of(facts.tables.links.begin(), facts.tables.links.end(),
                           [&](const LinkRecord& link) { return link.name == a.hostInterface; }));
-  ASSERT_EQ(result.outcome, commission::SegmentProbeOutcome::Answered) << commission::segmentProbeText(result);
+  ASSERT_EQ(result.outcome, netcheck::SegmentProbeOutcome::Answered) << netcheck::segmentProbeText(result);
   ASSERT_EQ(result.answers.size(), 1u);
   EXPECT_EQ(result.answers[0].mac, (MacId{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}));
   EXPECT_EQ(result.answers[0].ipText, a.prefix + ".20");

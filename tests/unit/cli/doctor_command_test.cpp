@@ -11,11 +11,11 @@
 namespace netvell::cli {
 namespace {
 
-using commission::Finding;
-using commission::FindingKind;
-using commission::SegmentProbeOutcome;
-using commission::SegmentProbeResult;
-using commission::Severity;
+using netcheck::Finding;
+using netcheck::FindingKind;
+using netcheck::SegmentProbeOutcome;
+using netcheck::SegmentProbeResult;
+using netcheck::Severity;
 
 TEST(DoctorArgumentsTest, ReadsTheAdapterJsonAndProbe) {
   struct Row {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/utf8.h"
+
 namespace netvell::commission {
 namespace {
 

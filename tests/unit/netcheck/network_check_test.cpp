@@ -1,6 +1,6 @@
 // The network check: the readers of the kernel's texts over canned texts, the findings over
 // facts built in the test, and the JSON that scripts read.
-#include "commission/network_check.h"
+#include "netcheck/network_check.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -12,16 +12,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "commission/linux_network_facts.h"
-#include "commission/network_text.h"
+#include "link/datagrams.h"
+#include "netcheck/linux_network_facts.h"
+#include "netcheck/network_text.h"
 
-namespace netvell::commission {
+namespace netvell::netcheck {
 namespace {
 
 // ---- Readers ----
@@ -73,7 +77,7 @@ const char* const kUdp6Table =
     "  303: 000000000000000000000000000000:77FE 00000000000000000000000000000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 50113 2 0 0\n";  // 30 digits
 
 TEST(NetworkFactsReaders, UdpTableKeepsWellFormedLinesOfThePort) {
-  const std::vector<PortSocket> ipv4 = socketsOnPort(kUdpTable, kQueryPort);
+  const std::vector<PortSocket> ipv4 = socketsOnPort(kUdpTable, kDevicePort);
   ASSERT_EQ(ipv4.size(), 3u);
   EXPECT_EQ(ipv4[0].local, raw(AF_INET, "0.0.0.0"));
   EXPECT_EQ(ipv4[0].uid, 1000u);
@@ -82,13 +86,13 @@ TEST(NetworkFactsReaders, UdpTableKeepsWellFormedLinesOfThePort) {
   EXPECT_EQ(ipv4[2].local, raw(AF_INET, "10.0.0.5"));
   EXPECT_EQ(ipv4[2].inode, 40129u);
 
-  const std::vector<PortSocket> ipv6 = socketsOnPort(kUdp6Table, kQueryPort);
+  const std::vector<PortSocket> ipv6 = socketsOnPort(kUdp6Table, kDevicePort);
   ASSERT_EQ(ipv6.size(), 2u);
   EXPECT_EQ(ipv6[0].local, raw(AF_INET6, "::"));
   EXPECT_EQ(ipv6[1].local, raw(AF_INET6, "::ffff:10.0.0.5"));
   EXPECT_EQ(ipv6[1].uid, 1000u);
 
-  EXPECT_TRUE(socketsOnPort("", kQueryPort).empty());
+  EXPECT_TRUE(socketsOnPort("", kDevicePort).empty());
   EXPECT_EQ(socketsOnPort(kUdpTable, 53).size(), 1u);
 }
 
@@ -204,24 +208,38 @@ class Machine {
   NetworkFacts facts;
 };
 
-std::vector<FindingKind> kindsOf(const std::vector<Finding>& findings) {
-  std::vector<FindingKind> kinds;
-  for (const Finding& finding : findings) kinds.push_back(finding.kind);
+// Kinds by their stable words, which name them in a failure.
+std::vector<std::string> kindsOf(const std::vector<Finding>& findings) {
+  std::vector<std::string> kinds;
+  for (const Finding& finding : findings) kinds.push_back(findingKindWord(finding.kind));
   return kinds;
 }
 
-std::vector<Finding> ofKind(const std::vector<Finding>& findings, FindingKind kind) {
+std::vector<Finding> ofKind(const std::vector<Finding>& findings, const std::string& kind) {
   std::vector<Finding> found;
   std::copy_if(findings.begin(), findings.end(), std::back_inserter(found),
-               [&](const Finding& f) { return f.kind == kind; });
+               [&](const Finding& f) { return findingKindWord(f.kind) == kind; });
   return found;
 }
 
 // The one finding of a kind; fails the test when there is not exactly one.
-Finding only(const std::vector<Finding>& findings, FindingKind kind) {
+Finding only(const std::vector<Finding>& findings, const std::string& kind) {
   const std::vector<Finding> found = ofKind(findings, kind);
-  EXPECT_EQ(found.size(), 1u) << findingKindWord(kind) << " in:\n" << findingsText(findings);
+  EXPECT_EQ(found.size(), 1u) << kind << " in:\n" << findingsText(findings);
   return found.empty() ? Finding{} : found.front();
+}
+
+// The reverse-path values of the kinds that hold them; none for the others.
+const ReversePathValues* reversePathValues(const FindingKind& kind) {
+  return std::visit(
+      [](const auto& item) -> const ReversePathValues* {
+        if constexpr (requires { item.values; }) {
+          return &item.values;
+        } else {
+          return nullptr;
+        }
+      },
+      kind);
 }
 
 TEST(NetworkCheck, HealthyMachineGivesOkFindingsInOrder) {
@@ -234,13 +252,13 @@ TEST(NetworkCheck, HealthyMachineGivesOkFindingsInOrder) {
 
   EXPECT_EQ(
       kindsOf(findings),
-      (std::vector<FindingKind>{FindingKind::AdapterReady, FindingKind::ReversePathAccepts, FindingKind::AdapterReady,
-                                FindingKind::ReversePathAccepts, FindingKind::SubnetsDistinct,
-                                FindingKind::NoTunnelDefaultRoute, FindingKind::PortFree, FindingKind::EchoDatagram}))
+      (std::vector<std::string>{"adapter-ready", "reverse-path-accepts", "adapter-ready",
+                                "reverse-path-accepts", "subnets-distinct",
+                                "no-tunnel-default-route", "port-free", "echo-datagram"}))
       << findingsText(findings);
   EXPECT_EQ(findings[0].adapter, "eth0") << "adapters in index order, loopback left out";
   EXPECT_EQ(findings[2].adapter, "eth1");
-  EXPECT_EQ(std::get<AddressesDetail>(findings[2].detail).addresses,
+  EXPECT_EQ(std::get<AdapterReady>(findings[2].kind).addresses,
             (std::vector<Ipv4Prefix>{{inet_addr("10.0.0.5"), 24}}));
   EXPECT_EQ(worstSeverity(findings), Severity::Ok);
 }
@@ -252,45 +270,45 @@ TEST(NetworkCheck, AdapterStateAndAddress) {
     std::uint8_t operState;
     bool hasAddress;
     bool asked;
-    std::vector<FindingKind> kinds;  // the adapter's own
+    std::vector<std::string> kinds;  // the adapter's own
     Severity severity;               // of each but the reverse path's
   };
   const std::uint32_t noCarrier = kEthernetUp & ~std::uint32_t{IFF_LOWER_UP | IFF_RUNNING};
   const std::uint32_t down = kEthernetUp & ~std::uint32_t{IFF_UP | IFF_LOWER_UP | IFF_RUNNING};
-  constexpr FindingKind kPath = FindingKind::ReversePathAccepts;
+  const std::string kPath = "reverse-path-accepts";
   const Row rows[] = {
-      {"ready", kEthernetUp, IF_OPER_UP, true, false, {FindingKind::AdapterReady, kPath}, Severity::Ok},
+      {"ready", kEthernetUp, IF_OPER_UP, true, false, {"adapter-ready", kPath}, Severity::Ok},
       {"driver says unknown, carrier there",
        kEthernetUp,
        IF_OPER_UNKNOWN,
        true,
        false,
-       {FindingKind::AdapterReady, kPath},
+       {"adapter-ready", kPath},
        Severity::Ok},
-      {"down: the rest waits", down, IF_OPER_DOWN, false, false, {FindingKind::AdapterDown}, Severity::Note},
-      {"down and asked for", down, IF_OPER_DOWN, true, true, {FindingKind::AdapterDown}, Severity::Problem},
-      {"no carrier", noCarrier, IF_OPER_DOWN, true, false, {FindingKind::NoLink, kPath}, Severity::Note},
+      {"down: the rest waits", down, IF_OPER_DOWN, false, false, {"adapter-down"}, Severity::Note},
+      {"down and asked for", down, IF_OPER_DOWN, true, true, {"adapter-down"}, Severity::Problem},
+      {"no carrier", noCarrier, IF_OPER_DOWN, true, false, {"no-link", kPath}, Severity::Note},
       {"carrier, waiting for authentication",
        kEthernetUp,
        IF_OPER_DORMANT,
        true,
        true,
-       {FindingKind::NoLink, kPath},
+       {"no-link", kPath},
        Severity::Problem},
-      {"no address", kEthernetUp, IF_OPER_UP, false, false, {FindingKind::NoIpv4Address, kPath}, Severity::Note},
+      {"no address", kEthernetUp, IF_OPER_UP, false, false, {"no-ipv4-address", kPath}, Severity::Note},
       {"no address, asked for",
        kEthernetUp,
        IF_OPER_UP,
        false,
        true,
-       {FindingKind::NoIpv4Address, kPath},
+       {"no-ipv4-address", kPath},
        Severity::Problem},
       {"no carrier, no address",
        noCarrier,
        IF_OPER_DOWN,
        false,
        false,
-       {FindingKind::NoLink, FindingKind::NoIpv4Address, kPath},
+       {"no-link", "no-ipv4-address", kPath},
        Severity::Note},
   };
   for (const Row& row : rows) {
@@ -301,18 +319,18 @@ TEST(NetworkCheck, AdapterStateAndAddress) {
 
     const std::vector<Finding> findings = machine.check(row.asked ? std::optional<std::string>("eth0") : std::nullopt);
 
-    std::vector<FindingKind> own;
+    std::vector<std::string> own;
     for (const Finding& finding : findings) {
       if (finding.adapter == "eth0") {
-        own.push_back(finding.kind);
-        EXPECT_EQ(finding.severity, finding.kind == kPath ? Severity::Ok : row.severity);
+        own.push_back(findingKindWord(finding.kind));
+        EXPECT_EQ(finding.severity, findingKindWord(finding.kind) == kPath ? Severity::Ok : row.severity);
       }
     }
     EXPECT_EQ(own, row.kinds);
   }
   Machine machine;
   machine.link(2, "eth0", noCarrier);
-  EXPECT_FALSE(std::get<LinkDetail>(only(machine.check(), FindingKind::NoLink).detail).carrier);
+  EXPECT_FALSE(std::get<NoLink>(only(machine.check(), "no-link").kind).carrier);
 }
 
 TEST(NetworkCheck, OnlyLinksThatCarryTheQueryAreAdapters) {
@@ -326,21 +344,21 @@ TEST(NetworkCheck, OnlyLinksThatCarryTheQueryAreAdapters) {
   machine.address(6, "10.1.0.5", 24);
 
   std::vector<std::string> adapters;
-  for (const Finding& finding : ofKind(machine.check(), FindingKind::ReversePathAccepts))
+  for (const Finding& finding : ofKind(machine.check(), "reverse-path-accepts"))
     adapters.push_back(*finding.adapter);
   EXPECT_EQ(adapters, (std::vector<std::string>{"br0", "vrf-blue", "eth1"}));
 
   struct Row {
     const char* asked;
-    FindingKind kind;
+    std::string kind;
     std::optional<UnusableReason> reason;
     std::string master;
   };
   const Row rows[] = {
-      {"eth9", FindingKind::AdapterNotFound, std::nullopt, ""},
-      {"lo", FindingKind::AdapterNotUsable, UnusableReason::Loopback, ""},
-      {"wg0", FindingKind::AdapterNotUsable, UnusableReason::NoBroadcast, ""},
-      {"eth0", FindingKind::AdapterNotUsable, UnusableReason::PortOfAnother, "br0"},
+      {"eth9", "adapter-not-found", std::nullopt, ""},
+      {"lo", "adapter-not-usable", UnusableReason::Loopback, ""},
+      {"wg0", "adapter-not-usable", UnusableReason::NoBroadcast, ""},
+      {"eth0", "adapter-not-usable", UnusableReason::PortOfAnother, "br0"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.asked);
@@ -349,16 +367,16 @@ TEST(NetworkCheck, OnlyLinksThatCarryTheQueryAreAdapters) {
     EXPECT_EQ(finding.severity, Severity::Problem);
     EXPECT_EQ(finding.adapter, row.asked);
     if (row.reason) {
-      EXPECT_EQ(std::get<UnusableDetail>(finding.detail).reason, *row.reason);
-      EXPECT_EQ(std::get<UnusableDetail>(finding.detail).master, row.master);
+      EXPECT_EQ(std::get<AdapterNotUsable>(finding.kind).reason, *row.reason);
+      EXPECT_EQ(std::get<AdapterNotUsable>(finding.kind).master, row.master);
     }
-    EXPECT_TRUE(ofKind(findings, FindingKind::ReversePathAccepts).empty()) << "no adapter findings";
-    EXPECT_EQ(ofKind(findings, FindingKind::EchoDatagram).size(), 1u) << "the machine's findings stay";
+    EXPECT_TRUE(ofKind(findings, "reverse-path-accepts").empty()) << "no adapter findings";
+    EXPECT_EQ(ofKind(findings, "echo-datagram").size(), 1u) << "the machine's findings stay";
   }
 
   Machine bare;
   bare.link(4, "wg0", IFF_UP | IFF_POINTOPOINT | IFF_NOARP | IFF_LOWER_UP, ARPHRD_NONE, "wireguard");
-  EXPECT_EQ(only(bare.check(), FindingKind::NoAdapter).severity, Severity::Problem);
+  EXPECT_EQ(only(bare.check(), "no-adapter").severity, Severity::Problem);
 }
 
 TEST(NetworkCheck, AskedAdapterFoundByAliasWhenNoLinkHasTheName) {
@@ -368,8 +386,8 @@ TEST(NetworkCheck, AskedAdapterFoundByAliasWhenNoLinkHasTheName) {
   machine.facts.tables.links[1].alias = "Device bench";
   machine.facts.tables.links[2].alias = "eth0";  // names win over aliases
 
-  EXPECT_EQ(only(machine.check(std::string("Device bench")), FindingKind::AdapterReady).adapter, "eth0");
-  EXPECT_EQ(only(machine.check(std::string("eth0")), FindingKind::AdapterReady).adapter, "eth0");
+  EXPECT_EQ(only(machine.check(std::string("Device bench")), "adapter-ready").adapter, "eth0");
+  EXPECT_EQ(only(machine.check(std::string("eth0")), "adapter-ready").adapter, "eth0");
 }
 
 TEST(NetworkCheck, ReversePathFilter) {
@@ -379,30 +397,30 @@ TEST(NetworkCheck, ReversePathFilter) {
     std::optional<int> all;
     std::optional<int> own;
     Default route;
-    FindingKind kind;
+    std::string kind;
     Severity severity;
     std::optional<int> suggested;
   };
   const Row rows[] = {
-      {"off", 0, 0, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok, std::nullopt},
-      {"loose with a default route", 0, 2, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok,
+      {"off", 0, 0, Default::ThroughOther, "reverse-path-accepts", Severity::Ok, std::nullopt},
+      {"loose with a default route", 0, 2, Default::ThroughOther, "reverse-path-accepts", Severity::Ok,
        std::nullopt},
-      {"strict from all", 1, 0, Default::ThroughOther, FindingKind::ReversePathStrict, Severity::Warning, 2},
-      {"strict from the adapter", 0, 1, Default::ThroughOther, FindingKind::ReversePathStrict, Severity::Warning, 2},
-      {"loose adapter wins over strict all", 1, 2, Default::ThroughOther, FindingKind::ReversePathAccepts, Severity::Ok,
+      {"strict from all", 1, 0, Default::ThroughOther, "reverse-path-strict", Severity::Warning, 2},
+      {"strict from the adapter", 0, 1, Default::ThroughOther, "reverse-path-strict", Severity::Warning, 2},
+      {"loose adapter wins over strict all", 1, 2, Default::ThroughOther, "reverse-path-accepts", Severity::Ok,
        std::nullopt},
-      {"strict without any default route", 0, 1, Default::None, FindingKind::ReversePathStrict, Severity::Warning, 0},
-      {"strict, default here", 1, 1, Default::ThroughThis, FindingKind::ReversePathStrictDefaultHere, Severity::Note,
+      {"strict without any default route", 0, 1, Default::None, "reverse-path-strict", Severity::Warning, 0},
+      {"strict, default here", 1, 1, Default::ThroughThis, "reverse-path-strict-default-here", Severity::Note,
        2},
       {"strict, halves elsewhere beat the default here", 1, 1, Default::HalvesThroughOther,
-       FindingKind::ReversePathStrict, Severity::Warning, 2},
-      {"loose without any default route", 2, 0, Default::None, FindingKind::ReversePathLooseUnrouted, Severity::Note,
+       "reverse-path-strict", Severity::Warning, 2},
+      {"loose without any default route", 2, 0, Default::None, "reverse-path-loose-unrouted", Severity::Note,
        0},
-      {"off without any default route", 0, 0, Default::None, FindingKind::ReversePathAccepts, Severity::Ok,
+      {"off without any default route", 0, 0, Default::None, "reverse-path-accepts", Severity::Ok,
        std::nullopt},
-      {"adapter unreadable", 1, std::nullopt, Default::ThroughOther, FindingKind::ReversePathUnknown, Severity::Note,
+      {"adapter unreadable", 1, std::nullopt, Default::ThroughOther, "reverse-path-unknown", Severity::Note,
        std::nullopt},
-      {"all unreadable", std::nullopt, 0, Default::ThroughOther, FindingKind::ReversePathUnknown, Severity::Note,
+      {"all unreadable", std::nullopt, 0, Default::ThroughOther, "reverse-path-unknown", Severity::Note,
        std::nullopt},
   };
   for (const Row& row : rows) {
@@ -432,7 +450,7 @@ TEST(NetworkCheck, ReversePathFilter) {
     const Finding finding = only(findings, row.kind);
     EXPECT_EQ(finding.adapter, "eth1");
     EXPECT_EQ(finding.severity, row.severity);
-    if (const auto* detail = std::get_if<ReversePathDetail>(&finding.detail)) {
+    if (const ReversePathValues* detail = reversePathValues(finding.kind)) {
       EXPECT_EQ(detail->suggested, row.suggested);
       EXPECT_EQ(detail->effective, std::max(*row.all, *row.own));
     }
@@ -453,28 +471,28 @@ TEST(NetworkCheck, SharedSubnetsNameTheAdaptersInGroups) {
 
   const std::vector<Finding> findings = machine.check();
 
-  const std::vector<Finding> shared = ofKind(findings, FindingKind::SharedSubnet);
+  const std::vector<Finding> shared = ofKind(findings, "shared-subnet");
   ASSERT_EQ(shared.size(), 2u) << findingsText(findings);
-  EXPECT_EQ(std::get<SharedSubnetDetail>(shared[0].detail).members,
+  EXPECT_EQ(std::get<SharedSubnet>(shared[0].kind).members,
             (std::vector<AdapterPrefix>{{"eth0", {inet_addr("10.0.0.5"), 24}},
                                         {"eth1", {inet_addr("10.0.7.9"), 16}},
                                         {"eth2", {inet_addr("10.0.200.1"), 24}}}));
-  EXPECT_EQ(std::get<SharedSubnetDetail>(shared[1].detail).members,
+  EXPECT_EQ(std::get<SharedSubnet>(shared[1].kind).members,
             (std::vector<AdapterPrefix>{{"wlan0", {inet_addr("192.168.1.20"), 24}},
                                         {"eth3", {inet_addr("192.168.1.30"), 24}}}));
   EXPECT_EQ(shared[0].severity, Severity::Warning);
   EXPECT_FALSE(shared[0].adapter);
-  EXPECT_TRUE(ofKind(findings, FindingKind::SubnetsDistinct).empty());
+  EXPECT_TRUE(ofKind(findings, "subnets-distinct").empty());
 
   // Asked for one adapter, its own group is shown; another's group is not its concern.
   Machine two;
   two.ethernet(2, "eth0", "10.0.0.5", 24);
   two.ethernet(3, "eth1", "10.0.0.6", 24);
   two.ethernet(4, "eth2", "172.16.0.1", 24);
-  EXPECT_EQ(ofKind(two.check(std::string("eth1")), FindingKind::SharedSubnet).size(), 1u);
+  EXPECT_EQ(ofKind(two.check(std::string("eth1")), "shared-subnet").size(), 1u);
   const std::vector<Finding> alone = two.check(std::string("eth2"));
-  EXPECT_TRUE(ofKind(alone, FindingKind::SharedSubnet).empty());
-  EXPECT_TRUE(ofKind(alone, FindingKind::SubnetsDistinct).empty());
+  EXPECT_TRUE(ofKind(alone, "shared-subnet").empty());
+  EXPECT_TRUE(ofKind(alone, "subnets-distinct").empty());
 }
 
 TEST(NetworkCheck, DefaultRouteThroughTunnel) {
@@ -508,17 +526,17 @@ TEST(NetworkCheck, DefaultRouteThroughTunnel) {
     const std::vector<Finding> findings = machine.check();
 
     if (!row.tunnel) {
-      EXPECT_EQ(only(findings, FindingKind::NoTunnelDefaultRoute).severity, Severity::Ok);
+      EXPECT_EQ(only(findings, "no-tunnel-default-route").severity, Severity::Ok);
       continue;
     }
-    const Finding finding = only(findings, FindingKind::DefaultRouteThroughTunnel);
+    const Finding finding = only(findings, "default-route-through-tunnel");
     EXPECT_EQ(finding.severity, Severity::Warning);
-    const auto& detail = std::get<TunnelDetail>(finding.detail);
+    const auto& detail = std::get<DefaultRouteThroughTunnel>(finding.kind);
     EXPECT_EQ(detail.tunnel, "vpn0");
     EXPECT_EQ(detail.kind, row.kind);
     EXPECT_EQ(detail.table, row.table);
     EXPECT_EQ(detail.prefixLength, row.prefixLength);
-    EXPECT_TRUE(ofKind(findings, FindingKind::NoTunnelDefaultRoute).empty());
+    EXPECT_TRUE(ofKind(findings, "no-tunnel-default-route").empty());
   }
 }
 
@@ -527,14 +545,14 @@ TEST(NetworkCheck, DefaultRouteThroughNexthopObjectAndUnreachableRoutes) {
   machine.ethernet(2, "eth0", "10.0.0.5", 24);
   machine.link(7, "wg0", IFF_UP | IFF_POINTOPOINT | IFF_NOARP | IFF_LOWER_UP, ARPHRD_NONE, "wireguard");
   machine.route(0, 0, RT_TABLE_MAIN, 4278198272u);  // "unreachable default": no hop, no tunnel
-  EXPECT_EQ(ofKind(machine.check(), FindingKind::NoTunnelDefaultRoute).size(), 1u);
+  EXPECT_EQ(ofKind(machine.check(), "no-tunnel-default-route").size(), 1u);
 
   machine.route(0, 0, 200).nexthopId = 9;
   NexthopRecord object;
   object.id = 9;
   object.hop.index = 7;
   machine.facts.tables.nexthops.push_back(object);
-  EXPECT_EQ(std::get<TunnelDetail>(only(machine.check(), FindingKind::DefaultRouteThroughTunnel).detail).tunnel, "wg0");
+  EXPECT_EQ(std::get<DefaultRouteThroughTunnel>(only(machine.check(), "default-route-through-tunnel").kind).tunnel, "wg0");
 }
 
 TEST(NetworkCheck, PortHolders) {
@@ -583,19 +601,19 @@ TEST(NetworkCheck, PortHolders) {
     const std::vector<Finding> findings = machine.check(row.asked);
 
     if (!row.heldFor) {
-      EXPECT_EQ(only(findings, FindingKind::PortFree).severity, Severity::Ok);
+      EXPECT_EQ(only(findings, "port-free").severity, Severity::Ok);
       continue;
     }
-    const Finding finding = only(findings, FindingKind::PortHeld);
+    const Finding finding = only(findings, "port-held");
     EXPECT_EQ(finding.severity, Severity::Warning);
     EXPECT_EQ(finding.adapter, *row.heldFor);
-    ASSERT_EQ(std::get<PortDetail>(finding.detail).sockets.size(), 1u);
-    EXPECT_EQ(std::get<PortDetail>(finding.detail).sockets[0].inode, 777u);
+    ASSERT_EQ(std::get<PortHeld>(finding.kind).sockets.size(), 1u);
+    EXPECT_EQ(std::get<PortHeld>(finding.kind).sockets[0].inode, 777u);
   }
 
   Machine unread;
   unread.facts.portSockets.reset();
-  EXPECT_EQ(only(unread.check(), FindingKind::PortUnknown).severity, Severity::Note);
+  EXPECT_EQ(only(unread.check(), "port-unknown").severity, Severity::Note);
 }
 
 TEST(NetworkCheck, EchoWays) {
@@ -604,22 +622,22 @@ TEST(NetworkCheck, EchoWays) {
     std::optional<EchoFacts::GroupRange> range;
     std::vector<std::uint32_t> groups;
     bool raw;
-    FindingKind kind;
+    std::string kind;
   };
   const Row rows[] = {
-      {"open range", EchoFacts::GroupRange{0, 2147483647}, {1000}, false, FindingKind::EchoDatagram},
-      {"a supplementary group in range", EchoFacts::GroupRange{27, 27}, {1000, 27}, false, FindingKind::EchoDatagram},
-      {"closed range, raw allowed", EchoFacts::GroupRange{1, 0}, {0}, true, FindingKind::EchoRaw},
-      {"range unreadable, raw allowed", std::nullopt, {0}, true, FindingKind::EchoRaw},
-      {"closed range, no raw", EchoFacts::GroupRange{1, 0}, {1000}, false, FindingKind::EchoUnavailable},
-      {"range beside our groups", EchoFacts::GroupRange{100, 999}, {1000, 99}, false, FindingKind::EchoUnavailable},
+      {"open range", EchoFacts::GroupRange{0, 2147483647}, {1000}, false, "echo-datagram"},
+      {"a supplementary group in range", EchoFacts::GroupRange{27, 27}, {1000, 27}, false, "echo-datagram"},
+      {"closed range, raw allowed", EchoFacts::GroupRange{1, 0}, {0}, true, "echo-raw"},
+      {"range unreadable, raw allowed", std::nullopt, {0}, true, "echo-raw"},
+      {"closed range, no raw", EchoFacts::GroupRange{1, 0}, {1000}, false, "echo-unavailable"},
+      {"range beside our groups", EchoFacts::GroupRange{100, 999}, {1000, 99}, false, "echo-unavailable"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Machine machine;
     machine.facts.echo = EchoFacts{row.range, row.groups, row.raw};
     const Finding finding = only(machine.check(), row.kind);
-    EXPECT_EQ(finding.severity, row.kind == FindingKind::EchoUnavailable ? Severity::Note : Severity::Ok);
+    EXPECT_EQ(finding.severity, row.kind == "echo-unavailable" ? Severity::Note : Severity::Ok);
   }
 }
 
@@ -631,10 +649,10 @@ TEST(NetworkCheck, UnreadableTablesStillCheckPortAndEcho) {
 
   const std::vector<Finding> findings = machine.check(std::string("eth0"));
 
-  EXPECT_EQ(kindsOf(findings), (std::vector<FindingKind>{FindingKind::TablesUnreadable, FindingKind::PortHeld,
-                                                         FindingKind::EchoDatagram}));
-  EXPECT_EQ(std::get<SystemErrorDetail>(findings[0].detail).error, EPERM);
-  EXPECT_EQ(std::get<PortDetail>(findings[1].detail).sockets.size(), 1u) << "only the wildcard one is known to matter";
+  EXPECT_EQ(kindsOf(findings), (std::vector<std::string>{"tables-unreadable", "port-held",
+                                                         "echo-datagram"}));
+  EXPECT_EQ(std::get<TablesUnreadable>(findings[0].kind).error, EPERM);
+  EXPECT_EQ(std::get<PortHeld>(findings[1].kind).sockets.size(), 1u) << "only the wildcard one is known to matter";
   EXPECT_EQ(worstSeverity(findings), Severity::Problem);
 }
 
@@ -645,17 +663,17 @@ TEST(NetworkCheck, NoAdapterWithAnIpv4AddressIsAProblemOfTheMachine) {
 
   const std::vector<Finding> findings = machine.check();
   ASSERT_FALSE(findings.empty());
-  EXPECT_EQ(findings.front().kind, FindingKind::NoAdapterWithIpv4) << "the machine's findings come first";
+  EXPECT_EQ(findingKindWord(findings.front().kind), "no-adapter-with-ipv4") << "the machine's findings come first";
   EXPECT_EQ(findings.front().severity, Severity::Problem);
   EXPECT_EQ(findings.front().adapter, std::nullopt);
   EXPECT_EQ(findingWords(findings.front()).found, "No adapter has an IPv4 address.");
-  EXPECT_EQ(only(findings, FindingKind::NoIpv4Address).severity, Severity::Note) << "the adapter's own stays a note";
+  EXPECT_EQ(only(findings, "no-ipv4-address").severity, Severity::Note) << "the adapter's own stays a note";
 
   // Asked for, the adapter's missing address is the problem itself.
-  EXPECT_TRUE(ofKind(machine.check(std::string("eth0")), FindingKind::NoAdapterWithIpv4).empty());
+  EXPECT_TRUE(ofKind(machine.check(std::string("eth0")), "no-adapter-with-ipv4").empty());
   // An address on any adapter, even a down one, is something to search from once it is up.
   machine.address(3, "10.0.0.5", 24);
-  EXPECT_TRUE(ofKind(machine.check(), FindingKind::NoAdapterWithIpv4).empty());
+  EXPECT_TRUE(ofKind(machine.check(), "no-adapter-with-ipv4").empty());
 }
 
 // ---- Words ----
@@ -687,7 +705,7 @@ TEST(NetworkText, EveryFindingHasWordsAndAStableKindName) {
   ready.ethernet(2, "eth0", "10.0.0.5", 24);
   for (const Finding& finding : ready.check()) findings.push_back(finding);
 
-  std::map<std::string, FindingKind> kindOfWord;
+  std::map<std::string, std::size_t> kindOfWord;  // word -> the kind's place in FindingKind
   for (const Finding& finding : findings) {
     const std::string word = findingKindWord(finding.kind);
     SCOPED_TRACE(word);
@@ -695,9 +713,30 @@ TEST(NetworkText, EveryFindingHasWordsAndAStableKindName) {
     EXPECT_FALSE(text.found.empty());
     EXPECT_FALSE(text.meaning.empty());
     EXPECT_EQ(text.action.empty(), finding.severity == Severity::Ok);
-    EXPECT_EQ(kindOfWord.emplace(word, finding.kind).first->second, finding.kind) << "one word, one kind";
+    EXPECT_EQ(kindOfWord.emplace(word, finding.kind.index()).first->second, finding.kind.index())
+        << "one word, one kind";
   }
   EXPECT_GE(kindOfWord.size(), 15u) << "the machines above show most kinds";
+}
+
+// Every kind FindingKind holds, each as it is default-made: none may go without words.
+template <std::size_t... Index>
+std::vector<Finding> oneOfEachKind(std::index_sequence<Index...>) {
+  return {Finding{Severity::Note, "eth0", FindingKind(std::in_place_index<Index>)}...};
+}
+
+TEST(NetworkText, EveryKindHasWordsAndAWordOfItsOwn) {
+  const std::vector<Finding> findings = oneOfEachKind(std::make_index_sequence<std::variant_size_v<FindingKind>>());
+  std::set<std::string> words;
+  for (const Finding& finding : findings) {
+    const std::string word = findingKindWord(finding.kind);
+    SCOPED_TRACE(word);
+    EXPECT_TRUE(words.insert(word).second) << "one word, one kind";
+    EXPECT_FALSE(findingWords(finding).found.empty());
+    EXPECT_FALSE(findingWords(finding).meaning.empty());
+  }
+  const nlohmann::json document = nlohmann::json::parse(findingsJson(findings));
+  EXPECT_EQ(document["findings"].size(), findings.size());
 }
 
 TEST(NetworkText, ActionsNameTheSettingToChange) {
@@ -741,7 +780,7 @@ TEST(NetworkText, PortHoldersAreGroupedByProcessAndTheirListIsCapped) {
     machine.facts.portSockets->push_back(PortSocket{raw(AF_INET, "0.0.0.0"), kUid, ++inode, {{pid, "", false}}});
   }
 
-  const std::string found = findingWords(only(machine.check(), FindingKind::PortHeld)).found;
+  const std::string found = findingWords(only(machine.check(), "port-held")).found;
   EXPECT_EQ(found,
             "UDP port 30718 is held by flooder (pid 10), bound to 0.0.0.0 and :: (3 sockets), processes of another "
             "user (uid 0), bound to 0.0.0.0 (2 sockets), a process (pid 1000), bound to 0.0.0.0, a process (pid "
@@ -806,4 +845,4 @@ TEST(NetworkText, JsonKeepsNamesThatAreNotUtf8Readable) {
 }
 
 }  // namespace
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

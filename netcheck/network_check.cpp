@@ -1,4 +1,4 @@
-#include "commission/network_check.h"
+#include "netcheck/network_check.h"
 
 #include <linux/if.h>
 #include <linux/if_arp.h>
@@ -13,7 +13,7 @@
 
 #include "link/net/address_text.h"
 
-namespace netvell::commission {
+namespace netvell::netcheck {
 
 namespace {
 
@@ -99,7 +99,7 @@ class Checker {
 
   std::vector<Finding> run() {
     if (facts_.tablesError != 0) {
-      add(Severity::Problem, FindingKind::TablesUnreadable, std::nullopt, SystemErrorDetail{facts_.tablesError});
+      add(Severity::Problem, std::nullopt, TablesUnreadable{facts_.tablesError});
     } else {
       if (collectAdapters()) {
         checkAnyIpv4Address();
@@ -119,8 +119,8 @@ class Checker {
   }
 
  private:
-  void add(Severity severity, FindingKind kind, std::optional<std::string> adapter, FindingDetail detail = {}) {
-    findings_.push_back(Finding{severity, kind, std::move(adapter), std::move(detail)});
+  void add(Severity severity, std::optional<std::string> adapter, FindingKind kind) {
+    findings_.push_back(Finding{severity, std::move(adapter), std::move(kind)});
   }
 
   const LinkRecord* linkByIndex(std::uint32_t index) const {
@@ -132,17 +132,17 @@ class Checker {
 
   // The adapter choice's own rules: loopback, links that cannot broadcast and ports of a
   // bridge, bond or team are not offered.
-  std::optional<UnusableDetail> unusable(const LinkRecord& link) const {
+  std::optional<AdapterNotUsable> unusable(const LinkRecord& link) const {
     if (isLoopback(link)) {
-      return UnusableDetail{UnusableReason::Loopback, {}};
+      return AdapterNotUsable{UnusableReason::Loopback, {}};
     }
     const auto info = std::find_if(offered_.begin(), offered_.end(),
                                    [&](const AdapterInfo& adapter) { return adapter.adapterName == link.name; });
     if (info == offered_.end() || !info->broadcast) {
-      return UnusableDetail{UnusableReason::NoBroadcast, {}};
+      return AdapterNotUsable{UnusableReason::NoBroadcast, {}};
     }
     if (!info->portOf.empty()) {
-      return UnusableDetail{UnusableReason::PortOfAnother, info->portOf};
+      return AdapterNotUsable{UnusableReason::PortOfAnother, info->portOf};
     }
     return std::nullopt;
   }
@@ -169,11 +169,11 @@ class Checker {
     if (asked_) {
       const LinkRecord* link = askedLink();
       if (link == nullptr) {
-        add(Severity::Problem, FindingKind::AdapterNotFound, *asked_);
+        add(Severity::Problem, *asked_, AdapterNotFound{});
         return false;
       }
-      if (std::optional<UnusableDetail> why = unusable(*link)) {
-        add(Severity::Problem, FindingKind::AdapterNotUsable, link->name, std::move(*why));
+      if (std::optional<AdapterNotUsable> why = unusable(*link)) {
+        add(Severity::Problem, link->name, std::move(*why));
         return false;
       }
       askedName_ = link->name;
@@ -184,7 +184,7 @@ class Checker {
       }
     }
     if (adapters_.empty()) {
-      add(Severity::Problem, FindingKind::NoAdapter, std::nullopt);
+      add(Severity::Problem, std::nullopt, NoAdapter{});
       return false;
     }
     return true;
@@ -195,7 +195,7 @@ class Checker {
   void checkAnyIpv4Address() {
     if (!asked_ && std::all_of(adapters_.begin(), adapters_.end(),
                                [](const Adapter& adapter) { return adapter.addresses.empty(); })) {
-      add(Severity::Problem, FindingKind::NoAdapterWithIpv4, std::nullopt);
+      add(Severity::Problem, std::nullopt, NoAdapterWithIpv4{});
     }
   }
 
@@ -221,22 +221,22 @@ class Checker {
   bool checkState(const Adapter& adapter) {
     const LinkRecord& link = *adapter.link;
     if ((link.flags & IFF_UP) == 0) {
-      add(stateSeverity(), FindingKind::AdapterDown, link.name);
+      add(stateSeverity(), link.name, AdapterDown{});
       return false;
     }
     const bool carrier = (link.flags & IFF_LOWER_UP) != 0;
     const bool operational = link.operState == IF_OPER_UP || (link.operState == IF_OPER_UNKNOWN && carrier);
     bool ready = true;
     if (!carrier || !operational) {
-      add(stateSeverity(), FindingKind::NoLink, link.name, LinkDetail{carrier, link.operState});
+      add(stateSeverity(), link.name, NoLink{carrier, link.operState});
       ready = false;
     }
     if (adapter.addresses.empty()) {
-      add(stateSeverity(), FindingKind::NoIpv4Address, link.name);
+      add(stateSeverity(), link.name, NoIpv4Address{});
       ready = false;
     }
     if (ready) {
-      add(Severity::Ok, FindingKind::AdapterReady, link.name, AddressesDetail{adapter.addresses});
+      add(Severity::Ok, link.name, AdapterReady{adapter.addresses});
     }
     return true;
   }
@@ -247,7 +247,7 @@ class Checker {
     const auto own =
         std::find_if(byInterface.begin(), byInterface.end(), [&](const auto& entry) { return entry.first == name; });
     if (!facts_.reversePath.all || own == byInterface.end() || !own->second) {
-      add(Severity::Note, FindingKind::ReversePathUnknown, name);
+      add(Severity::Note, name, ReversePathUnknown{});
       return;
     }
     // The kernel applies the larger of the two.
@@ -258,15 +258,16 @@ class Checker {
     if (effective == kStrictReversePath) {
       const std::vector<std::uint32_t> defaults = preferredDefaultInterfaces(wide_);
       const bool defaultHere = std::find(defaults.begin(), defaults.end(), adapter.link->index) != defaults.end();
-      add(defaultHere ? Severity::Note : Severity::Warning,
-          defaultHere ? FindingKind::ReversePathStrictDefaultHere : FindingKind::ReversePathStrict, name,
-          ReversePathDetail{effective, *facts_.reversePath.all, suggested});
+      const ReversePathValues values{effective, *facts_.reversePath.all, suggested};
+      if (defaultHere) {
+        add(Severity::Note, name, ReversePathStrictDefaultHere{values});
+      } else {
+        add(Severity::Warning, name, ReversePathStrict{values});
+      }
     } else if (effective != kNoReversePath && !anyWideRoute) {
-      add(Severity::Note, FindingKind::ReversePathLooseUnrouted, name,
-          ReversePathDetail{effective, *facts_.reversePath.all, kNoReversePath});
+      add(Severity::Note, name, ReversePathLooseUnrouted{{effective, *facts_.reversePath.all, kNoReversePath}});
     } else {
-      add(Severity::Ok, FindingKind::ReversePathAccepts, name,
-          ReversePathDetail{effective, *facts_.reversePath.all, std::nullopt});
+      add(Severity::Ok, name, ReversePathAccepts{{effective, *facts_.reversePath.all, std::nullopt}});
     }
   }
 
@@ -306,7 +307,7 @@ class Checker {
         continue;
       }
       shown[groupRoot] = true;
-      SharedSubnetDetail detail;
+      SharedSubnet detail;
       bool concernsAsked = false;
       for (std::size_t member = 0; member < all.size(); ++member) {
         if (shared[member] && root(member) == groupRoot) {
@@ -317,12 +318,12 @@ class Checker {
       if (!concernsAsked) {
         continue;
       }
-      add(Severity::Warning, FindingKind::SharedSubnet, std::nullopt, std::move(detail));
+      add(Severity::Warning, std::nullopt, std::move(detail));
       anyShared = true;
     }
     // With one adapter asked for, its own findings say enough.
     if (!anyShared && !asked_) {
-      add(Severity::Ok, FindingKind::SubnetsDistinct, std::nullopt);
+      add(Severity::Ok, std::nullopt, SubnetsDistinct{});
     }
   }
 
@@ -336,12 +337,12 @@ class Checker {
           continue;
         }
         reported.push_back(index);
-        add(Severity::Warning, FindingKind::DefaultRouteThroughTunnel, std::nullopt,
-            TunnelDetail{link->name, link->kind, link->type, route.table, route.prefixLength});
+        add(Severity::Warning, std::nullopt,
+            DefaultRouteThroughTunnel{link->name, link->kind, link->type, route.table, route.prefixLength});
       }
     }
     if (reported.empty()) {
-      add(Severity::Ok, FindingKind::NoTunnelDefaultRoute, std::nullopt);
+      add(Severity::Ok, std::nullopt, NoTunnelDefaultRoute{});
     }
   }
 
@@ -380,11 +381,11 @@ class Checker {
 
   void checkPort() {
     if (!facts_.portSockets) {
-      add(Severity::Note, FindingKind::PortUnknown, std::nullopt);
+      add(Severity::Note, std::nullopt, PortUnknown{});
       return;
     }
     // One finding for the sockets that take every adapter's answers, one per adapter for the rest.
-    std::vector<std::pair<std::string, PortDetail>> held;
+    std::vector<std::pair<std::string, PortHeld>> held;
     for (const PortSocket& socket : *facts_.portSockets) {
       const bool ours =
           !socket.owners.empty() && std::all_of(socket.owners.begin(), socket.owners.end(),
@@ -399,17 +400,16 @@ class Checker {
       }
       auto entry = std::find_if(held.begin(), held.end(), [&](const auto& item) { return item.first == *catchment; });
       if (entry == held.end()) {
-        held.emplace_back(*catchment, PortDetail{{}, facts_.ourUid});
+        held.emplace_back(*catchment, PortHeld{{}, facts_.ourUid});
         entry = std::prev(held.end());
       }
       entry->second.sockets.push_back(socket);
     }
     for (auto& [catchment, detail] : held) {
-      add(Severity::Warning, FindingKind::PortHeld, catchment.empty() ? std::nullopt : std::optional(catchment),
-          std::move(detail));
+      add(Severity::Warning, catchment.empty() ? std::nullopt : std::optional(catchment), std::move(detail));
     }
     if (held.empty()) {
-      add(Severity::Ok, FindingKind::PortFree, std::nullopt);
+      add(Severity::Ok, std::nullopt, PortFree{});
     }
   }
 
@@ -420,11 +420,11 @@ class Checker {
           return group >= echo.pingGroups->first && group <= echo.pingGroups->last;
         });
     if (datagram) {
-      add(Severity::Ok, FindingKind::EchoDatagram, std::nullopt, EchoDetail{echo.pingGroups});
+      add(Severity::Ok, std::nullopt, EchoDatagram{echo.pingGroups});
     } else if (echo.rawCapability) {
-      add(Severity::Ok, FindingKind::EchoRaw, std::nullopt, EchoDetail{echo.pingGroups});
+      add(Severity::Ok, std::nullopt, EchoRaw{echo.pingGroups});
     } else {
-      add(Severity::Note, FindingKind::EchoUnavailable, std::nullopt, EchoDetail{echo.pingGroups});
+      add(Severity::Note, std::nullopt, EchoUnavailable{echo.pingGroups});
     }
   }
 
@@ -451,4 +451,4 @@ Severity worstSeverity(const std::vector<Finding>& findings) {
   return worst;
 }
 
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

@@ -1,8 +1,8 @@
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 
 #include <gtest/gtest.h>
 
-namespace netvell::commission {
+namespace netvell {
 namespace {
 
 TEST(TerminalText, ControlsAndBrokenBytesBecomeVisibleEscapes) {
@@ -34,4 +34,4 @@ TEST(TerminalText, LinesKeepTheirLineFeedsOnly) {
 }
 
 }  // namespace
-}  // namespace netvell::commission
+}  // namespace netvell

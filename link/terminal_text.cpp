@@ -1,10 +1,10 @@
-#include "commission/terminal_text.h"
+#include "link/terminal_text.h"
 
 #include <cstdint>
 
-#include "commission/plan_csv.h"
+#include "link/utf8.h"
 
-namespace netvell::commission {
+namespace netvell {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string terminalText(std::string_view text) { return shown(text, false); }
 
 std::string terminalLines(std::string_view text) { return shown(text, true); }
 
-}  // namespace netvell::commission
+}  // namespace netvell

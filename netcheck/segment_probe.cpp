@@ -1,17 +1,14 @@
-#include "commission/segment_probe.h"
+#include "netcheck/segment_probe.h"
 
 #include <algorithm>
 
-#include "commission/error_log_line.h"
-#include "commission/field_answers.h"
+#include "assign/adapter_for_run.h"
+#include "link/error_log_line.h"
+#include "link/query_and_wait.h"
 
-namespace netvell::commission {
+namespace netvell::netcheck {
 
 namespace {
-
-constexpr int kIpVersion4 = 4;
-// How often a waiting probe looks at its stop token.
-constexpr std::chrono::milliseconds kStopSlice{20};
 
 // The friendly name the manager finds the adapter by: the asked system name's, else the
 // asked name itself (already friendly, or unknown).
@@ -51,51 +48,42 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
   XportManager& manager = ports.manager;
   ProbeWindow window(manager, ports.queue);
   manager.takeErrorLog();  // only what this probe leaves there counts
-  manager.closeSockets();
-  manager.setNicFriendlyName(friendlyNameOf(ports.tables, adapter));
-  manager.resolveAdapter(kIpVersion4);
-  if (const std::string errors = manager.takeErrorLog(); !errors.empty()) {
+  AdapterForRun opened = openAdapterForRun(manager, friendlyNameOf(ports.tables, adapter), ports.locks);
+  if (opened.outcome == AdapterOpening::ListingFailed) {
     result.outcome = SegmentProbeOutcome::AdapterUnread;
-    result.detail = errorLogLine(errors);
+    result.detail = errorLogLine(opened.errorLog);
     return result;
   }
-  const NetworkAdapter chosen = manager.getAdapter();
-  if (chosen.getIpAddress().empty()) {
+  if (opened.outcome == AdapterOpening::NoIpv4Address) {
     result.outcome = SegmentProbeOutcome::AdapterNotFound;
     return result;
   }
-  result.adapter = chosen.getFriendlyName();
-  result.adapterId = chosen.getAdapterId();
-
-  AdapterLockResult locked = ports.locks.tryLock(result.adapterId);
-  if (locked.outcome != AdapterLockOutcome::Taken) {
-    result.outcome = locked.outcome == AdapterLockOutcome::Busy ? SegmentProbeOutcome::AdapterBusy
-                                                                : SegmentProbeOutcome::LockFailed;
-    result.detail = locked.detail;
-    result.holder = locked.holder;
+  result.adapter = opened.adapter.getFriendlyName();
+  result.adapterId = opened.adapter.getAdapterId();
+  if (opened.outcome != AdapterOpening::Opened) {
+    result.outcome = opened.outcome == AdapterOpening::Busy ? SegmentProbeOutcome::AdapterBusy
+                                                            : SegmentProbeOutcome::LockFailed;
+    result.detail = opened.locked.detail;
+    result.holder = opened.locked.holder;
     return result;
   }
-  const int sent = manager.discoverDevices();  // with its 500 ms pause after it
-  const std::string errors = manager.takeErrorLog();
-  if (sent != 1) {
-    result.outcome = SegmentProbeOutcome::QueryFailed;
-    result.detail = errors.empty() ? "the socket layer refused it" : errorLogLine(errors);
-    return result;
+  // The lock is held to the end of the wait.
+  const AdapterLock lock = std::move(opened.locked.lock);
+  const QueryAnswers answered = queryAndWait(manager, ports.queue, ports.clock, {wait, WaitFrom::Pause}, stop);
+  switch (answered.outcome) {
+    case QueryOutcome::Answered:
+      result.outcome = SegmentProbeOutcome::Answered;
+      result.answers = eachAnswerOnce(answered.answers);
+      result.answersNotKept = answered.answersNotKept;
+      break;
+    case QueryOutcome::NotSent:
+      result.outcome = SegmentProbeOutcome::QueryFailed;
+      result.detail = answered.errorLog.empty() ? "the socket layer refused it" : errorLogLine(answered.errorLog);
+      break;
+    case QueryOutcome::Stopped:
+      result.outcome = SegmentProbeOutcome::Stopped;
+      break;
   }
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (auto now = std::chrono::steady_clock::now(); now < deadline && !stop.stop_requested();
-       now = std::chrono::steady_clock::now()) {
-    ports.queue.dispatchFor(manager, std::min<std::chrono::milliseconds>(
-                                         kStopSlice, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
-  }
-  if (stop.stop_requested()) {
-    result.outcome = SegmentProbeOutcome::Stopped;
-    return result;
-  }
-  ports.queue.dispatchPending(manager);
-  result.outcome = SegmentProbeOutcome::Answered;
-  result.answers = eachAnswerOnce(manager.getDevices());
-  result.answersNotKept = manager.getAnswersNotKept();
   return result;
 }
 
@@ -125,4 +113,4 @@ std::string segmentProbeText(const SegmentProbeResult& result) {
   return {};
 }
 
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

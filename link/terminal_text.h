@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace netvell::commission {
+namespace netvell {
 
 // Text from outside the program (a plan's cells and labels, an adapter's alias, a process's
 // name, a file name) as a terminal may show it: control characters and bytes that are not
@@ -17,4 +17,4 @@ std::string terminalText(std::string_view text);
 // stay line feeds.
 std::string terminalLines(std::string_view text);
 
-}  // namespace netvell::commission
+}  // namespace netvell

@@ -1,8 +1,8 @@
-#include "commission/error_log_line.h"
+#include "link/error_log_line.h"
 
 #include <algorithm>
 
-namespace netvell::commission {
+namespace netvell {
 
 std::string errorLogLine(std::string log) {
   std::replace(log.begin(), log.end(), '\n', ' ');
@@ -10,4 +10,4 @@ std::string errorLogLine(std::string log) {
   return log;
 }
 
-}  // namespace netvell::commission
+}  // namespace netvell

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "commission/network_check.h"
+#include "netcheck/network_check.h"
 
 // The network check's findings in words: for people as text, for scripts as JSON.
-namespace netvell::commission {
+namespace netvell::netcheck {
 
 // "ok", "note", "warning", "problem".
 std::string severityWord(Severity severity);
 // "reverse-path-strict", "port-held", ...: stable names for scripts.
-std::string findingKindWord(FindingKind kind);
+std::string findingKindWord(const FindingKind& kind);
 
 // One finding in sentences: what was found, what it means for Netvell, what to do (empty
 // when nothing needs doing).
@@ -30,4 +30,4 @@ std::string findingsText(const std::vector<Finding>& findings);
 //   "found", "meaning", "action", "details": {...}}, ...]}, indented, ending in a line feed.
 std::string findingsJson(const std::vector<Finding>& findings);
 
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

@@ -1,4 +1,4 @@
-#include "commission/segment_probe.h"
+#include "netcheck/segment_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "tests/unit/commission/answering_link_fixture.h"
 
 // The network check's probe over the device link, on a fake socket layer.
-namespace netvell::commission {
+namespace netvell::netcheck {
 namespace {
 
 using namespace std::chrono_literals;
@@ -19,10 +19,10 @@ using netvell::testing::FakeAdapterLocks;
 using netvell::testing::FakeInterfaceTables;
 using netvell::testing::FakeSocketLayer;
 
-class SegmentProbeTest : public AnsweringLinkTest {
+class SegmentProbeTest : public commission::AnsweringLinkTest {
  protected:
   SegmentProbeResult probe(const std::string& adapter, std::stop_token stop = {}) {
-    return probeSegment({manager_, queue_, tables_, locks_}, adapter, 300ms, stop);
+    return probeSegment({manager_, queue_, clock_, tables_, locks_}, adapter, 300ms, stop);
   }
 
   std::size_t queriesSent() const {
@@ -112,4 +112,4 @@ TEST_F(SegmentProbeTest, ARefusedQueryAndAStopAreOutcomes) {
 }
 
 }  // namespace
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

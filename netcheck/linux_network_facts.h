@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "commission/network_check.h"
+#include "netcheck/network_check.h"
 
 // The network check's facts on Linux: pure readers of the kernel's texts, and one shell that
 // reads the files. Nothing here sends anything.
-namespace netvell::commission {
+namespace netvell::netcheck {
 
 // A sysctl holding one integer ("1\n"); none for anything else.
 std::optional<int> parseSysctlInteger(std::string_view text);
@@ -43,4 +43,4 @@ std::optional<std::uint64_t> parseSocketInode(std::string_view linkTarget);
 // requests may use. Only reads; any thread may call it.
 NetworkFacts gatherNetworkFacts();
 
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

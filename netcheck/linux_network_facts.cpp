@@ -1,4 +1,4 @@
-#include "commission/linux_network_facts.h"
+#include "netcheck/linux_network_facts.h"
 
 #include <linux/capability.h>
 #include <netinet/in.h>
@@ -14,10 +14,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "link/datagrams.h"
 #include "link/net/linux_interface_tables.h"
 #include "link/net/text_fields.h"
 
-namespace netvell::commission {
+namespace netvell::netcheck {
 
 namespace {
 
@@ -108,9 +109,9 @@ std::optional<std::vector<PortSocket>> readPortSockets() {
   if (!ipv4) {
     return std::nullopt;
   }
-  std::vector<PortSocket> sockets = socketsOnPort(*ipv4, kQueryPort);
+  std::vector<PortSocket> sockets = socketsOnPort(*ipv4, kDevicePort);
   // Missing where IPv6 is off; an IPv6 wildcard socket takes IPv4 datagrams too.
-  for (PortSocket& socket : socketsOnPort(readFile("/proc/thread-self/net/udp6").value_or(""), kQueryPort)) {
+  for (PortSocket& socket : socketsOnPort(readFile("/proc/thread-self/net/udp6").value_or(""), kDevicePort)) {
     sockets.push_back(std::move(socket));
   }
   if (!sockets.empty()) {
@@ -221,4 +222,4 @@ NetworkFacts gatherNetworkFacts() {
   return facts;
 }
 
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

@@ -11,20 +11,21 @@
 #include <thread>
 #include <vector>
 
-#include "commission/linux_network_facts.h"
-#include "commission/network_text.h"
+#include "link/datagrams.h"
+#include "netcheck/linux_network_facts.h"
+#include "netcheck/network_text.h"
 #include "tests/net/support/netns_lab.h"
 
 namespace netvell::testing {
 namespace {
 
-using commission::Finding;
-using commission::FindingKind;
+using netcheck::Finding;
+using netcheck::findingKindWord;
 
-std::vector<Finding> ofKind(const std::vector<Finding>& findings, FindingKind kind) {
+std::vector<Finding> ofKind(const std::vector<Finding>& findings, const std::string& kind) {
   std::vector<Finding> found;
   std::copy_if(findings.begin(), findings.end(), std::back_inserter(found),
-               [&](const Finding& f) { return f.kind == kind; });
+               [&](const Finding& f) { return findingKindWord(f.kind) == kind; });
   return found;
 }
 
@@ -57,7 +58,7 @@ class NetworkCheckNetTest : public NetnsTest {
 };
 
 TEST_F(NetworkCheckNetTest, SeesStrictReversePathAndSharedSubnetOfTheThreadsNamespace) {
-  commission::NetworkFacts facts;
+  netcheck::NetworkFacts facts;
   bool entered = false;
   int socketFd = -1;
   std::thread reader([&] {
@@ -70,12 +71,12 @@ TEST_F(NetworkCheckNetTest, SeesStrictReversePathAndSharedSubnetOfTheThreadsName
     socketFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(commission::kQueryPort);
+    address.sin_port = htons(kDevicePort);
     if (socketFd >= 0 && bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
       close(socketFd);
       socketFd = -1;
     }
-    facts = commission::gatherNetworkFacts();
+    facts = netcheck::gatherNetworkFacts();
   });
   reader.join();
   ASSERT_TRUE(entered);
@@ -83,21 +84,21 @@ TEST_F(NetworkCheckNetTest, SeesStrictReversePathAndSharedSubnetOfTheThreadsName
   close(socketFd);
 
   ASSERT_EQ(facts.tablesError, 0);
-  const auto findings = commission::checkNetwork(facts, std::nullopt);
-  SCOPED_TRACE(commission::findingsText(findings));
+  const auto findings = netcheck::checkNetwork(facts, std::nullopt);
+  SCOPED_TRACE(netcheck::findingsText(findings));
 
-  const auto strict = ofKind(findings, FindingKind::ReversePathStrict);
+  const auto strict = ofKind(findings, "reverse-path-strict");
   ASSERT_EQ(strict.size(), 1u);
   EXPECT_EQ(strict[0].adapter, "nc-a");
-  EXPECT_EQ(std::get<commission::ReversePathDetail>(strict[0].detail).suggested, 0) << "no default route here";
-  const auto accepting = ofKind(findings, FindingKind::ReversePathAccepts);
+  EXPECT_EQ(std::get<netcheck::ReversePathStrict>(strict[0].kind).values.suggested, 0) << "no default route here";
+  const auto accepting = ofKind(findings, "reverse-path-accepts");
   ASSERT_EQ(accepting.size(), 1u);
   EXPECT_EQ(accepting[0].adapter, "nc-b");
 
-  const auto shared = ofKind(findings, FindingKind::SharedSubnet);
+  const auto shared = ofKind(findings, "shared-subnet");
   ASSERT_EQ(shared.size(), 1u);
   std::vector<std::string> members;
-  for (const auto& member : std::get<commission::SharedSubnetDetail>(shared[0].detail).members) {
+  for (const auto& member : std::get<netcheck::SharedSubnet>(shared[0].kind).members) {
     members.push_back(member.adapter + " " + std::to_string(member.prefix.length));
   }
   EXPECT_EQ(members, (std::vector<std::string>{"nc-a 24", "nc-b 24"}));
@@ -107,8 +108,8 @@ TEST_F(NetworkCheckNetTest, SeesStrictReversePathAndSharedSubnetOfTheThreadsName
   ASSERT_EQ(facts.portSockets->front().owners.size(), 1u);
   EXPECT_TRUE(facts.portSockets->front().owners.front().ourProcess);
   EXPECT_EQ(facts.portSockets->front().owners.front().pid, getpid());
-  EXPECT_EQ(ofKind(findings, FindingKind::PortFree).size(), 1u);
-  EXPECT_EQ(ofKind(findings, FindingKind::NoTunnelDefaultRoute).size(), 1u);
+  EXPECT_EQ(ofKind(findings, "port-free").size(), 1u);
+  EXPECT_EQ(ofKind(findings, "no-tunnel-default-route").size(), 1u);
 }
 
 }  // namespace

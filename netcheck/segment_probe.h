@@ -8,13 +8,14 @@
 
 #include "assign/adapter_locks.h"
 #include "link/device_entry.h"
+#include "link/net/clock.h"
 #include "link/net/interface_tables.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
 
 // The network check's probe: one discovery query on one adapter, and who answered. It asks
 // nothing else and sends nothing before the adapter is found and its lock taken.
-namespace netvell::commission {
+namespace netvell::netcheck {
 
 enum class SegmentProbeOutcome {
   Answered,         // the query went out; `answers` holds who answered, maybe nobody
@@ -41,6 +42,7 @@ struct SegmentProbeResult {
 struct SegmentProbePorts {
   XportManager& manager;
   NotificationQueue& queue;
+  Clock& clock;             // the manager's: the wait for answers is measured on it
   InterfaceTables& tables;  // where the asked name is looked up
   AdapterLocks& locks;      // held from the query to the end of the wait
 };
@@ -53,4 +55,4 @@ SegmentProbeResult probeSegment(const SegmentProbePorts& ports, const std::strin
 // The result in one sentence for people: "2 devices answered on lab-a.", or why not.
 std::string segmentProbeText(const SegmentProbeResult& result);
 
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck

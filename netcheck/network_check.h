@@ -13,7 +13,7 @@
 // The network check: what this computer does to the query's answers, from facts read before.
 // Nothing here reads the system or sends anything; the facts come from the Linux gathering
 // (linux_network_facts.h) or from a test.
-namespace netvell::commission {
+namespace netvell::netcheck {
 
 // ---- Facts ----
 
@@ -65,103 +65,111 @@ struct NetworkFacts {
 
 enum class Severity { Ok, Note, Warning, Problem };
 
-enum class FindingKind {
-  // The machine as a whole.
-  TablesUnreadable,   // Problem: the kernel's interface tables could not be read
-  NoAdapter,          // Problem: no link could carry the query
-  NoAdapterWithIpv4,  // Problem: none of the links that could carry it has an IPv4 address
-  AdapterNotFound,    // Problem: no link has the asked name
-  AdapterNotUsable,   // Problem: the asked link cannot carry the query
-  // Up or down.
-  AdapterDown,  // administratively down
-  NoLink,       // up, but no carrier or not operational
-  // Addresses.
-  NoIpv4Address,
-  AdapterReady,  // Ok: up, with link and IPv4 addresses
-  // Reverse-path filter.
-  ReversePathAccepts,            // Ok: answers from outside the subnet pass
-  ReversePathStrict,             // Warning: answers from outside the adapter's subnets are dropped
-  ReversePathStrictDefaultHere,  // Note: strict, but the default route leaves through this adapter
-  ReversePathLooseUnrouted,      // Note: loose, but no route covers most addresses
-  ReversePathUnknown,            // Note: the setting could not be read
-  // Subnets.
-  SharedSubnet,     // Warning: several adapters in one IPv4 subnet
-  SubnetsDistinct,  // Ok
-  // Default route.
-  DefaultRouteThroughTunnel,  // Warning
-  NoTunnelDefaultRoute,       // Ok
-  // The query's port.
-  PortHeld,     // Warning: another process has a socket on the port
-  PortFree,     // Ok
-  PortUnknown,  // Note: the socket table could not be read
-  // Echo requests of the address check.
-  EchoDatagram,     // Ok: unprivileged ICMP echo
-  EchoRaw,          // Ok: raw ICMP
-  EchoUnavailable,  // Note: the UDP probe stands in
-};
-
 struct Ipv4Prefix {
   NetAddress address = 0;  // network order
   std::uint8_t length = 0;
   friend bool operator==(const Ipv4Prefix&, const Ipv4Prefix&) = default;
 };
 
-// Details, one type for each group of kinds.
-struct SystemErrorDetail {  // TablesUnreadable
-  int error = 0;
-};
-enum class UnusableReason { Loopback, NoBroadcast, PortOfAnother };
-struct UnusableDetail {  // AdapterNotUsable
-  UnusableReason reason = UnusableReason::Loopback;
-  std::string master;  // PortOfAnother: the bridge, bond or team
-};
-struct LinkDetail {            // NoLink
-  bool carrier = false;        // the kernel sees a carrier (IFF_LOWER_UP)
-  std::uint8_t operState = 0;  // IF_OPER_*
-};
-struct AddressesDetail {  // AdapterReady
-  std::vector<Ipv4Prefix> addresses;
-};
-struct ReversePathDetail {       // ReversePath*, but ReversePathUnknown
-  int effective = 0;             // the larger of the "all" and the adapter's value
-  int all = 0;                   // the "all" value
-  std::optional<int> suggested;  // the value to set for the adapter, where one helps
-};
 struct AdapterPrefix {
   std::string adapter;
   Ipv4Prefix prefix;
   friend bool operator==(const AdapterPrefix&, const AdapterPrefix&) = default;
 };
-struct SharedSubnetDetail {  // SharedSubnet: every address of the adapters that overlap
+
+// The reverse-path filter as it applies to one adapter.
+struct ReversePathValues {
+  int effective = 0;             // the larger of the "all" and the adapter's value
+  int all = 0;                   // the "all" value
+  std::optional<int> suggested;  // the value to set for the adapter, where one helps
+};
+
+enum class UnusableReason { Loopback, NoBroadcast, PortOfAnother };
+
+// One type for each kind of finding, holding what the kind's words need. A new kind is added
+// to FindingKind, and every visitor of it (its words, its JSON) fails to compile until it
+// says something of it.
+
+// The machine as a whole.
+struct TablesUnreadable {  // Problem: the kernel's interface tables could not be read
+  int error = 0;
+};
+struct NoAdapter {};          // Problem: no link could carry the query
+struct NoAdapterWithIpv4 {};  // Problem: none of the links that could carry it has an IPv4 address
+struct AdapterNotFound {};    // Problem: no link has the asked name
+struct AdapterNotUsable {     // Problem: the asked link cannot carry the query
+  UnusableReason reason = UnusableReason::Loopback;
+  std::string master;  // PortOfAnother: the bridge, bond or team
+};
+// Up or down.
+struct AdapterDown {};  // administratively down
+struct NoLink {         // up, but no carrier or not operational
+  bool carrier = false;        // the kernel sees a carrier (IFF_LOWER_UP)
+  std::uint8_t operState = 0;  // IF_OPER_*
+};
+// Addresses.
+struct NoIpv4Address {};
+struct AdapterReady {  // Ok: up, with link and IPv4 addresses
+  std::vector<Ipv4Prefix> addresses;
+};
+// Reverse-path filter.
+struct ReversePathAccepts {  // Ok: answers from outside the subnet pass
+  ReversePathValues values;
+};
+struct ReversePathStrict {  // Warning: answers from outside the adapter's subnets are dropped
+  ReversePathValues values;
+};
+struct ReversePathStrictDefaultHere {  // Note: strict, but the default route leaves through this adapter
+  ReversePathValues values;
+};
+struct ReversePathLooseUnrouted {  // Note: loose, but no route covers most addresses
+  ReversePathValues values;
+};
+struct ReversePathUnknown {};  // Note: the setting could not be read
+// Subnets.
+struct SharedSubnet {  // Warning: every address of the adapters that overlap
   std::vector<AdapterPrefix> members;
 };
-struct TunnelDetail {             // DefaultRouteThroughTunnel
-  std::string tunnel;             // the interface
-  std::string kind;               // the link kind ("wireguard", "tun", ...) or empty
-  std::uint16_t linkType = 0;     // ARPHRD_*
-  std::uint32_t table = 0;        // the routing table holding the route
-  std::uint8_t prefixLength = 0;  // 0, or 1 for a pair of half routes
+struct SubnetsDistinct {};  // Ok
+// Default route.
+struct DefaultRouteThroughTunnel {  // Warning
+  std::string tunnel;               // the interface
+  std::string kind;                 // the link kind ("wireguard", "tun", ...) or empty
+  std::uint16_t linkType = 0;       // ARPHRD_*
+  std::uint32_t table = 0;          // the routing table holding the route
+  std::uint8_t prefixLength = 0;    // 0, or 1 for a pair of half routes
 };
-struct PortDetail {                 // PortHeld
+struct NoTunnelDefaultRoute {};  // Ok
+// The query's port.
+struct PortHeld {                   // Warning: another process has a socket on the port
   std::vector<PortSocket> sockets;  // the others' sockets that can take our answers
   std::uint32_t ourUid = 0;
 };
-struct EchoDetail {  // Echo*
+struct PortFree {};     // Ok
+struct PortUnknown {};  // Note: the socket table could not be read
+// Echo requests of the address check.
+struct EchoDatagram {  // Ok: unprivileged ICMP echo
+  std::optional<EchoFacts::GroupRange> pingGroups;
+};
+struct EchoRaw {  // Ok: raw ICMP
+  std::optional<EchoFacts::GroupRange> pingGroups;
+};
+struct EchoUnavailable {  // Note: the UDP probe stands in
   std::optional<EchoFacts::GroupRange> pingGroups;
 };
 
-using FindingDetail = std::variant<std::monostate, SystemErrorDetail, UnusableDetail, LinkDetail, AddressesDetail,
-                                   ReversePathDetail, SharedSubnetDetail, TunnelDetail, PortDetail, EchoDetail>;
+using FindingKind =
+    std::variant<TablesUnreadable, NoAdapter, NoAdapterWithIpv4, AdapterNotFound, AdapterNotUsable, AdapterDown, NoLink,
+                 NoIpv4Address, AdapterReady, ReversePathAccepts, ReversePathStrict, ReversePathStrictDefaultHere,
+                 ReversePathLooseUnrouted, ReversePathUnknown, SharedSubnet, SubnetsDistinct,
+                 DefaultRouteThroughTunnel, NoTunnelDefaultRoute, PortHeld, PortFree, PortUnknown, EchoDatagram,
+                 EchoRaw, EchoUnavailable>;
 
 struct Finding {
   Severity severity = Severity::Ok;
-  FindingKind kind = FindingKind::AdapterReady;
   std::optional<std::string> adapter;  // the adapter's system name; none for the machine
-  FindingDetail detail;
+  FindingKind kind;
 };
-
-// The query's port.
-inline constexpr std::uint16_t kQueryPort = 30718;
 
 // The findings on `facts`: first the machine's, then each adapter's in the kernel's index
 // order, then subnets, default route, port and echo. Adapters are the links that can carry the
@@ -174,4 +182,4 @@ std::vector<Finding> checkNetwork(const NetworkFacts& facts, const std::optional
 // The gravest severity among the findings; Ok for none.
 Severity worstSeverity(const std::vector<Finding>& findings);
 
-}  // namespace netvell::commission
+}  // namespace netvell::netcheck
