@@ -67,7 +67,7 @@ TEST(DoctorArgumentsTest, BadArgumentsGoWithDoctorsUsage) {
 }
 
 Finding finding(Severity severity, FindingKind kind, std::optional<std::string> adapter) {
-  return Finding{severity, kind, std::move(adapter), {}};
+  return Finding{severity, std::move(adapter), std::move(kind)};
 }
 
 SegmentProbeResult answered(std::vector<DeviceEntry> answers) {
@@ -75,12 +75,12 @@ SegmentProbeResult answered(std::vector<DeviceEntry> answers) {
 }
 
 TEST(DoctorOutputTest, ProblemsAndProbesThatDidNotGoOutFail) {
-  const std::vector<Finding> warned = {finding(Severity::Warning, FindingKind::SubnetsDistinct, std::nullopt),
-                                       finding(Severity::Note, FindingKind::PortUnknown, std::nullopt)};
+  const std::vector<Finding> warned = {finding(Severity::Warning, netcheck::SubnetsDistinct{}, std::nullopt),
+                                       finding(Severity::Note, netcheck::PortUnknown{}, std::nullopt)};
   std::vector<Finding> problem = warned;
-  problem.push_back(finding(Severity::Problem, FindingKind::NoAdapter, std::nullopt));
-  const std::vector<Finding> unknownAdapter = {finding(Severity::Problem, FindingKind::AdapterNotFound, "nope"),
-                                               finding(Severity::Ok, FindingKind::PortFree, std::nullopt)};
+  problem.push_back(finding(Severity::Problem, netcheck::NoAdapter{}, std::nullopt));
+  const std::vector<Finding> unknownAdapter = {finding(Severity::Problem, netcheck::AdapterNotFound{}, "nope"),
+                                               finding(Severity::Ok, netcheck::PortFree{}, std::nullopt)};
   SegmentProbeResult busy = answered({});
   busy.outcome = SegmentProbeOutcome::AdapterBusy;
   struct Row {
@@ -102,7 +102,7 @@ TEST(DoctorOutputTest, ProblemsAndProbesThatDidNotGoOutFail) {
 }
 
 TEST(DoctorOutputTest, TheProbesAnswersFollowTheFindingsInTextAndJson) {
-  const std::vector<Finding> findings = {finding(Severity::Ok, FindingKind::PortFree, std::nullopt)};
+  const std::vector<Finding> findings = {finding(Severity::Ok, netcheck::PortFree{}, std::nullopt)};
   const SegmentProbeResult probe = answered({DeviceEntry{{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}, "10.77.1.20"}});
 
   DoctorRequest request;
