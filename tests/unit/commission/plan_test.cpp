@@ -27,7 +27,7 @@ void expectProblems(const ParsedPlan& parsed, const std::vector<Expected>& expec
   for (std::size_t index = 0; index < expected.size(); ++index) {
     const PlanProblem& problem = parsed.problems[index];
     EXPECT_EQ(problem.line, expected[index].line);
-    EXPECT_EQ(problem.column, expected[index].column);
+    EXPECT_EQ(planProblemColumn(problem), expected[index].column);
     EXPECT_NE(problem.text.find(expected[index].fragment), std::string::npos) << problem.text;
   }
 }
@@ -297,9 +297,9 @@ TEST(Plan, CheckingCellsFollowsTheSameRules) {
 }
 
 TEST(Plan, ProblemTextsSayFileLineAndColumn) {
-  EXPECT_EQ(planProblemText("plan.csv", {4, "ip", "bad"}), "plan.csv:4: column ip: bad");
-  EXPECT_EQ(planProblemText("plan.csv", {4, "", "bad"}), "plan.csv:4: bad");
-  EXPECT_EQ(planProblemText("plan.csv", {0, "", "bad"}), "plan.csv: bad");
+  EXPECT_EQ(planProblemText("plan.csv", {4, PlanColumn::Ip, "bad"}), "plan.csv:4: column ip: bad");
+  EXPECT_EQ(planProblemText("plan.csv", {4, std::nullopt, "bad"}), "plan.csv:4: bad");
+  EXPECT_EQ(planProblemText("plan.csv", {0, std::nullopt, "bad"}), "plan.csv: bad");
 }
 
 }  // namespace
