@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "app/commission_job.h"

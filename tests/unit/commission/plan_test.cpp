@@ -302,5 +302,28 @@ TEST(Plan, ProblemTextsSayFileLineAndColumn) {
   EXPECT_EQ(planProblemText("plan.csv", {0, std::nullopt, "bad"}), "plan.csv: bad");
 }
 
+// Problems carry the column itself, so a front end finds a cell's problems by the column it
+// draws; a column that is none of the plan's keeps the file's name for it.
+TEST(Plan, ProblemsCarryTheirColumn) {
+  std::string row = rowText("00-20-4A-00-00-01", "192.168.1.20");
+  row.pop_back();  // its line feed: the row goes on with a cell of room
+  const ParsedPlan parsed = parsePlan("label,model,mac,ip,mask,gateway,room\n" + row + ",101\n");
+  EXPECT_TRUE(parsed.problems.empty());
+  ASSERT_EQ(parsed.notes.size(), 1u);
+  EXPECT_EQ(parsed.notes[0].column, std::nullopt);
+  EXPECT_EQ(parsed.notes[0].otherColumn, "room");
+  const ParsedPlan bad = parsePlan(std::string(kHeader) + rowText("00-20-4A-00-00-01", "192.168.1.256"));
+  ASSERT_EQ(bad.problems.size(), 1u);
+  EXPECT_EQ(bad.problems[0].column, PlanColumn::Ip);
+  EXPECT_EQ(bad.problems[0].otherColumn, "");
+  // The header names read back to their columns; those a run adds are no file's column.
+  for (const PlanColumn column : kPlanColumns) {
+    SCOPED_TRACE(std::string(planColumnName(column)));
+    EXPECT_EQ(writtenColumnNamed(planColumnName(column)),
+              isWrittenColumn(column) ? std::optional<PlanColumn>(column) : std::nullopt);
+  }
+  EXPECT_EQ(planCsv({}), "label,model,mac,ip,mask,gateway\n");
+}
+
 }  // namespace
 }  // namespace netvell::commission
