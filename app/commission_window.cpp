@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <set>
 
@@ -27,16 +26,18 @@
 #include "app/ip_address_edit.h"
 #include "app/model_delegate.h"
 #include "app/utf8_text.h"
-#include "assign/address_rules.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
 #include "commission/field_answers.h"
 #include "commission/free_addresses.h"
 #include "commission/linux_text_file.h"
 #include "commission/history.h"
-#include "commission/run_journal.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
+#include "frontend/fill.h"
+#include "frontend/plan_run.h"
+#include "frontend/plan_sheet.h"
+#include "frontend/run_texts.h"
 #include "link/mac_text.h"
 #include "link/query_and_wait.h"
 
@@ -46,35 +47,12 @@ namespace {
 
 using commission::RowOutcome;
 using commission::RowStatus;
+using frontend::RunKind;
 
 constexpr const char* kProgram = "netvell";
 const QString kTitle = QStringLiteral("Commissioning");
 
 QString dotted(std::uint32_t address) { return fromUtf8Text(commission::dottedAddress(address)); }
-
-// The statuses at which a row has got as far as this kind of run takes it.
-std::set<RowStatus> settledStatuses(bool writing, bool verifying) {
-  std::set<RowStatus> settled = {RowStatus::Ready, RowStatus::NotFound, RowStatus::Conflict, RowStatus::Invalid};
-  if (!writing) return settled;
-  settled.erase(RowStatus::Ready);
-  settled.insert({RowStatus::WriteFailed, RowStatus::Confirmed, RowStatus::StillAtOldAddress, RowStatus::NotSeen});
-  if (!verifying) settled.insert(RowStatus::Written);
-  return settled;
-}
-
-// "18 confirmed, 2 not-seen", in the order of the statuses.
-QString statusCountsText(const std::vector<RowOutcome>& outcomes) {
-  QStringList parts;
-  for (const auto& [status, count] : commission::statusCounts(outcomes)) {
-    parts << QStringLiteral("%1 %2").arg(count).arg(fromUtf8Text(commission::rowStatusWord(status)));
-  }
-  return parts.join(QStringLiteral(", "));
-}
-
-// A new run's id, with the time since it started.
-commission::RunStamp runStamp(std::string id, Clock::TimePoint start, Clock& clock) {
-  return {std::move(id), std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start)};
-}
 
 bool writeFile(const QString& path, const std::string& content) {
   QSaveFile file(path);
@@ -129,7 +107,7 @@ void CommissionWindow::buildWindow() {
   table_->setObjectName(QStringLiteral("plan"));
   table_->setAccessibleName(QStringLiteral("Plan"));
   table_->setModel(&model_);
-  table_->setItemDelegateForColumn(PlanTableModel::Model, new ModelDelegate(table_));
+  table_->setItemDelegateForColumn(static_cast<int>(commission::PlanColumn::Model), new ModelDelegate(table_));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   // A double-click puts the row into the main form, so editing starts by a click on the
@@ -252,11 +230,7 @@ void CommissionWindow::say(const QString& message, bool problem) {
 
 void CommissionWindow::setRunning(bool running) {
   // The title says a run goes, also where the window is only seen in a task list.
-  static const std::map<RunKind, QString> kRunNames = {{RunKind::Discover, QStringLiteral("Discover")},
-                                                        {RunKind::Fill, QStringLiteral("Fill addresses")},
-                                                        {RunKind::Check, QStringLiteral("Check")},
-                                                        {RunKind::Assign, QStringLiteral("Assign all")}};
-  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kTitle, kRunNames.at(runKind_)) : kTitle);
+  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kTitle, fromUtf8Text(frontend::runKindName(runKind_))) : kTitle);
   for (QPushButton* button : starters_) button->setEnabled(!running);
   adapterList_->setEnabled(!running);
   model_.setLocked(running);
@@ -266,7 +240,7 @@ void CommissionWindow::startRun(RunKind kind, const AdapterChoice& adapter,
                                 std::function<void(commission::DeviceField&, std::stop_token)> work) {
   runKind_ = kind;
   setRunning(true);
-  if (kind == RunKind::Check || kind == RunKind::Assign) {
+  if (frontend::countsRows(kind)) {
     progress_->setRange(0, std::max(1, model_.rowCount()));
     progress_->setValue(0);
   } else {
@@ -309,15 +283,13 @@ void CommissionWindow::showEvent(QShowEvent* event) {
 
 void CommissionWindow::updateProgressBar() {
   if (progress_->maximum() == 0) return;
-  if (runKind_ != RunKind::Check && runKind_ != RunKind::Assign) {
+  if (!frontend::countsRows(runKind_)) {
     progress_->setValue(progress_->maximum());
     return;
   }
-  const std::set<RowStatus> settled =
-      settledStatuses(runKind_ == RunKind::Assign, ports_.limits.verifyBound.count() > 0);
-  int done = 0;
-  for (const RowOutcome& outcome : model_.outcomes()) done += settled.count(outcome.status) != 0 ? 1 : 0;
-  progress_->setValue(std::min(done, progress_->maximum()));
+  const std::size_t done = frontend::settledCount(
+      model_.outcomes(), frontend::settledStatuses(runKind_, ports_.limits.verifyBound.count() > 0));
+  progress_->setValue(static_cast<int>(std::min(done, static_cast<std::size_t>(progress_->maximum()))));
 }
 
 void CommissionWindow::showProgress(std::size_t row, const RowOutcome& outcome) {
@@ -343,17 +315,10 @@ void CommissionWindow::onDiscover() {
         say(QStringLiteral("The discovery query could not be sent: %1").arg(fromUtf8Text(discovery.detail)), true);
         return;
       }
-      std::vector<PlanTableModel::Answer> answers;
-      std::size_t unwritable = 0;
-      const std::map<MacId, std::vector<std::uint32_t>> byMac = commission::answersByMac(discovery.answers);
-      std::set<MacId> listed;
-      for (const commission::FieldAnswer& answer : discovery.answers) {  // rows in the order they answered
-        if (!listed.insert(answer.mac).second) continue;
-        const std::vector<std::uint32_t>& addresses = byMac.at(answer.mac);
-        const std::optional<std::string> reason = commission::unwritableReason(addresses);
-        answers.push_back({answer.mac, commission::dottedAddress(addresses.front()), reason.value_or("")});
-        if (reason) ++unwritable;
-      }
+      // Rows in the order the devices answered.
+      const std::vector<frontend::DiscoveredDevice> answers = frontend::discoveredDevices(discovery.answers);
+      const auto unwritable = std::count_if(answers.begin(), answers.end(),
+                                            [](const frontend::DiscoveredDevice& device) { return device.unwritable.has_value(); });
       model_.addAnswers(answers);
       const QString notKept = discovery.answersNotKept == 0
                                   ? QString()
@@ -377,9 +342,8 @@ void CommissionWindow::onFill() {
   const std::uint32_t first = firstAddress_->value();
   const std::uint32_t mask = fillMask_->value();
   const std::uint32_t gateway = fillGateway_->value();
-  const DeviceAddresses start{first, mask, gateway};
-  if (const std::vector<BrokenRule> broken = brokenRangeRules(start); !broken.empty()) {
-    say(fromUtf8Text(brokenRuleText(broken.front(), start)), true);
+  if (const std::optional<std::string> problem = frontend::fillFormProblem({first, mask, gateway})) {
+    say(fromUtf8Text(*problem), true);
     return;
   }
   const std::size_t count = static_cast<std::size_t>(model_.rowCount());
@@ -389,13 +353,12 @@ void CommissionWindow::onFill() {
   }
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
-  // In use already: the gateway, this computer, and wherever a device answered.
-  std::set<std::uint32_t> taken = {gateway};
-  if (const auto own = commission::readDottedAddress(adapter->address)) taken.insert(*own);
+  std::vector<std::uint32_t> answered;
   for (const RowOutcome& outcome : model_.outcomes()) {
     if (!outcome.foundAt) continue;
-    if (const auto found = commission::readDottedAddress(*outcome.foundAt)) taken.insert(*found);
+    if (const auto found = commission::readDottedAddress(*outcome.foundAt)) answered.push_back(*found);
   }
+  const std::set<std::uint32_t> taken = frontend::takenAddresses(gateway, adapter->address, answered);
   const std::string model = utf8Text(fillModel_->currentText());  // for rows without one
   say(QStringLiteral("Looking for %1 free addresses from %2 …").arg(count).arg(dotted(first)));
   Clock& clock = ports_.clock;
@@ -405,7 +368,8 @@ void CommissionWindow::onFill() {
         commission::freeAddresses(field, clock, first, mask, count, taken, limits, stop);
     job_.post([=, this] {
       if (found.stopped) return;
-      if (found.range.end != commission::RangeEnd::Complete) {
+      const std::optional<std::vector<std::string>> ips = frontend::filledAddresses(found.range);
+      if (!ips) {
         say(QStringLiteral("The subnet has %1 free addresses from %2 for %3 rows; nothing was filled.")
                 .arg(found.range.addresses.size())
                 .arg(dotted(first))
@@ -413,9 +377,7 @@ void CommissionWindow::onFill() {
             true);
         return;
       }
-      std::vector<std::string> ips;
-      for (const std::uint32_t address : found.range.addresses) ips.push_back(commission::dottedAddress(address));
-      model_.fillAddresses(ips, commission::dottedAddress(mask), commission::dottedAddress(gateway), model);
+      model_.fillAddresses(*ips, commission::dottedAddress(mask), commission::dottedAddress(gateway), model);
       QString message = QStringLiteral("%1 rows filled from %2.").arg(count).arg(dotted(first));
       for (const commission::UncheckedAddress& skipped : found.unchecked) {
         message += QStringLiteral(" %1 could not be checked (%2); skipped.")
@@ -441,7 +403,7 @@ void CommissionWindow::onCheck() {
     const Clock::TimePoint start = clock.now();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     const commission::PlanResult result = runner.check(rows, stop);
-    const commission::RunStamp run = runStamp(commission::newRunId(), start, clock);
+    const commission::RunStamp run = frontend::runStamp(commission::newRunId(), start, clock);
     job_.post([this, result, adapter, run] { finishPlan(result, *adapter, std::nullopt, run); });
   });
 }
@@ -471,31 +433,23 @@ void CommissionWindow::onAssignAll() {
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     // Each wave's devices are in the history before their verification, also when the window
     // is closing.
-    commission::RunJournal journal(historyFile, kProgram, {adapter->friendlyName, adapter->address}, runId,
-                                   plan->rows(), limits.verifyBound.count() > 0);
-    commission::RunChoices choices;
-    choices.confirm = [&](const std::vector<RowOutcome>& checked) { return confirmWriting(checked, *adapter, stop); };
-    choices.hooks = journal.hooks();
-    const commission::PlanResult result = runner.run(*plan, stop, choices);
-    const std::optional<std::string> historyFailure = journal.verificationFailure();
-    const commission::RunStamp run = runStamp(runId, start, clock);
+    frontend::KeptPlanRun kept(historyFile, kProgram, {adapter->friendlyName, adapter->address}, runId, *plan, limits);
+    const commission::PlanResult result = kept.run(runner, stop, [&](const std::vector<RowOutcome>& checked) {
+      return confirmWriting(checked, *adapter, stop);
+    });
+    const std::optional<std::string> historyFailure = kept.verificationFailure();
+    const commission::RunStamp run = frontend::runStamp(runId, start, clock);
     job_.post([this, result, adapter, historyFailure, run] { finishPlan(result, *adapter, historyFailure, run); });
   });
 }
 
 commission::WriteConsent CommissionWindow::confirmWriting(const std::vector<RowOutcome>& checked,
                                                          const AdapterChoice& adapter, std::stop_token stop) {
-  const auto count = [&](RowStatus status) {
-    return std::count_if(checked.begin(), checked.end(), [&](const RowOutcome& outcome) { return outcome.status == status; });
-  };
-  const auto ready = count(RowStatus::Ready);
-  const auto inPlace = count(RowStatus::InPlace);
-  // Made into Qt's text on the GUI thread: Qt's shared strings do not cross threads here.
-  const std::string question = "Write new settings into " + std::to_string(ready) + " of " +
-                               std::to_string(checked.size()) + " devices on " + adapter.friendlyName + "?";
-  const std::string rewrite = inPlace == 0 ? std::string()
-                                           : "Also rewrite the " + std::to_string(inPlace) +
-                                                 " devices already at their address (for a new mask or gateway)";
+  // The ready rows are asked about; the devices in place are offered beside them. Made into
+  // Qt's text on the GUI thread: Qt's shared strings do not cross threads here.
+  const std::string question = frontend::writeQuestionText(
+      frontend::rowsToWrite(checked, commission::WriteConsent::Ready), checked.size(), adapter.friendlyName);
+  const std::string rewrite = frontend::rewriteOfferText(frontend::countOf(checked, RowStatus::InPlace));
   auto answer = std::make_shared<WriteAnswer>();
   job_.post([this, question, rewrite, answer] {
     auto* box = new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(),
@@ -538,28 +492,29 @@ void CommissionWindow::finishPlan(const commission::PlanResult& result, const Ad
   lastRun_ = run;
   for (std::size_t row = 0; row < result.rows.size(); ++row) model_.setOutcome(row, result.rows[row]);
   QString message;
-  switch (result.end) {
-    case commission::PlanEnd::QueryFailed:
+  switch (frontend::runEndNote(result)) {
+    case frontend::RunEndNote::QueryFailed:
       say(QStringLiteral("The discovery query could not be sent on %1: %2")
               .arg(fromUtf8Text(adapter.friendlyName), fromUtf8Text(result.detail)),
           true);
       return;
-    case commission::PlanEnd::Declined:
+    case frontend::RunEndNote::Declined:
       message = QStringLiteral("Not confirmed; nothing was written. ");
       break;
-    case commission::PlanEnd::Stopped:
-      message = result.anyRecordSent ? QStringLiteral("Stopped; every device that got its first record also got "
-                                                      "the second and its history line. ")
-                                     : QStringLiteral("Stopped; nothing was written. ");
+    case frontend::RunEndNote::StoppedAfterRecords:
+      message = QStringLiteral("Stopped; every device that got its first record also got the second and its history line. ");
       break;
-    case commission::PlanEnd::JournalFailed:
+    case frontend::RunEndNote::StoppedBeforeRecords:
+      message = QStringLiteral("Stopped; nothing was written. ");
+      break;
+    case frontend::RunEndNote::HistoryFailed:
       message = QStringLiteral("Stopped: the history could not be written (%1), so no further device was written. ")
                     .arg(fromUtf8Text(result.detail));
       break;
-    case commission::PlanEnd::Finished:
+    case frontend::RunEndNote::None:
       break;
   }
-  message += statusCountsText(result.rows) + QLatin1Char('.');
+  message += fromUtf8Text(frontend::statusCountsText(result.rows)) + QLatin1Char('.');
   if (historyFailure) message += QStringLiteral(" A verification could not be added to the history: %1").arg(fromUtf8Text(*historyFailure));
   say(message, historyFailure.has_value());
 }
@@ -584,34 +539,21 @@ bool CommissionWindow::loadPlan(const QString& path) {
         true);
     return false;
   }
-  const commission::ParsedPlan parsed = commission::parsePlan(file.text);
-  std::vector<commission::PlanCells> rows;
-  for (const commission::PlanRow& row : parsed.rows) rows.push_back(commission::shownCells(row));
-  model_.setRows(rows);
-  table_->resizeColumnsToContents();
-  // Problems of the cells' values show in their cells, where the table finds them again; what
-  // the cells alone do not tell (a row the file cut short, a quote out of place) is said here.
-  std::vector<commission::WrittenRow> written;
-  for (const commission::PlanRow& row : parsed.rows) written.push_back({row.line, row.cells});
-  const std::vector<commission::PlanProblem> ofCells = commission::checkPlanRows(written).problems;
-  const auto inACell = [&ofCells](const commission::PlanProblem& problem) {
-    return !problem.column.empty() && problem.line > 1 &&
-           std::any_of(ofCells.begin(), ofCells.end(), [&problem](const commission::PlanProblem& found) {
-             return found.line == problem.line && found.column == problem.column && found.text == problem.text;
-           });
-  };
-  QStringList unplaced;
   const std::string fileName = utf8Text(QFileInfo(path).fileName());
-  for (const commission::PlanProblem& problem : parsed.problems) {
-    if (!inACell(problem)) unplaced << fromUtf8Text(commission::planProblemText(fileName, problem));
-  }
+  frontend::SheetPlan loaded = frontend::sheetPlan(file.text, fileName);
+  const std::size_t rows = loaded.rows.size();
+  model_.setRows(std::move(loaded.rows));
+  table_->resizeColumnsToContents();
+  // What the cells alone do not tell is said here.
+  QStringList unplaced;
+  for (const std::string& text : loaded.unplaced) unplaced << fromUtf8Text(text);
   QStringList noted;
-  for (const commission::PlanProblem& note : parsed.notes) noted << fromUtf8Text(commission::planProblemText(fileName, note));
+  for (const std::string& text : loaded.notes) noted << fromUtf8Text(text);
   if (!unplaced.isEmpty()) {
     say((unplaced + noted).join(QLatin1Char('\n')), true);
-    return !rows.empty();
+    return rows != 0;
   }
-  say((QStringList{QStringLiteral("%1 rows loaded from %2.").arg(rows.size()).arg(fromUtf8Text(fileName))} + noted)
+  say((QStringList{QStringLiteral("%1 rows loaded from %2.").arg(rows).arg(fromUtf8Text(fileName))} + noted)
           .join(QLatin1Char('\n')));
   return true;
 }
@@ -630,9 +572,8 @@ bool CommissionWindow::exportReport(const QString& path) {
   const int index = adapterList_->currentIndex();
   const std::string adapterName =
       index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName : "";
-  const std::string report = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)
-                                 ? commission::runReportJson(lastRun_, adapterName, rows, model_.outcomes())
-                                 : commission::runReportCsv(rows, model_.outcomes());
+  const std::string report = frontend::reportText(frontend::reportFormatOf(utf8Text(path)), lastRun_, adapterName,
+                                                  rows, model_.outcomes());
   if (!writeFile(path, report)) {
     say(QStringLiteral("The report could not be written to %1.").arg(path), true);
     return false;

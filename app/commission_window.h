@@ -5,13 +5,13 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "app/commission_job.h"
 #include "app/commission_ports.h"
 #include "app/plan_table_model.h"
 #include "commission/run_report.h"
+#include "frontend/row_kinds.h"
 
 class QComboBox;
 class QLabel;
@@ -58,8 +58,6 @@ class CommissionWindow final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  enum class RunKind { Discover, Fill, Check, Assign };
-
   void buildWindow();
   QWidget* buildFillBar();
   QWidget* buildButtons();
@@ -75,7 +73,7 @@ class CommissionWindow final : public QWidget {
   void useRow(int row);
 
   // Starts `work` with the chosen adapter's segment opened on the job's thread.
-  void startRun(RunKind kind, const AdapterChoice& adapter,
+  void startRun(frontend::RunKind kind, const AdapterChoice& adapter,
                 std::function<void(commission::DeviceField&, std::stop_token)> work);
   void endRun();
   void stopRun();
@@ -95,7 +93,7 @@ class CommissionWindow final : public QWidget {
   const MainFormSink useInMainForm_;
   PlanTableModel model_;
   std::vector<AdapterChoice> adapters_;
-  RunKind runKind_ = RunKind::Discover;
+  frontend::RunKind runKind_ = frontend::RunKind::Discover;
   bool progressDue_ = false;  // the progress bar is to be counted afresh
   commission::RunStamp lastRun_;  // of the last check or run, for its report; no id before the first
 

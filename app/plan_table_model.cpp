@@ -2,117 +2,82 @@
 
 #include <QColor>
 #include <QStringList>
-#include <array>
 #include <optional>
 
 #include "app/utf8_text.h"
-#include "link/mac_text.h"
+#include "frontend/row_kinds.h"
 
 namespace netvell {
 
 namespace {
 
-// The plan's header names of the editable columns, as its problems name them.
-constexpr std::array<const char*, 6> kColumnNames = {"label", "model", "mac", "ip", "mask", "gateway"};
+using commission::PlanColumn;
 
 const QColor kBrokenCell(0xF4, 0xC7, 0xC3);
 
-bool editable(int column) { return column >= PlanTableModel::Label && column <= PlanTableModel::Gateway; }
+constexpr int kColumnCount = static_cast<int>(commission::kPlanColumns.size());
 
-// The cell of an editable column, for a row that may or may not be const.
-template <typename Cells>
-auto& cellOf(Cells& cells, PlanTableModel::Column column) {
-  switch (column) {
-    case PlanTableModel::Label: return cells.label;
-    case PlanTableModel::Model: return cells.model;
-    case PlanTableModel::Mac: return cells.mac;
-    case PlanTableModel::Ip: return cells.ip;
-    case PlanTableModel::Mask: return cells.mask;
-    default: return cells.gateway;
-  }
-}
+PlanColumn columnAt(int section) { return commission::kPlanColumns[static_cast<std::size_t>(section)]; }
 
-// The colour a status is shown in; nothing for a status shown plainly.
-std::optional<QColor> statusColour(commission::RowStatus status) {
-  using commission::RowStatus;
-  switch (status) {
-    case RowStatus::Pending:
-      return std::nullopt;
-    case RowStatus::Ready:
-    case RowStatus::Written:
-      return QColor(0xD6, 0xEA, 0xF8);  // blue: on its way
-    case RowStatus::Confirmed:
-    case RowStatus::InPlace:
-      return QColor(0xC8, 0xE6, 0xC9);  // green: done
-    case RowStatus::NotRestarted:
-    case RowStatus::StillAtOldAddress:
-    case RowStatus::NotSeen:
-    case RowStatus::NotFound:
-      return QColor(0xFF, 0xE0, 0xB2);  // orange: look at the device
-    case RowStatus::Conflict:
-    case RowStatus::Invalid:
-    case RowStatus::WriteFailed:
-      return QColor(0xF4, 0xC7, 0xC3);  // red: the plan or the network is at fault
+// The colour of a status's kind; nothing for one shown plainly.
+std::optional<QColor> kindColour(frontend::StatusKind kind) {
+  switch (kind) {
+    case frontend::StatusKind::Neutral: return std::nullopt;
+    case frontend::StatusKind::Busy: return QColor(0xD6, 0xEA, 0xF8);     // blue
+    case frontend::StatusKind::Good: return QColor(0xC8, 0xE6, 0xC9);     // green
+    case frontend::StatusKind::Warning: return QColor(0xFF, 0xE0, 0xB2);  // orange
+    case frontend::StatusKind::Bad: return QColor(0xF4, 0xC7, 0xC3);      // red
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-PlanTableModel::PlanTableModel(QObject* parent) : QAbstractTableModel(parent) { recheck(); }
+PlanTableModel::PlanTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int PlanTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(sheet_.size());
 }
 
-int PlanTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int PlanTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
-std::string& PlanTableModel::cell(std::size_t row, Column column) { return cellOf(rows_[row], column); }
-
-const std::string& PlanTableModel::cell(std::size_t row, Column column) const { return cellOf(rows_[row], column); }
-
-std::vector<std::string> PlanTableModel::problems(int row, Column column) const {
-  std::vector<std::string> texts;
-  const int line = row + 1;
-  // A problem of the whole row belongs to each of its cells.
-  for (const std::string& name : {std::string(kColumnNames[static_cast<std::size_t>(column)]), std::string()}) {
-    if (const auto found = problems_.find({line, name}); found != problems_.end()) {
-      texts.insert(texts.end(), found->second.begin(), found->second.end());
-    }
-  }
-  return texts;
-}
+QModelIndex PlanTableModel::cellIndex(int row, PlanColumn column) const { return index(row, static_cast<int>(column)); }
 
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount) return {};
   const auto row = static_cast<std::size_t>(index.row());
-  const auto column = static_cast<Column>(index.column());
-  const commission::RowOutcome& outcome = outcomes_[row];
-  if (column == FoundAt) {
-    if (role == Qt::DisplayRole) return outcome.foundAt ? fromUtf8Text(*outcome.foundAt) : QString();
-    return {};
-  }
-  if (column == Status) {
-    const bool shown = outcome.status != commission::RowStatus::Pending;
-    switch (role) {
-      case Qt::DisplayRole:
-        return shown ? fromUtf8Text(commission::rowStatusWord(outcome.status)) : QString();
-      case Qt::ToolTipRole:
-        return outcome.detail.empty() ? QVariant() : QVariant(fromUtf8Text(outcome.detail));
-      case Qt::BackgroundRole:
-        if (const auto colour = statusColour(outcome.status)) return *colour;
-        return {};
-      default:
-        return {};
-    }
+  const PlanColumn column = columnAt(index.column());
+  const commission::RowOutcome& outcome = sheet_.outcomes()[row];
+  switch (column) {
+    case PlanColumn::FoundAt:
+      return role == Qt::DisplayRole ? QVariant(fromUtf8Text(sheet_.text(row, column))) : QVariant();
+    case PlanColumn::Status:
+      switch (role) {
+        case Qt::DisplayRole:
+          return fromUtf8Text(sheet_.text(row, column));
+        case Qt::ToolTipRole:
+          return outcome.detail.empty() ? QVariant() : QVariant(fromUtf8Text(outcome.detail));
+        case Qt::BackgroundRole:
+          if (const auto colour = kindColour(frontend::statusKind(outcome.status))) return *colour;
+          return {};
+        default:
+          return {};
+      }
+    case PlanColumn::Label:
+    case PlanColumn::Model:
+    case PlanColumn::Mac:
+    case PlanColumn::Ip:
+    case PlanColumn::Mask:
+    case PlanColumn::Gateway:
+      break;
   }
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return fromUtf8Text(cell(row, column));
+      return fromUtf8Text(sheet_.text(row, column));
     case Qt::ToolTipRole:
     case Qt::BackgroundRole: {
-      const std::vector<std::string> found = problems(index.row(), column);
+      const std::vector<std::string> found = sheet_.problems(row, column);
       if (found.empty()) return {};
       if (role == Qt::BackgroundRole) return kBrokenCell;
       QStringList lines;
@@ -127,105 +92,62 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
 QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
-  static const std::array<const char*, ColumnCount> kHeadings = {
-      "Label", "Model", "MAC-ID", "IP address", "Subnet mask", "Gateway", "Answered from", "Status"};
-  if (section < 0 || section >= ColumnCount) return {};
-  return QString::fromLatin1(kHeadings[static_cast<std::size_t>(section)]);
+  if (section < 0 || section >= kColumnCount) return {};
+  const std::string_view heading = commission::planColumnHeading(columnAt(section));
+  return QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size()));
 }
 
 Qt::ItemFlags PlanTableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-  if (index.isValid() && editable(index.column()) && !locked_) flags |= Qt::ItemIsEditable;
+  if (index.isValid() && index.column() < kColumnCount && sheet_.editable(columnAt(index.column()))) {
+    flags |= Qt::ItemIsEditable;
+  }
   return flags;
 }
 
 bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !index.isValid() || !editable(index.column()) || locked_) return false;
-  const auto row = static_cast<std::size_t>(index.row());
-  const QByteArray bytes = value.toString().trimmed().toUtf8();
-  std::string& target = cell(row, static_cast<Column>(index.column()));
-  const std::string typed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  if (typed == target) return true;
-  target = typed;
-  // What was found out about the row no longer speaks for what it now asks; where its
-  // device answered still holds.
-  outcomes_[row] = commission::RowOutcome{commission::RowStatus::Pending, outcomes_[row].foundAt, {}, {}};
-  recheck();
+  if (role != Qt::EditRole || !index.isValid() || index.column() >= kColumnCount) return false;
+  switch (sheet_.edit(static_cast<std::size_t>(index.row()), columnAt(index.column()),
+                      utf8Text(value.toString().trimmed()))) {
+    case frontend::PlanSheet::Edit::Refused: return false;
+    case frontend::PlanSheet::Edit::Unchanged: return true;
+    case frontend::PlanSheet::Edit::Changed: break;
+  }
+  announceAll();
   return true;
 }
 
-void PlanTableModel::setRows(const std::vector<commission::PlanCells>& rows) {
+void PlanTableModel::setRows(std::vector<commission::PlanCells> rows) {
   beginResetModel();
-  rows_ = rows;
-  outcomes_.assign(rows_.size(), commission::RowOutcome{});
+  sheet_.setRows(std::move(rows));
   endResetModel();
-  recheck();
+  announceAll();
 }
 
-void PlanTableModel::addAnswers(const std::vector<Answer>& answers) {
-  std::map<MacId, std::size_t> rowOf;
-  for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (const std::optional<MacId> mac = parseMacIdValue(rows_[row].mac)) rowOf.emplace(*mac, row);
-  }
-  const auto outcomeOf = [](const Answer& answer) {
-    return answer.unwritable.empty()
-               ? commission::RowOutcome{commission::RowStatus::Pending, answer.foundAt, {}, {}}
-               : commission::RowOutcome{commission::RowStatus::Conflict, answer.foundAt, {}, answer.unwritable};
-  };
-  std::vector<Answer> added;
-  for (const Answer& answer : answers) {
-    if (const auto known = rowOf.find(answer.mac); known != rowOf.end()) {
-      outcomes_[known->second] = outcomeOf(answer);
-    } else if (rowOf.emplace(answer.mac, rows_.size() + added.size()).second) {
-      added.push_back(answer);
-    }
-  }
-  if (!added.empty()) {
-    const int first = static_cast<int>(rows_.size());
-    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
-    for (const Answer& answer : added) {
-      commission::PlanCells cells;
-      cells.mac = macIdText(answer.mac);
-      rows_.push_back(cells);
-      outcomes_.push_back(outcomeOf(answer));
-    }
-    endInsertRows();
-  }
-  recheck();
+void PlanTableModel::addAnswers(const std::vector<frontend::DiscoveredDevice>& devices) {
+  bool inserting = false;
+  sheet_.addAnswers(devices, [&](std::size_t first, std::size_t count) {
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count) - 1);
+    inserting = true;
+  });
+  if (inserting) endInsertRows();
+  announceAll();
 }
 
 void PlanTableModel::setOutcome(std::size_t row, const commission::RowOutcome& outcome) {
-  if (row >= outcomes_.size()) return;
-  outcomes_[row] = outcome;
+  if (!sheet_.setOutcome(row, outcome)) return;
   const int at = static_cast<int>(row);
-  Q_EMIT dataChanged(index(at, FoundAt), index(at, Status));
+  Q_EMIT dataChanged(cellIndex(at, PlanColumn::FoundAt), cellIndex(at, PlanColumn::Status));
 }
 
 void PlanTableModel::fillAddresses(const std::vector<std::string>& ips, const std::string& mask,
                                    const std::string& gateway, const std::string& model) {
-  for (std::size_t row = 0; row < rows_.size() && row < ips.size(); ++row) {
-    commission::PlanCells& cells = rows_[row];
-    cells.ip = ips[row];
-    cells.mask = mask;
-    cells.gateway = gateway;
-    if (cells.model.empty()) cells.model = model;
-    outcomes_[row] = commission::RowOutcome{commission::RowStatus::Pending, outcomes_[row].foundAt, {}, {}};
-  }
-  recheck();
+  sheet_.fillAddresses(ips, mask, gateway, model);
+  announceAll();
 }
 
-void PlanTableModel::setLocked(bool locked) { locked_ = locked; }
-
-void PlanTableModel::recheck() {
-  std::vector<commission::WrittenRow> written;
-  written.reserve(rows_.size());
-  for (std::size_t row = 0; row < rows_.size(); ++row) written.push_back({static_cast<int>(row) + 1, rows_[row]});
-  checked_ = commission::checkPlanRows(written);
-  problems_.clear();
-  for (const commission::PlanProblem& problem : checked_.problems) {
-    problems_[{problem.line, problem.column}].push_back(problem.text);
-  }
-  if (!rows_.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+void PlanTableModel::announceAll() {
+  if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 }  // namespace netvell

@@ -15,20 +15,23 @@ namespace netvell::commission {
 
 namespace {
 
-enum class Column { Label, Model, Mac, Ip, Mask, Gateway };
-constexpr std::array<const char*, 6> kColumnNames = {"label", "model", "mac", "ip", "mask", "gateway"};
-constexpr std::size_t kColumnCount = kColumnNames.size();
+using Column = PlanColumn;
+constexpr std::size_t kColumnCount = kWrittenPlanColumns;
 
-const char* columnName(Column column) { return kColumnNames[static_cast<std::size_t>(column)]; }
+std::string columnName(Column column) { return std::string(planColumnName(column)); }
 
-std::string& cellOf(PlanCells& cells, Column column) {
+// The cell of a written column, of cells that may or may not be const.
+template <typename Cells>
+auto& cellOf(Cells& cells, Column column) {
   switch (column) {
     case Column::Label: return cells.label;
     case Column::Model: return cells.model;
     case Column::Mac: return cells.mac;
     case Column::Ip: return cells.ip;
     case Column::Mask: return cells.mask;
-    case Column::Gateway: break;
+    case Column::Gateway:
+    case Column::FoundAt:
+    case Column::Status: break;
   }
   return cells.gateway;
 }
@@ -121,7 +124,7 @@ class RowChecker {
 
  private:
   void add(Column column, std::string text) {
-    problems_.push_back({line_, columnName(column), std::move(text)});
+    problems_.push_back({line_, column, std::move(text)});
   }
 
   bool present(Column column, const std::string& cell) {
@@ -160,7 +163,7 @@ class RowChecker {
 // A MAC-ID or an ip on more than one row: each such row names the first other row with it.
 template <typename Key>
 void checkUnique(std::vector<ReadRow>& rows, std::vector<PlanProblem>& problems,
-                 std::optional<Key> ReadRow::*key, const char* column, const std::string& what,
+                 std::optional<Key> ReadRow::*key, Column column, const std::string& what,
                  std::string (*text)(const Key&)) {
   std::map<Key, std::vector<std::size_t>> holders;
   for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -195,7 +198,7 @@ void checkNotAGateway(std::vector<ReadRow>& rows, std::vector<PlanProblem>& prob
     const std::size_t other = indices[0] != index ? indices[0] : indices.size() > 1 ? indices[1] : index;
     if (other == index) continue;  // its own gateway: a rule of the row itself
     rows[index].row.valid = false;
-    problems.push_back({rows[index].row.line, "ip",
+    problems.push_back({rows[index].row.line, Column::Ip,
                         "address " + dottedAddress(*ip) + " is the gateway on line " + std::to_string(rows[other].row.line)});
   }
 }
@@ -204,12 +207,12 @@ std::string macText(const MacId& mac) { return macIdText(mac); }
 std::string addressText(const std::uint32_t& address) { return dottedAddress(address); }
 
 ParsedPlan finish(std::vector<ReadRow> readRows, std::vector<PlanProblem> problems) {
-  checkUnique(readRows, problems, &ReadRow::mac, "mac", "MAC-ID", &macText);
-  checkUnique(readRows, problems, &ReadRow::ip, "ip", "address", &addressText);
+  checkUnique(readRows, problems, &ReadRow::mac, Column::Mac, "MAC-ID", &macText);
+  checkUnique(readRows, problems, &ReadRow::ip, Column::Ip, "address", &addressText);
   checkNotAGateway(readRows, problems);
   ParsedPlan parsed;
   for (auto& read : readRows) parsed.rows.push_back(std::move(read.row));
-  if (parsed.rows.empty() && problems.empty()) problems.push_back({0, "", "the plan has no rows"});
+  if (parsed.rows.empty() && problems.empty()) problems.push_back({0, std::nullopt, "the plan has no rows"});
   std::stable_sort(problems.begin(), problems.end(),
                    [](const PlanProblem& a, const PlanProblem& b) { return a.line < b.line; });
   parsed.problems = std::move(problems);
@@ -239,18 +242,16 @@ struct Layout {
   std::vector<std::optional<Column>> columns;
   std::vector<std::string> names;
 
-  // The name a problem of the field at `index` goes by; empty where the field has none.
-  std::string nameAt(std::size_t index) const {
-    if (index >= columns.size()) return {};
-    return columns[index] ? columnName(*columns[index]) : names[index];
+  // A problem of the field at `index`, in the field's column (a column of the plan's, or one
+  // it passes over by the name it has; none where the field has no name or no column).
+  PlanProblem problemAt(int line, std::size_t index, std::string text) const {
+    if (index >= columns.size()) return {line, std::nullopt, std::move(text)};
+    if (columns[index]) return {line, *columns[index], std::move(text)};
+    return {line, std::nullopt, std::move(text), names[index]};
   }
 };
 
-std::optional<Column> knownColumn(const CsvField& field) {
-  const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), asciiLower(trimmed(field.text)));
-  if (known == kColumnNames.end()) return std::nullopt;
-  return static_cast<Column>(known - kColumnNames.begin());
-}
+std::optional<Column> knownColumn(const CsvField& field) { return writtenColumnNamed(asciiLower(trimmed(field.text))); }
 
 // The separator a spreadsheet wrote: the one by which the first row that is not blank names
 // more of the plan's columns; a comma when neither does better.
@@ -272,16 +273,16 @@ char separatorOf(std::string_view text) {
 // and a note for each column that is passed over.
 std::optional<Layout> readHeader(const CsvRecord& header, std::vector<PlanProblem>& problems,
                                  std::vector<PlanProblem>& notes) {
-  const auto problem = [&](int line, std::string column, std::string text) {
-    problems.push_back({line, std::move(column), std::move(text)});
+  const auto problem = [&](int line, std::optional<Column> column, std::string text) {
+    problems.push_back({line, column, std::move(text)});
   };
   if (header.fault != CsvFault::None) {
-    problem(header.line, "", "the header row cannot be read: " + faultText(header.fault));
+    problem(header.line, std::nullopt, "the header row cannot be read: " + faultText(header.fault));
     return std::nullopt;
   }
   for (const CsvField& field : header.fields) {
     if (const auto line = invalidUtf8Line(field)) {
-      problem(*line, "", "the header row is not valid UTF-8");
+      problem(*line, std::nullopt, "the header row is not valid UTF-8");
       return std::nullopt;
     }
   }
@@ -297,22 +298,22 @@ std::optional<Layout> readHeader(const CsvRecord& header, std::vector<PlanProble
       // Spreadsheets carry columns of their own (notes, room); they are no concern of the plan.
       layout.columns.emplace_back();
       passedOver.push_back(
-          name.empty() ? PlanProblem{header.line, "", "column " + std::to_string(layout.names.size()) +
-                                                          " has no name; its cells are ignored"}
-                       : PlanProblem{header.line, name, "not a column of a plan; its cells are ignored"});
+          name.empty() ? PlanProblem{header.line, std::nullopt, "column " + std::to_string(layout.names.size()) +
+                                                                    " has no name; its cells are ignored"}
+                       : PlanProblem{header.line, std::nullopt, "not a column of a plan; its cells are ignored", name});
       continue;
     }
     const auto index = static_cast<std::size_t>(*known);
     if (seen[index]) {
       layout.columns.emplace_back();
-      twice.push_back({header.line, columnName(*known), "the column is named twice"});
+      twice.push_back({header.line, *known, "the column is named twice"});
       continue;
     }
     seen[index] = true;
     layout.columns.emplace_back(*known);
   }
   if (std::none_of(seen.begin(), seen.end(), [](bool column) { return column; })) {
-    problem(header.line, "", "the first row is not a header: it names none of the columns label, model, mac, ip, mask, gateway");
+    problem(header.line, std::nullopt, "the first row is not a header: it names none of the columns label, model, mac, ip, mask, gateway");
     return std::nullopt;
   }
   problems.insert(problems.end(), twice.begin(), twice.end());
@@ -320,7 +321,7 @@ std::optional<Layout> readHeader(const CsvRecord& header, std::vector<PlanProble
   bool complete = true;
   for (std::size_t index = 0; index < kColumnCount; ++index) {
     if (!seen[index] && static_cast<Column>(index) != Column::Label) {
-      problem(header.line, kColumnNames[index], "the header has no such column");
+      problem(header.line, static_cast<Column>(index), "the header has no such column");
       complete = false;
     }
   }
@@ -347,16 +348,16 @@ ReadRow readRecord(const CsvRecord& record, const Layout& layout, RowChecker& ch
                          [](const std::optional<Column>& column) { return column.has_value(); })
           : layout.columns.end();
   if (record.fault != CsvFault::None) {
-    problems.push_back({record.line, layout.nameAt(width - 1), faultText(record.fault)});
+    problems.push_back(layout.problemAt(record.line, width - 1, faultText(record.fault)));
   } else if (missing != layout.columns.end()) {
-    problems.push_back({record.line, columnName(**missing), "the row ends before this column (" + cellCount + ")"});
+    problems.push_back({record.line, **missing, "the row ends before this column (" + cellCount + ")"});
   } else if (width > layout.columns.size()) {
-    problems.push_back({record.line, "", cellCount});
+    problems.push_back({record.line, std::nullopt, cellCount});
   } else {
     for (std::size_t index = 0; index < width; ++index) {
       if (!layout.columns[index]) continue;  // a passed-over column's cell is not read
       if (const auto line = invalidUtf8Line(record.fields[index])) {
-        problems.push_back({*line, layout.nameAt(index), "the cell is not valid UTF-8"});
+        problems.push_back(layout.problemAt(*line, index, "the cell is not valid UTF-8"));
       }
     }
   }
@@ -377,7 +378,7 @@ ParsedPlan parsePlan(std::string_view text) {
   std::vector<PlanProblem> problems;
   if (records.empty()) {
     ParsedPlan empty;
-    empty.problems.push_back({0, "", "the file is empty: it has no header row"});
+    empty.problems.push_back({0, std::nullopt, "the file is empty: it has no header row"});
     return empty;
   }
   std::vector<PlanProblem> notes;
@@ -411,13 +412,21 @@ std::optional<ValidPlan> validPlan(const ParsedPlan& parsed) {
   return ValidPlan(parsed.rows);
 }
 
+std::string planProblemColumn(const PlanProblem& problem) {
+  return problem.column ? columnName(*problem.column) : problem.otherColumn;
+}
+
 std::string planProblemText(const std::string& fileName, const PlanProblem& problem) {
   std::string text = fileName;
   if (problem.line > 0) text += ":" + std::to_string(problem.line);
   text += ": ";
-  if (!problem.column.empty()) text += "column " + problem.column + ": ";
+  if (const std::string column = planProblemColumn(problem); !column.empty()) text += "column " + column + ": ";
   return text + problem.text;
 }
+
+std::string& writtenCell(PlanCells& cells, PlanColumn column) { return cellOf(cells, column); }
+
+const std::string& writtenCell(const PlanCells& cells, PlanColumn column) { return cellOf(cells, column); }
 
 PlanCells shownCells(const PlanRow& row) {
   if (!row.valid) return row.cells;
@@ -426,7 +435,9 @@ PlanCells shownCells(const PlanRow& row) {
 }
 
 std::string planCsv(const std::vector<PlanRow>& rows) {
-  std::string csv = csvRecord({kColumnNames.begin(), kColumnNames.end()});
+  std::vector<std::string> header;
+  for (std::size_t index = 0; index < kColumnCount; ++index) header.push_back(columnName(kPlanColumns[index]));
+  std::string csv = csvRecord(header);
   for (const PlanRow& row : rows) {
     const PlanCells cells = shownCells(row);
     csv += csvRecord({cells.label, cells.model, cells.mac, cells.ip, cells.mask, cells.gateway});

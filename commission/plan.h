@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commission/plan_column.h"
 #include "link/datagrams.h"
 
 namespace netvell::commission {
@@ -23,6 +24,10 @@ struct PlanCells {
   std::string gateway;
 };
 
+// The cell of a written column (isWrittenColumn); only those are asked for.
+std::string& writtenCell(PlanCells& cells, PlanColumn column);
+const std::string& writtenCell(const PlanCells& cells, PlanColumn column);
+
 // One data row. The values are meaningful only when `valid`.
 struct PlanRow {
   int line = 0;  // the file's line where the row starts, counting from 1
@@ -38,9 +43,15 @@ struct PlanRow {
 // One thing wrong with the file (line 0, no column) or with a row's cell.
 struct PlanProblem {
   int line = 0;
-  std::string column;  // the header name of the offending column; empty for the whole row or file
-  std::string text;    // what is wrong, without file, line or column
+  std::optional<PlanColumn> column;  // the offending column; none for the whole row or file
+  std::string text;                  // what is wrong, without file, line or column
+  // A column that is none of the plan's, by the name the file gives it (column is none).
+  std::string otherColumn = {};
 };
+
+// The name of the problem's column as files name it ("ip", or a column of the file's own);
+// empty for a problem of the whole row or file.
+std::string planProblemColumn(const PlanProblem& problem);
 
 struct ParsedPlan {
   std::vector<PlanRow> rows;          // every data row in file order, the invalid ones too

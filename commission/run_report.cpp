@@ -59,7 +59,10 @@ std::string runReportJson(const RunStamp& run, const std::string& adapterName, c
 }
 
 std::string runReportCsv(const std::vector<PlanRow>& rows, const std::vector<RowOutcome>& outcomes) {
-  std::string csv = csvRecord({"label", "model", "mac", "ip", "mask", "gateway", "foundAt", "status", "detail"});
+  std::vector<std::string> header;
+  for (const PlanColumn column : kPlanColumns) header.emplace_back(planColumnName(column));
+  header.emplace_back("detail");
+  std::string csv = csvRecord(header);
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const PlanCells cells = shownCells(rows[index]);
     const RowOutcome& outcome = outcomeOf(outcomes, index);

@@ -31,7 +31,7 @@ namespace netvell::testing {
 namespace {
 
 using commission::RowStatus;
-using Column = PlanTableModel::Column;
+using Column = commission::PlanColumn;
 
 constexpr const char* kModel = "Velmar K-3320-11";
 
@@ -130,15 +130,15 @@ class CommissionWindowTest : public ::testing::Test {
   }
 
   QString cell(int row, Column column) const {
-    return window_->model().data(window_->model().index(row, column), Qt::DisplayRole).toString();
+    return window_->model().data(window_->model().cellIndex(row, column), Qt::DisplayRole).toString();
   }
   QVariant cellRole(int row, Column column, int role) const {
-    return window_->model().data(window_->model().index(row, column), role);
+    return window_->model().data(window_->model().cellIndex(row, column), role);
   }
   QString status() const { return window_->findChild<QLabel*>(QStringLiteral("status"))->text(); }
   std::vector<QString> statuses() const {
     std::vector<QString> words;
-    for (int row = 0; row < window_->model().rowCount(); ++row) words.push_back(cell(row, PlanTableModel::Status));
+    for (int row = 0; row < window_->model().rowCount(); ++row) words.push_back(cell(row, Column::Status));
     return words;
   }
   std::string writePlan(const std::string& text) {
@@ -197,17 +197,17 @@ TEST_F(CommissionWindowTest, DiscoverFillsOneRowPerDeviceThatAnswered) {
   ASSERT_EQ(window_->model().rowCount(), 5) << status().toStdString();
   // Devices no record may go to are marked as they are listed, with the reason.
   EXPECT_EQ(statuses(), (std::vector<QString>{"", "", "", "conflict", "conflict"}));
-  const QString twinsDetail = cellRole(3, PlanTableModel::Status, Qt::ToolTipRole).toString();
+  const QString twinsDetail = cellRole(3, Column::Status, Qt::ToolTipRole).toString();
   EXPECT_TRUE(twinsDetail.contains(QStringLiteral("from 10.1.2.42 and 10.1.2.43"))) << twinsDetail.toStdString();
-  EXPECT_TRUE(cellRole(4, PlanTableModel::Status, Qt::ToolTipRole)
+  EXPECT_TRUE(cellRole(4, Column::Status, Qt::ToolTipRole)
                   .toString()
                   .contains(QStringLiteral("0.0.0.0, where no record can reach it")));
   EXPECT_TRUE(status().contains(QStringLiteral("5 devices answered; 2 cannot be written"))) << status().toStdString();
-  EXPECT_EQ(cell(0, PlanTableModel::Mac), QStringLiteral("00-20-4A-00-00-01"));
-  EXPECT_EQ(cell(0, PlanTableModel::FoundAt), QStringLiteral("10.1.2.21"));
-  EXPECT_EQ(cell(2, PlanTableModel::FoundAt), QStringLiteral("10.1.2.40"));
-  EXPECT_EQ(cell(0, PlanTableModel::Model), QString()) << "the model is chosen by the user";
-  EXPECT_EQ(cellRole(0, PlanTableModel::Model, Qt::ToolTipRole).toString(), QStringLiteral("the cell is empty"));
+  EXPECT_EQ(cell(0, Column::Mac), QStringLiteral("00-20-4A-00-00-01"));
+  EXPECT_EQ(cell(0, Column::FoundAt), QStringLiteral("10.1.2.21"));
+  EXPECT_EQ(cell(2, Column::FoundAt), QStringLiteral("10.1.2.40"));
+  EXPECT_EQ(cell(0, Column::Model), QString()) << "the model is chosen by the user";
+  EXPECT_EQ(cellRole(0, Column::Model, Qt::ToolTipRole).toString(), QStringLiteral("the cell is empty"));
   EXPECT_EQ(segment_.field.records().size(), 0u);
 
   // A second discovery adds no row for a device already in the table.
@@ -236,11 +236,11 @@ TEST_F(CommissionWindowTest, LoadedPlanShowsEachProblemInItsCellAndSavesAsItWasW
   ASSERT_TRUE(window_->loadPlan(QString::fromStdString(plan)));
   ASSERT_EQ(window_->model().rowCount(), 3);
 
-  EXPECT_FALSE(cellRole(0, PlanTableModel::Ip, Qt::BackgroundRole).isValid()) << "a good cell is plain";
-  EXPECT_TRUE(cellRole(1, PlanTableModel::Model, Qt::BackgroundRole).isValid());
-  EXPECT_EQ(cellRole(1, PlanTableModel::Model, Qt::ToolTipRole).toString(), QStringLiteral("unknown model \"Velmar Q-1\""));
-  EXPECT_TRUE(cellRole(1, PlanTableModel::Mask, Qt::ToolTipRole).toString().contains(QStringLiteral("without a gap")));
-  EXPECT_EQ(cellRole(1, PlanTableModel::Mac, Qt::ToolTipRole).toString(),
+  EXPECT_FALSE(cellRole(0, Column::Ip, Qt::BackgroundRole).isValid()) << "a good cell is plain";
+  EXPECT_TRUE(cellRole(1, Column::Model, Qt::BackgroundRole).isValid());
+  EXPECT_EQ(cellRole(1, Column::Model, Qt::ToolTipRole).toString(), QStringLiteral("unknown model \"Velmar Q-1\""));
+  EXPECT_TRUE(cellRole(1, Column::Mask, Qt::ToolTipRole).toString().contains(QStringLiteral("without a gap")));
+  EXPECT_EQ(cellRole(1, Column::Mac, Qt::ToolTipRole).toString(),
             QStringLiteral("MAC-ID 00-20-4A-00-00-01 is also on line 1"));
   // A row the file cut short is said in the window, with the file's line.
   EXPECT_TRUE(status().contains(
@@ -249,9 +249,9 @@ TEST_F(CommissionWindowTest, LoadedPlanShowsEachProblemInItsCellAndSavesAsItWasW
   EXPECT_FALSE(status().contains(QStringLiteral("unknown model"))) << "said in its cell, not again here";
 
   // Editing re-checks the plan as a whole: the other row's duplicate goes too.
-  ASSERT_TRUE(window_->model().setData(window_->model().index(1, PlanTableModel::Mac), QStringLiteral("00-20-4A-00-00-02"), Qt::EditRole));
-  EXPECT_FALSE(cellRole(0, PlanTableModel::Mac, Qt::ToolTipRole).isValid());
-  EXPECT_FALSE(cellRole(1, PlanTableModel::Mac, Qt::BackgroundRole).isValid());
+  ASSERT_TRUE(window_->model().setData(window_->model().cellIndex(1, Column::Mac), QStringLiteral("00-20-4A-00-00-02"), Qt::EditRole));
+  EXPECT_FALSE(cellRole(0, Column::Mac, Qt::ToolTipRole).isValid());
+  EXPECT_FALSE(cellRole(1, Column::Mac, Qt::BackgroundRole).isValid());
 
   const QString saved = folder_.filePath(QStringLiteral("saved.csv"));
   ASSERT_TRUE(window_->savePlan(saved));
@@ -280,16 +280,16 @@ TEST_F(CommissionWindowTest, TheModelCellIsChosenFromTheSevenModels) {
   open();
   run("discover");
   auto* table = window_->findChild<QTableView*>(QStringLiteral("plan"));
-  const QModelIndex model = window_->model().index(0, PlanTableModel::Model);
+  const QModelIndex model = window_->model().cellIndex(0, Column::Model);
   table->setCurrentIndex(model);
   table->edit(model);
   auto* models = table->findChild<QComboBox*>(QStringLiteral("modelEditor"));
   ASSERT_NE(models, nullptr);
   ASSERT_EQ(models->count(), 7);
   models->setCurrentIndex(models->findText(QString::fromLatin1(kModel)));
-  table->setCurrentIndex(window_->model().index(0, PlanTableModel::Label));  // leaving the cell commits it
-  EXPECT_EQ(cell(0, PlanTableModel::Model), QString::fromLatin1(kModel));
-  EXPECT_FALSE(cellRole(0, PlanTableModel::Model, Qt::BackgroundRole).isValid());
+  table->setCurrentIndex(window_->model().cellIndex(0, Column::Label));  // leaving the cell commits it
+  EXPECT_EQ(cell(0, Column::Model), QString::fromLatin1(kModel));
+  EXPECT_FALSE(cellRole(0, Column::Model, Qt::BackgroundRole).isValid());
 }
 
 TEST_F(CommissionWindowTest, FillAddressesSkipsEveryAddressInUse) {
@@ -306,16 +306,16 @@ TEST_F(CommissionWindowTest, FillAddressesSkipsEveryAddressInUse) {
   // host, .7 could not be checked; .21 to .23 are where the devices answered.
   fill(at(0), at(1));
   std::vector<QString> ips;
-  for (int row = 0; row < 3; ++row) ips.push_back(cell(row, PlanTableModel::Ip));
+  for (int row = 0; row < 3; ++row) ips.push_back(cell(row, Column::Ip));
   EXPECT_EQ(ips, (std::vector<QString>{"10.1.2.2", "10.1.2.4", "10.1.2.5"})) << status().toStdString();
-  EXPECT_EQ(cell(0, PlanTableModel::Mask), QStringLiteral("255.255.255.0"));
-  EXPECT_EQ(cell(0, PlanTableModel::Gateway), QStringLiteral("10.1.2.1"));
-  EXPECT_EQ(cell(0, PlanTableModel::Model), QString::fromLatin1(kModel));
+  EXPECT_EQ(cell(0, Column::Mask), QStringLiteral("255.255.255.0"));
+  EXPECT_EQ(cell(0, Column::Gateway), QStringLiteral("10.1.2.1"));
+  EXPECT_EQ(cell(0, Column::Model), QString::fromLatin1(kModel));
   EXPECT_TRUE(window_->model().plan().problems.empty());
 
   // Near the end of the subnet there is no room: nothing is filled.
   fill(at(253), at(1));
-  EXPECT_EQ(cell(0, PlanTableModel::Ip), QStringLiteral("10.1.2.2"));
+  EXPECT_EQ(cell(0, Column::Ip), QStringLiteral("10.1.2.2"));
   EXPECT_TRUE(status().contains(QStringLiteral("nothing was filled"))) << status().toStdString();
   EXPECT_EQ(segment_.field.records().size(), 0u);
 }
@@ -336,7 +336,7 @@ TEST_F(CommissionWindowTest, FillRefusesAFirstAddressNoDeviceCanHaveBeforeAnythi
     SCOPED_TRACE(row.name);
     fill(row.first, 0);
     EXPECT_EQ(status(), QString::fromLatin1(row.said));
-    EXPECT_EQ(cell(0, PlanTableModel::Ip), QString());
+    EXPECT_EQ(cell(0, Column::Ip), QString());
   }
   EXPECT_TRUE(segment_.field.probed().empty());
   EXPECT_EQ(segment_.field.queries(), queries);
@@ -348,9 +348,9 @@ TEST_F(CommissionWindowTest, ACellOfAnAddressNoDeviceCanHoldIsMarkedWithTheRules
       "label,model,mac,ip,mask,gateway\n"
       "door,Velmar K-3320-11,00-20-4A-00-00-01,10.1.2.50,255.255.255.0,10.1.2.1\n");
   ASSERT_TRUE(window_->loadPlan(QString::fromStdString(plan)));
-  ASSERT_TRUE(window_->model().setData(window_->model().index(0, PlanTableModel::Ip), QStringLiteral("240.0.0.5"), Qt::EditRole));
-  EXPECT_TRUE(cellRole(0, PlanTableModel::Ip, Qt::BackgroundRole).isValid());
-  EXPECT_EQ(cellRole(0, PlanTableModel::Ip, Qt::ToolTipRole).toString(),
+  ASSERT_TRUE(window_->model().setData(window_->model().cellIndex(0, Column::Ip), QStringLiteral("240.0.0.5"), Qt::EditRole));
+  EXPECT_TRUE(cellRole(0, Column::Ip, Qt::BackgroundRole).isValid());
+  EXPECT_EQ(cellRole(0, Column::Ip, Qt::ToolTipRole).toString(),
             QStringLiteral("The IP address 240.0.0.5 cannot be given to a device: it lies in 240.0.0.0/4, which is reserved."));
 }
 
@@ -369,8 +369,8 @@ TEST_F(CommissionWindowTest, CheckGivesEveryRowItsStatusAndTheReportCarriesThem)
   run("check");
 
   EXPECT_EQ(statuses(), (std::vector<QString>{"ready", "conflict", "not-found", "invalid"}));
-  EXPECT_EQ(cell(0, PlanTableModel::FoundAt), QStringLiteral("10.1.2.21"));
-  EXPECT_NE(cellRole(0, PlanTableModel::Status, Qt::BackgroundRole), cellRole(1, PlanTableModel::Status, Qt::BackgroundRole));
+  EXPECT_EQ(cell(0, Column::FoundAt), QStringLiteral("10.1.2.21"));
+  EXPECT_NE(cellRole(0, Column::Status, Qt::BackgroundRole), cellRole(1, Column::Status, Qt::BackgroundRole));
   EXPECT_EQ(segment_.field.records().size(), 0u) << "a check writes nothing";
   EXPECT_EQ(window_->findChild<QProgressBar*>(QStringLiteral("progress"))->value(), 4);
 
@@ -406,7 +406,7 @@ TEST_F(CommissionWindowTest, AssignAllAsksOnceThenEndsWithConfirmedRowsAndTheirH
   press("assignAll");
   // While it runs, nothing else can be started and no cell edited.
   EXPECT_FALSE(window_->findChild<QPushButton*>(QStringLiteral("check"))->isEnabled());
-  EXPECT_FALSE(window_->model().flags(window_->model().index(0, PlanTableModel::Ip)).testFlag(Qt::ItemIsEditable));
+  EXPECT_FALSE(window_->model().flags(window_->model().cellIndex(0, Column::Ip)).testFlag(Qt::ItemIsEditable));
   ASSERT_TRUE(waitUntil([this] { return !window_->running(); }, 15s));
 
   EXPECT_EQ(asked, 1);
@@ -569,7 +569,7 @@ TEST_F(CommissioningMenuTest, ProgramMenuOpensTheWindowAndARowGoesIntoTheMainFor
                                        "gate,Velmar Z-2210-15,00:20:4A:AB:CD:EF,10.1.2.51,255.255.255.0,10.1.2.1\n";
   ASSERT_TRUE(window->loadPlan(plan));
   auto* table = window->findChild<QTableView*>(QStringLiteral("plan"));
-  const QRect second = table->visualRect(window->model().index(1, PlanTableModel::Label));
+  const QRect second = table->visualRect(window->model().cellIndex(1, Column::Label));
   ASSERT_TRUE(second.isValid());
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second.center());

@@ -12,10 +12,13 @@
 #include "commission/linux_device_field.h"
 #include "commission/linux_text_file.h"
 #include "commission/plan_runner.h"
-#include "commission/run_history.h"
-#include "commission/run_journal.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
+#include "frontend/fill.h"
+#include "frontend/plan_run.h"
+#include "frontend/plan_sheet.h"
+#include "frontend/row_kinds.h"
+#include "frontend/run_texts.h"
 #include "link/terminal_text.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
@@ -84,22 +87,6 @@ void sayQueryFailed(const std::string& adapter, const std::string& detail, std::
       << terminalText(detail) << "\n";
 }
 
-std::chrono::milliseconds since(Clock::TimePoint start, Clock& clock) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start);
-}
-
-std::size_t countOf(const std::vector<RowOutcome>& outcomes, RowStatus status) {
-  return static_cast<std::size_t>(std::count_if(outcomes.begin(), outcomes.end(),
-                                                [&](const RowOutcome& o) { return o.status == status; }));
-}
-
-// Rows that need nothing more: `goal`, or a device that answers at its address already.
-bool allSettledAs(const std::vector<RowOutcome>& outcomes, RowStatus goal) {
-  return std::all_of(outcomes.begin(), outcomes.end(), [&](const RowOutcome& outcome) {
-    return outcome.status == goal || outcome.status == RowStatus::InPlace;
-  });
-}
-
 }  // namespace
 
 commission::RunnerLimits runnerLimits(const PlanCheckRequest& request) {
@@ -130,18 +117,23 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
   if (discovery.answersNotKept > 0) {
     err << "netvell-cli: " << answersNotKeptText(discovery.answersNotKept) << "\n";
   }
-  std::set<MacId> devices;
-  std::set<std::uint32_t> taken = {request.gateway.value,
-                                   toHostOrder(inetAddr(ports.manager.getAdapter().getIpAddress()))};
-  for (const auto& [mac, addresses] : commission::answersByMac(discovery.answers)) {
-    taken.insert(addresses.begin(), addresses.end());
+  std::vector<frontend::DiscoveredDevice> found = frontend::discoveredDevices(discovery.answers);
+  // The plan's rows, and what is said of the devices, in the order of their MAC-IDs.
+  std::sort(found.begin(), found.end(),
+            [](const frontend::DiscoveredDevice& a, const frontend::DiscoveredDevice& b) { return a.mac < b.mac; });
+  std::vector<MacId> devices;
+  std::vector<std::uint32_t> answered;
+  for (const frontend::DiscoveredDevice& device : found) {
+    answered.insert(answered.end(), device.addresses.begin(), device.addresses.end());
     // A plan row could only send its records to the wrong device, or to none.
-    if (const std::optional<std::string> reason = commission::unwritableReason(addresses)) {
-      err << "netvell-cli: " << macIdText(mac) << ": " << *reason << "; left out of the plan\n";
+    if (device.unwritable) {
+      err << "netvell-cli: " << macIdText(device.mac) << ": " << *device.unwritable << "; left out of the plan\n";
     } else {
-      devices.insert(mac);
+      devices.push_back(device.mac);
     }
   }
+  const std::set<std::uint32_t> taken =
+      frontend::takenAddresses(request.gateway.value, ports.manager.getAdapter().getIpAddress(), answered);
   if (devices.empty()) {
     err << "netvell-cli: no device answered on " << terminalText(request.adapter) << "\n";
     return kExitFailed;
@@ -153,22 +145,14 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
     err << "netvell-cli: " << commission::dottedAddress(unchecked.address) << " could not be checked ("
         << unchecked.detail << "); skipped\n";
   }
-  const commission::AddressRange& range = free.range;
-  if (range.end != commission::RangeEnd::Complete) {
-    err << "netvell-cli: the subnet has " << range.addresses.size() << " free addresses from "
+  if (!frontend::filledAddresses(free.range)) {
+    err << "netvell-cli: the subnet has " << free.range.addresses.size() << " free addresses from "
         << request.firstIp.text << " for " << devices.size() << " devices; no plan made\n";
     return kExitFailed;
   }
 
-  std::vector<commission::WrittenRow> written;
-  std::size_t index = 0;
-  for (const MacId& mac : devices) {
-    written.push_back({static_cast<int>(index) + 2,
-                       {"", request.model, macIdText(mac), commission::dottedAddress(range.addresses[index]),
-                        request.mask.text, request.gateway.text}});
-    ++index;
-  }
-  const commission::ParsedPlan plan = commission::checkPlanRows(written);
+  const commission::ParsedPlan plan =
+      frontend::madePlan(devices, free.range.addresses, request.model, request.mask.text, request.gateway.text);
   for (const commission::PlanProblem& problem : plan.problems) {
     err << "netvell-cli: " << commission::planProblemText("plan", problem) << "\n";
   }
@@ -188,14 +172,12 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
   if (!open.field) return kExitFailed;
 
   PlanTable table(request.json ? nullptr : &ports.terminal.out, ports.progressLine ? &err : nullptr,
-                  parsed->rows,
-                  {RowStatus::Ready, RowStatus::InPlace, RowStatus::NotFound, RowStatus::Conflict,
-                   RowStatus::Invalid});
+                  parsed->rows, frontend::settledStatuses(frontend::RunKind::Check, false));
   table.heading();
   commission::PlanRunner runner(*open.field, ports.clock, runnerLimits(request),
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
   const commission::PlanResult result = runner.check(parsed->rows);
-  const commission::RunStamp run{runId, since(start, ports.clock)};
+  const commission::RunStamp run = frontend::runStamp(runId, start, ports.clock);
   table.finish(run.elapsed);
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);
@@ -206,7 +188,7 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
   }
   // A plan that `plan run` would refuse is told apart from one whose devices are not ready.
   if (!parsed->problems.empty()) return kExitBadArguments;
-  return allSettledAs(result.rows, RowStatus::Ready) ? kExitDone : kExitFailed;
+  return frontend::allRowsAre(result.rows, RowStatus::Ready) ? kExitDone : kExitFailed;
 }
 
 int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, std::ostream& err) {
@@ -249,26 +231,22 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   OpenAdapter open(request.adapter, ports);
   if (!open.field) return kExitFailed;
 
-  const bool verified = request.verifySeconds > 0;
-  std::vector<RowStatus> settled = {RowStatus::InPlace,      RowStatus::NotFound,          RowStatus::Conflict,
-                                    RowStatus::WriteFailed,  RowStatus::Confirmed,         RowStatus::NotRestarted,
-                                    RowStatus::StillAtOldAddress, RowStatus::NotSeen};
-  if (!verified) settled.push_back(RowStatus::Written);
+  const commission::RunnerLimits limits = runnerLimits(request);
+  const bool verified = limits.verifyBound.count() > 0;
   PlanTable table(request.json ? nullptr : &ports.terminal.out, ports.progressLine ? &err : nullptr,
-                  rows, settled);
+                  rows, frontend::settledStatuses(frontend::RunKind::Assign, verified));
   table.heading();
-  commission::PlanRunner runner(*open.field, ports.clock, runnerLimits(request),
+  commission::PlanRunner runner(*open.field, ports.clock, limits,
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
   const NetworkAdapter adapter = ports.manager.getAdapter();
-  commission::RunJournal journal(historyFile, kProgramName, {adapter.getFriendlyName(), adapter.getIpAddress()},
-                                 runId, rows, verified);
+  frontend::KeptPlanRun kept(historyFile, kProgramName, {adapter.getFriendlyName(), adapter.getIpAddress()}, runId,
+                             *plan, limits);
 
   bool refused = false;
   const commission::WriteConsent wanted =
       request.rewrite ? commission::WriteConsent::ReadyAndInPlace : commission::WriteConsent::Ready;
   const auto confirm = [&](const std::vector<RowOutcome>& checked) {
-    const std::size_t writing =
-        countOf(checked, RowStatus::Ready) + (request.rewrite ? countOf(checked, RowStatus::InPlace) : 0);
+    const std::size_t writing = frontend::rowsToWrite(checked, wanted);
     if (request.yes || writing == 0) return wanted;
     table.clearProgress();
     if (!ports.terminal.interactive) {
@@ -279,18 +257,15 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
       return commission::WriteConsent::Declined;
     }
     TerminalMessageBoxes boxes(ports.terminal, false);
-    return boxes.show("Write new settings into " + std::to_string(writing) + " of " +
-                          std::to_string(checked.size()) + " devices on " + request.adapter + "?",
-                      BoxType::Question) == kIdYes
+    return boxes.show(frontend::writeQuestionText(writing, checked.size(), request.adapter), BoxType::Question) ==
+                   kIdYes
                ? wanted
                : commission::WriteConsent::Declined;
   };
-  commission::RunChoices choices;
-  choices.confirm = confirm;
   // Two Ctrl+C in a row must not leave a device with Setup-Record0 alone or out of the history.
-  choices.hooks = journal.hooks([&] { signals.hold(); }, [&] { signals.release(); });
-  const commission::PlanResult result = runner.run(*plan, stopping.get_token(), choices);
-  const commission::RunStamp run{runId, since(start, ports.clock)};
+  const commission::PlanResult result = kept.run(runner, stopping.get_token(), confirm, [&] { signals.hold(); },
+                                                 [&] { signals.release(); });
+  const commission::RunStamp run = frontend::runStamp(runId, start, ports.clock);
   table.finish(run.elapsed);
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);
@@ -299,30 +274,31 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   if (request.json) {
     ports.terminal.out << commission::runReportJson(run, request.adapter, rows, result.rows) << std::flush;
   }
-  switch (result.end) {
-    case commission::PlanEnd::Stopped:
-      err << (result.anyRecordSent
-                  ? "netvell-cli: stopped; every device that got its first record also got the second, and "
-                    "every written device has its line in the history; the rest were not written\n"
-                  : "netvell-cli: stopped; nothing was written\n");
+  switch (frontend::runEndNote(result)) {
+    case frontend::RunEndNote::StoppedAfterRecords:
+      err << "netvell-cli: stopped; every device that got its first record also got the second, and "
+             "every written device has its line in the history; the rest were not written\n";
       break;
-    case commission::PlanEnd::Declined:
+    case frontend::RunEndNote::StoppedBeforeRecords:
+      err << "netvell-cli: stopped; nothing was written\n";
+      break;
+    case frontend::RunEndNote::Declined:
       if (!refused) err << "netvell-cli: not confirmed; nothing was written\n";
       break;
-    case commission::PlanEnd::JournalFailed:
+    case frontend::RunEndNote::HistoryFailed:
       err << "netvell-cli: the history could not be written, so no further device was written: "
           << terminalText(result.detail) << "\n";
       break;
-    case commission::PlanEnd::Finished:
-    case commission::PlanEnd::QueryFailed:
+    case frontend::RunEndNote::None:
+    case frontend::RunEndNote::QueryFailed:
       break;
   }
-  if (const auto& failure = journal.verificationFailure()) {
+  if (const auto& failure = kept.verificationFailure()) {
     err << "netvell-cli: a verification could not be added to the history: " << terminalText(*failure) << "\n";
   }
   const bool allDone = result.end == commission::PlanEnd::Finished &&
-                       allSettledAs(result.rows, verified ? RowStatus::Confirmed : RowStatus::Written);
-  return allDone && !journal.verificationFailure() ? kExitDone : kExitFailed;
+                       frontend::allRowsAre(result.rows, verified ? RowStatus::Confirmed : RowStatus::Written);
+  return allDone && !kept.verificationFailure() ? kExitDone : kExitFailed;
 }
 
 }  // namespace netvell::cli

@@ -1,8 +1,9 @@
 #include "tools/cli/plan_table.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "frontend/row_kinds.h"
+#include "frontend/run_texts.h"
 #include "link/terminal_text.h"
 
 namespace netvell::cli {
@@ -36,18 +37,6 @@ std::string planTableLine(const PlanRow& row, const RowOutcome& outcome, std::si
   return line;
 }
 
-std::string planSummaryLine(const std::vector<RowOutcome>& outcomes, std::chrono::milliseconds elapsed) {
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(elapsed.count()) / 1000.0);
-  std::string line = std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " row" : " rows") + " in " +
-                     seconds + " s";
-  std::string counts;
-  for (const auto& [status, count] : commission::statusCounts(outcomes)) {
-    counts += (counts.empty() ? ": " : ", ") + std::to_string(count) + " " + commission::rowStatusWord(status);
-  }
-  return line + counts;
-}
-
 PlanTable::PlanTable(std::ostream* out, std::ostream* progress, const std::vector<PlanRow>& rows,
                      std::vector<RowStatus> settled)
     : out_(out), progress_(progress), rows_(rows), settled_(std::move(settled)), outcomes_(rows.size()) {
@@ -74,7 +63,7 @@ void PlanTable::update(std::size_t row, const RowOutcome& outcome) {
 void PlanTable::finish(std::chrono::milliseconds elapsed) {
   while (printed_ < rows_.size()) printRow(printed_);
   clearProgress();
-  if (out_ != nullptr) *out_ << "\n" << planSummaryLine(outcomes_, elapsed) << "\n" << std::flush;
+  if (out_ != nullptr) *out_ << "\n" << frontend::runSummaryText(outcomes_, elapsed) << "\n" << std::flush;
 }
 
 void PlanTable::printRow(std::size_t row) {
@@ -86,15 +75,9 @@ void PlanTable::printRow(std::size_t row) {
 
 void PlanTable::drawProgress() {
   if (progress_ == nullptr) return;
-  // A row still pending with a detail is being checked: its probe may wait seconds for the
-  // kernel to confirm a host it saw before, and the line says why nothing moves.
-  const auto checking = static_cast<std::size_t>(std::count_if(
-      outcomes_.begin(), outcomes_.end(),
-      [](const RowOutcome& o) { return o.status == RowStatus::Pending && !o.detail.empty(); }));
-  std::string line = checking > 0 ? "checking " + std::to_string(checking) + " addresses" : "";
-  for (auto [status, count] : commission::statusCounts(outcomes_)) {
-    if (status == RowStatus::Pending) count -= checking;
-    if (count == 0) continue;
+  const frontend::ProgressCounts counts = frontend::progressCounts(outcomes_);
+  std::string line = counts.checking > 0 ? "checking " + std::to_string(counts.checking) + " addresses" : "";
+  for (const auto& [status, count] : counts.counts) {
     line += (line.empty() ? "" : ", ") + commission::rowStatusWord(status) + " " + std::to_string(count);
   }
   *progress_ << "\r\033[K" << line << std::flush;

@@ -13,7 +13,7 @@ namespace netvell::cli {
 
 // The table of a plan check or run for people: a heading, then one line per row in plan
 // order, each printed as soon as it and every row before it are settled, so that the table
-// fills as the run goes on; at the end a line that counts the rows by status. On a terminal a
+// fills as the run goes on; at the end the run's summary (frontend::runSummaryText). On a terminal a
 // progress line on stderr counts the rows by status; it is cleared before each table line.
 // Used by the thread that runs the plan.
 class PlanTable {
@@ -53,8 +53,5 @@ class PlanTable {
 std::string planTableLine(const commission::PlanRow& row, const commission::RowOutcome& outcome,
                           std::size_t labelWidth);
 std::string planTableHeading(std::size_t labelWidth);
-// "20 rows in 7.1 s: 18 confirmed, 2 not-seen" (no line feed).
-std::string planSummaryLine(const std::vector<commission::RowOutcome>& outcomes,
-                            std::chrono::milliseconds elapsed);
 
 }  // namespace netvell::cli

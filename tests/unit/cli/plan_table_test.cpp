@@ -51,16 +51,6 @@ TEST(PlanTableTest, RowsArePrintedInPlanOrderOnceTheRowsBeforeThemAreSettledThen
   EXPECT_EQ(progress.str().substr(progress.str().size() - 4), "\r\033[K");
 }
 
-TEST(PlanTableTest, SummaryCountsByStatusInTheirOrder) {
-  EXPECT_EQ(planSummaryLine({{RowStatus::Confirmed, {}, {}, ""}}, std::chrono::milliseconds(40)),
-            "1 row in 0.0 s: 1 confirmed");
-  EXPECT_EQ(planSummaryLine({{RowStatus::NotSeen, {}, {}, ""},
-                             {RowStatus::Confirmed, {}, {}, ""},
-                             {RowStatus::Confirmed, {}, {}, ""}},
-                            std::chrono::milliseconds(61240)),
-            "3 rows in 61.2 s: 2 confirmed, 1 not-seen");
-}
-
 TEST(PlanTableTest, CellsAndDetailsFromOutsideAreShownNotObeyed) {
   const std::vector<PlanRow> rows = {row(2, "door\x1b[2J", "10.0.0.50\r")};
   std::ostringstream out;

@@ -27,7 +27,7 @@ void expectProblems(const ParsedPlan& parsed, const std::vector<Expected>& expec
   for (std::size_t index = 0; index < expected.size(); ++index) {
     const PlanProblem& problem = parsed.problems[index];
     EXPECT_EQ(problem.line, expected[index].line);
-    EXPECT_EQ(problem.column, expected[index].column);
+    EXPECT_EQ(planProblemColumn(problem), expected[index].column);
     EXPECT_NE(problem.text.find(expected[index].fragment), std::string::npos) << problem.text;
   }
 }
@@ -297,9 +297,32 @@ TEST(Plan, CheckingCellsFollowsTheSameRules) {
 }
 
 TEST(Plan, ProblemTextsSayFileLineAndColumn) {
-  EXPECT_EQ(planProblemText("plan.csv", {4, "ip", "bad"}), "plan.csv:4: column ip: bad");
-  EXPECT_EQ(planProblemText("plan.csv", {4, "", "bad"}), "plan.csv:4: bad");
-  EXPECT_EQ(planProblemText("plan.csv", {0, "", "bad"}), "plan.csv: bad");
+  EXPECT_EQ(planProblemText("plan.csv", {4, PlanColumn::Ip, "bad"}), "plan.csv:4: column ip: bad");
+  EXPECT_EQ(planProblemText("plan.csv", {4, std::nullopt, "bad"}), "plan.csv:4: bad");
+  EXPECT_EQ(planProblemText("plan.csv", {0, std::nullopt, "bad"}), "plan.csv: bad");
+}
+
+// Problems carry the column itself, so a front end finds a cell's problems by the column it
+// draws; a column that is none of the plan's keeps the file's name for it.
+TEST(Plan, ProblemsCarryTheirColumn) {
+  std::string row = rowText("00-20-4A-00-00-01", "192.168.1.20");
+  row.pop_back();  // its line feed: the row goes on with a cell of room
+  const ParsedPlan parsed = parsePlan("label,model,mac,ip,mask,gateway,room\n" + row + ",101\n");
+  EXPECT_TRUE(parsed.problems.empty());
+  ASSERT_EQ(parsed.notes.size(), 1u);
+  EXPECT_EQ(parsed.notes[0].column, std::nullopt);
+  EXPECT_EQ(parsed.notes[0].otherColumn, "room");
+  const ParsedPlan bad = parsePlan(std::string(kHeader) + rowText("00-20-4A-00-00-01", "192.168.1.256"));
+  ASSERT_EQ(bad.problems.size(), 1u);
+  EXPECT_EQ(bad.problems[0].column, PlanColumn::Ip);
+  EXPECT_EQ(bad.problems[0].otherColumn, "");
+  // The header names read back to their columns; those a run adds are no file's column.
+  for (const PlanColumn column : kPlanColumns) {
+    SCOPED_TRACE(std::string(planColumnName(column)));
+    EXPECT_EQ(writtenColumnNamed(planColumnName(column)),
+              isWrittenColumn(column) ? std::optional<PlanColumn>(column) : std::nullopt);
+  }
+  EXPECT_EQ(planCsv({}), "label,model,mac,ip,mask,gateway\n");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(RunReport, AReportReadsBackIntoThePlanItRan) {
   // The invalid row is checked again, and found wanting again.
   ASSERT_EQ(back.plan.problems.size(), 1u);
   EXPECT_EQ(back.plan.problems[0].line, 3);
-  EXPECT_EQ(back.plan.problems[0].column, "model");
+  EXPECT_EQ(back.plan.problems[0].column, PlanColumn::Model);
 }
 
 TEST(RunReport, TheUnconfirmedRowsOfAReportAreThePlanThatResumesTheRun) {

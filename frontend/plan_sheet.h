@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "commission/device_field.h"
+#include "commission/plan.h"
+#include "commission/row_status.h"
+
+namespace netvell::frontend {
+
+// A device that answered the discovery query: every address it answered from, in order, and
+// why no record may go to it (nothing when it can be written).
+struct DiscoveredDevice {
+  MacId mac{};
+  std::vector<std::uint32_t> addresses;
+  std::optional<std::string> unwritable;
+};
+
+// One per MAC-ID, in the order the devices first answered.
+std::vector<DiscoveredDevice> discoveredDevices(const std::vector<commission::FieldAnswer>& answers);
+
+// The plan table as data, as a window shows and edits it: one row per device, its written
+// cells, where its device answered and its status. Every change re-checks the plan as a whole
+// (checkPlanRows); the problems of a cell are found by its row and column. Rows are numbered
+// from 1 as lines, so "is also on line 3" means row 3.
+// Threads: one thread (a window's); runs hand their results over as copies.
+class PlanSheet {
+ public:
+  PlanSheet();
+
+  std::size_t size() const { return rows_.size(); }
+  // The rows as the plan's rules see them, in table order.
+  const commission::ParsedPlan& plan() const { return checked_; }
+  const std::vector<commission::RowOutcome>& outcomes() const { return outcomes_; }
+  const std::vector<commission::PlanCells>& cells() const { return rows_; }
+
+  // The text a cell shows: a written cell as typed, where the device answered, or the status
+  // word (nothing while pending).
+  std::string text(std::size_t row, commission::PlanColumn column) const;
+  // The problem texts of a cell, empty when it breaks no rule; a problem of the whole row
+  // belongs to each of its written cells.
+  std::vector<std::string> problems(std::size_t row, commission::PlanColumn column) const;
+
+  // While a run goes its rows must stay put: no cell is editable.
+  void setLocked(bool locked) { locked_ = locked; }
+  bool editable(commission::PlanColumn column) const;
+
+  enum class Edit { Refused, Unchanged, Changed };
+  // Types `text` into a cell. A change leaves the row pending again (where its device
+  // answered still holds) and re-checks the plan.
+  Edit edit(std::size_t row, commission::PlanColumn column, const std::string& text);
+
+  // Replaces every row; outcomes start pending.
+  void setRows(std::vector<commission::PlanCells> rows);
+  // Sets the answered address (the first) of the row with each MAC-ID, appending a row (all
+  // else empty) where there is none: those rows become pending, or conflict with the reason
+  // where a device cannot be written. `adding` is told of the appended rows before they come.
+  void addAnswers(const std::vector<DiscoveredDevice>& devices,
+                  const std::function<void(std::size_t first, std::size_t count)>& adding = {});
+  // False for a row that is not there.
+  bool setOutcome(std::size_t row, const commission::RowOutcome& outcome);
+  // Writes the addresses into the rows from the first, one each, with the mask, the gateway
+  // and, in rows without one, the model (none when empty).
+  void fillAddresses(const std::vector<std::string>& ips, const std::string& mask, const std::string& gateway,
+                     const std::string& model);
+
+ private:
+  void recheck();
+  void pendAgain(std::size_t row);
+
+  std::vector<commission::PlanCells> rows_;
+  std::vector<commission::RowOutcome> outcomes_;
+  commission::ParsedPlan checked_;
+  std::map<std::pair<int, std::optional<commission::PlanColumn>>, std::vector<std::string>> problems_;  // by line
+  bool locked_ = false;
+};
+
+// A plan file read for a table: its rows' cells, what is to be said because the cells alone do
+// not show it (a row the file cut short, a quote out of place: problems outside a cell the
+// table marks), and the notes of what was passed over; both as planProblemText with `fileName`.
+struct SheetPlan {
+  std::vector<commission::PlanCells> rows;
+  std::vector<std::string> unplaced;
+  std::vector<std::string> notes;
+};
+SheetPlan sheetPlan(std::string_view text, const std::string& fileName);
+
+}  // namespace netvell::frontend
