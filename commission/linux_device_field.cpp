@@ -20,6 +20,7 @@ constexpr int kProbeMaxHops = 2;
 LinuxDeviceField::LinuxDeviceField(LinuxFieldPorts ports) : ports_(ports) {}
 
 Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
+  NETVELL_CHECK_SEQUENCE(sequence_);
   // Answers still queued from an earlier query go into the table before the query clears it.
   ports_.queue.dispatchPending(ports_.manager);
   const Clock::TimePoint start = ports_.clock.now();
@@ -44,6 +45,7 @@ Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
 
 RecordSend LinuxDeviceField::sendRecord(std::uint32_t destination,
                                         std::span<const std::uint8_t> record) {
+  NETVELL_CHECK_SEQUENCE(sequence_);
   if (!writer_) {
     const NetworkAdapter adapter = ports_.manager.getAdapter();
     writer_.emplace(ports_.sockets, ports_.errorText, adapter.getInterfaceIndex(),
@@ -83,6 +85,9 @@ AddressCheck LinuxDeviceField::probe(std::uint32_t address) {
   return check;
 }
 
-std::size_t LinuxDeviceField::sendRoom() { return readNeighbourRoom(); }
+std::size_t LinuxDeviceField::sendRoom() {
+  NETVELL_CHECK_SEQUENCE(sequence_);
+  return readNeighbourRoom();
+}
 
 }  // namespace netvell::commission
