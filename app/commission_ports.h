@@ -1,9 +1,9 @@
 #pragma once
 
-#include <filesystem>
-
 #include "app/commission_segment.h"
+#include "commission/history_store.h"
 #include "commission/plan_runner.h"
+#include "commission/run_context.h"
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
 
@@ -17,7 +17,8 @@ struct CommissionPorts {
   SegmentOpener openSegment;  // called on a run's thread
   Clock& clock;               // a run's time, on its thread
   commission::RunnerLimits limits;
-  std::filesystem::path historyFile;  // where each written device's line is appended
+  commission::HistoryStore& history;  // where each written device's line is appended
+  commission::RunContext context;     // who and when, for the history and the run ids
 };
 
 }  // namespace netvell

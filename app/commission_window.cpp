@@ -31,7 +31,6 @@
 #include "commission/field_answers.h"
 #include "commission/free_addresses.h"
 #include "commission/linux_text_file.h"
-#include "commission/history.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
 #include "frontend/fill.h"
@@ -403,7 +402,7 @@ void CommissionWindow::onCheck() {
     const Clock::TimePoint start = clock.now();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     const commission::PlanResult result = runner.check(rows, stop);
-    const commission::RunStamp run = frontend::runStamp(commission::newRunId(), start, clock);
+    const commission::RunStamp run = frontend::runStamp(commission::newRunId(ports_.context), start, clock);
     job_.post([this, result, adapter, run] { finishPlan(result, *adapter, std::nullopt, run); });
   });
 }
@@ -419,21 +418,21 @@ void CommissionWindow::onAssignAll() {
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
   // Every written device gets its line: a history that cannot take one is said before anything is sent.
-  if (const std::optional<std::string> problem = commission::checkHistoryWritable(ports_.historyFile)) {
+  if (const std::optional<std::string> problem = ports_.history.checkWritable()) {
     say(QStringLiteral("The history cannot be written, so nothing is sent: %1").arg(fromUtf8Text(*problem)), true);
     return;
   }
   say(QStringLiteral("Checking %1 rows on %2 before writing …").arg(plan->rows().size()).arg(fromUtf8Text(adapter->friendlyName)));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
-  const std::filesystem::path historyFile = ports_.historyFile;
   startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     const Clock::TimePoint start = clock.now();
-    const std::string runId = commission::newRunId();
+    const std::string runId = commission::newRunId(ports_.context);
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     // Each wave's devices are in the history before their verification, also when the window
     // is closing.
-    frontend::KeptPlanRun kept(historyFile, kProgram, {adapter->friendlyName, adapter->address}, runId, *plan, limits);
+    frontend::KeptPlanRun kept(ports_.history, ports_.context, kProgram, {adapter->friendlyName, adapter->address},
+                               runId, *plan, limits);
     const commission::PlanResult result = kept.run(runner, stop, [&](const std::vector<RowOutcome>& checked) {
       return confirmWriting(checked, *adapter, stop);
     });

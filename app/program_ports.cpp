@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/linux_commission_segment.h"
-#include "commission/history.h"
+#include "commission/linux_run_context.h"
 #include "link/linux_ports.h"
 
 namespace netvell {
@@ -28,7 +28,9 @@ ProgramPorts::ProgramPorts(const QString& applicationName)
       statusLine_(gate_),
       notifications_(gate_),
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
-      history_(commission::historyPath(), applicationName.toStdString(), boxes_) {
+      context_(commission::linuxRunContext()),
+      historyFile_(commission::historyPath()),
+      history_(historyFile_, context_, applicationName.toStdString(), boxes_) {
   shared_.assignmentLog = &history_;
 }
 
@@ -56,8 +58,8 @@ DialogPorts ProgramPorts::dialogPorts() {
 namespace netvell {
 
 CommissionPorts ProgramPorts::commissionPorts() {
-  return CommissionPorts{linuxLinkPorts().tables, linuxSegmentOpener(adapterLocks_), clock_, {},
-                         commission::historyPath()};
+  return CommissionPorts{linuxLinkPorts().tables, linuxSegmentOpener(adapterLocks_), clock_, {}, historyFile_,
+                         context_};
 }
 
 }  // namespace netvell

@@ -12,6 +12,8 @@
 #include "app/qt_status_line.h"
 #include "assign/linux_adapter_locks.h"
 #include "commission/history_assignment_log.h"
+#include "commission/linux_history_file.h"
+#include "commission/run_context.h"
 #include "link/net/clock.h"
 
 namespace netvell {
@@ -25,7 +27,7 @@ class ProgramPorts {
 
   // The main window's ports: these and the Linux ones of the device link.
   DialogPorts dialogPorts();
-  // The commissioning window's: the Linux segments, this clock, the history file.
+  // The commissioning window's: the Linux segments, this clock, the history file, the context.
   CommissionPorts commissionPorts();
 
   GuiGate& gate() { return *gate_; }
@@ -41,6 +43,8 @@ class ProgramPorts {
   SteadyClock clock_;
   DetachedWorkerLauncher launcher_;
   LinuxAdapterLocks adapterLocks_;
+  const commission::RunContext context_;  // who and when, read once from the system
+  commission::LinuxHistoryFile historyFile_;
   commission::HistoryAssignmentLog history_;  // published in shared_: every assignment's line
 };
 

@@ -21,6 +21,8 @@
 #include "assign/linux_adapter_locks.h"
 #include "bench/bench_support.h"
 #include "bench/kernel_buffer_socket_layer.h"
+#include "commission/linux_history_file.h"
+#include "commission/linux_run_context.h"
 #include "link/mac_text.h"
 #include "link/net/errno_text.h"
 #include "link/net/linux_interface_tables.h"
@@ -122,6 +124,8 @@ Outcome runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::Standar
     TableWatchingClock workerClock(manager);
     LinuxReachabilityProbe probe;
     LinuxAdapterLocks adapterLocks;
+    commission::LinuxHistoryFile history(commission::historyPath());
+    const commission::RunContext context = commission::linuxRunContext();
     std::ostringstream out;
     std::ostringstream err;
     const std::uint64_t errorsBefore = receiveBufferErrors();
@@ -129,7 +133,7 @@ Outcome runOnce(netvell::testing::NetnsLab& lab, const netvell::testing::Standar
         cli::runRequest(requestFor(a, devices),
                         cli::CliPorts{manager, tables, errorText, probe, workerClock,
                                       cli::Terminal{out, err, -1, false}, -1, SettingFiles{},
-                                      adapterLocks, sockets, false});
+                                      adapterLocks, sockets, false, history, context});
     outcome = Outcome{inHost.entered(), workerClock.atLookup.load(), status == cli::kExitDone,
                       manager.getDevices().size(), receiveBufferErrors() - errorsBefore,
                       sockets.droppedDatagrams()};

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "commission/history.h"
+#include "commission/linux_history_file.h"
 
 namespace {
 

@@ -16,8 +16,9 @@ namespace netvell::commission {
 // The segment behind one confirmed adapter, as the plan engine reaches it. Addresses are
 // values as plan rows hold them: first octet most significant.
 //
-// Threads: discover, sendRecord and sendRoom are called by one thread at a time (the one that
-// runs the plan); probe may be called by many threads at once.
+// Threads: discover, sendRecord and sendRoom are called by one thread (the one that runs the
+// plan; LinuxDeviceField checks it in debug builds); probe may be called by many threads at
+// once.
 
 enum class FieldResult {
   Done,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,34 +54,6 @@ std::string historyLine(const HistoryVerification& verification);
 // Never throws.
 std::optional<HistoryLine> parseHistoryLine(std::string_view line);
 
-// $XDG_STATE_HOME/netvell/history.jsonl, else ~/.local/state/netvell/history.jsonl, where ~ is
-// $HOME, else the home folder of the real user's account. XDG_STATE_HOME counts only when it
-// is an absolute path. Empty when no folder is known at all (appendHistory says so then).
-std::filesystem::path historyPath();
-// The same from the two variables as given (nullptr for one that is not set), with the
-// account's home folder in place of a missing HOME. Reads nothing else.
-std::filesystem::path historyPathFrom(const char* xdgStateHome, const char* home);
-
-// Appends entries to the history file, creating the file 0600 (and its missing folders 0700);
-// a file that is there keeps its mode. Only the caller's own regular file is written, never
-// through a symbolic link, in a folder of the caller's that is no link; every folder above it
-// (as named, and where links lead) must be root's or the caller's and closed to other users
-// (see path_owner.h). Otherwise nothing is written, and the problem names the path and why. Each entry goes out as one line in one write, so
-// entries of programs appending at the same time never mix within a line. A file that ends
-// in a line cut short (a write that failed half-way) gets a line feed first, so the new
-// lines stay whole. The lines are on the disk (fdatasync) when it returns.
-// Nothing when it worked, else what went wrong, with the path and the system's text, for the
-// caller to say.
-std::optional<std::string> appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries);
-// The same for verification lines.
-std::optional<std::string> appendVerifications(const std::filesystem::path& file,
-                                               const std::vector<HistoryVerification>& verifications);
-
-// Whether appending could work: creates the missing folders and the file as appending does,
-// checks them alike and opens it for appending, but writes nothing. For a command to find out
-// before it sends.
-std::optional<std::string> checkHistoryWritable(const std::filesystem::path& file);
-
 enum class HistoryReadEnd {
   Read,
   NoFile,  // nothing has been written yet
@@ -133,10 +104,5 @@ class HistoryMerger {
 
 // The history in `text`: a HistoryMerger given all of it. Pure.
 HistoryFile historyFromText(std::string_view text);
-
-// Reads the history file through a HistoryMerger, a piece at a time. Failed for a symbolic
-// link, for anything but a regular file, for a file of another user's, and for a file that
-// cannot be read to its end.
-HistoryFile readHistory(const std::filesystem::path& file);
 
 }  // namespace netvell::commission

@@ -35,11 +35,11 @@ HistoryEntry assignmentEntry(HistoryEntry common, const AssignmentFacts& facts,
 }
 
 void HistoryAssignmentLog::record(const AssignmentFacts& facts) {
-  HistoryEntry common = historyEntryNow(program_);
-  common.run = run_ ? *run_ : newRunId();
+  HistoryEntry common = historyEntryNow(context_, program_);
+  common.run = run_ ? *run_ : newRunId(context_);
   const bool pending = verificationFollows_ && facts.end == WorkerEnd::Delivered;
   const HistoryEntry entry = assignmentEntry(std::move(common), facts, pending ? "pending" : "off");
-  if (auto problem = appendHistory(file_, {entry})) {
+  if (auto problem = store_.appendEntries({entry})) {
     boxes_.show("The history could not be written: " + *problem, BoxType::Warning);
   }
 }

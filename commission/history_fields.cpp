@@ -1,29 +1,9 @@
 #include "commission/history_fields.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <ctime>
 
-#include "commission/user_account.h"
-
 namespace netvell::commission {
-
-namespace {
-
-// The real user's account name, else the uid as a number.
-std::string userName() {
-  const auto account = realUserAccount();
-  return account && !account->name.empty() ? account->name : std::to_string(::getuid());
-}
-
-std::string hostName() {
-  std::array<char, 256> name{};
-  if (::gethostname(name.data(), name.size() - 1) != 0) return "";
-  return name.data();
-}
-
-}  // namespace
 
 std::string utcTimeText(std::chrono::system_clock::time_point time) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
@@ -34,11 +14,11 @@ std::string utcTimeText(std::chrono::system_clock::time_point time) {
   return std::string(text.data(), length);
 }
 
-HistoryEntry historyEntryNow(const std::string& program) {
+HistoryEntry historyEntryNow(const RunContext& context, const std::string& program) {
   HistoryEntry entry;
-  entry.time = utcTimeText(std::chrono::system_clock::now());
-  entry.user = userName();
-  entry.host = hostName();
+  entry.time = utcTimeText(context.now());
+  entry.user = context.user;
+  entry.host = context.host;
   entry.program = program;
   return entry;
 }

@@ -21,6 +21,7 @@ constexpr int kProbeMaxHops = 2;
 LinuxDeviceField::LinuxDeviceField(LinuxFieldPorts ports) : ports_(ports) {}
 
 Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
+  NETVELL_CHECK_SEQUENCE(sequence_);
   const QueryAnswers answered = queryAndWait(ports_.manager, ports_.queue, ports_.clock, {wait, WaitFrom::Query});
   if (answered.outcome != QueryOutcome::Answered) {
     return {FieldResult::Failed,
@@ -37,6 +38,7 @@ Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
 
 RecordSend LinuxDeviceField::sendRecord(std::uint32_t destination,
                                         std::span<const std::uint8_t> record) {
+  NETVELL_CHECK_SEQUENCE(sequence_);
   if (!writer_) {
     const NetworkAdapter adapter = ports_.manager.getAdapter();
     writer_.emplace(ports_.sockets, ports_.errorText, adapter.getInterfaceIndex(),
@@ -76,6 +78,9 @@ AddressCheck LinuxDeviceField::probe(std::uint32_t address) {
   return check;
 }
 
-std::size_t LinuxDeviceField::sendRoom() { return readNeighbourRoom(); }
+std::size_t LinuxDeviceField::sendRoom() {
+  NETVELL_CHECK_SEQUENCE(sequence_);
+  return readNeighbourRoom();
+}
 
 }  // namespace netvell::commission

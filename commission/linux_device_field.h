@@ -6,6 +6,7 @@
 #include "commission/record_writer.h"
 #include "link/net/clock.h"
 #include "link/net/reachability_probe.h"
+#include "link/net/sequence_checker.h"
 #include "link/net/socket_layer.h"
 #include "link/net/system_error_text.h"
 #include "link/notification_queue.h"
@@ -27,7 +28,8 @@ struct LinuxFieldPorts {
 // the queue (so that thread must be the only one dispatching it). Records go through a
 // RecordWriter of their own. Probes are the reachability probe's, on the manager's adapter's
 // link, with the holder's MAC address from the kernel's neighbour entry on that link; an
-// address of this computer counts as taken without a probe. Any thread may probe.
+// address of this computer counts as taken without a probe. Any thread may probe; discover,
+// sendRecord and sendRoom come from one thread (checked in debug builds).
 class LinuxDeviceField final : public DeviceField {
  public:
   explicit LinuxDeviceField(LinuxFieldPorts ports);
@@ -42,6 +44,7 @@ class LinuxDeviceField final : public DeviceField {
 
   LinuxFieldPorts ports_;
   std::optional<RecordWriter> writer_;
+  NETVELL_SEQUENCE_CHECKER(sequence_);  // the running thread's
 };
 
 }  // namespace netvell::commission

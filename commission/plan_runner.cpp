@@ -84,6 +84,7 @@ std::size_t PlanRunner::waitForRoom(std::size_t wanted, std::stop_token stop) {
 }
 
 PlanResult PlanRunner::check(const std::vector<PlanRow>& rows, std::stop_token stop) {
+  NETVELL_CHECK_SEQUENCE(sequence_);
   std::vector<std::uint32_t> found;
   return check(rows, stop, found);
 }
@@ -184,6 +185,7 @@ void PlanRunner::probeRows(const std::vector<PlanRow>& rows, const std::vector<s
 }
 
 PlanResult PlanRunner::run(const ValidPlan& plan, std::stop_token stop, const RunChoices& choices) {
+  NETVELL_CHECK_SEQUENCE(sequence_);
   const std::vector<PlanRow>& rows = plan.rows();
   std::vector<std::uint32_t> found;
   PlanResult result = check(rows, stop, found);

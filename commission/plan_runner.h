@@ -12,6 +12,7 @@
 #include "commission/plan.h"
 #include "commission/row_status.h"
 #include "link/net/clock.h"
+#include "link/net/sequence_checker.h"
 
 namespace netvell::commission {
 
@@ -79,7 +80,8 @@ struct RunChoices {
 // Checks and writes a plan on one segment.
 //
 // Threads: check and run are called by the thread that may use the field's discovery (the
-// one that owns its device table); progress, confirmation and hooks are called on that thread.
+// one that owns its device table; checked in debug builds); progress, confirmation and hooks
+// are called on that thread.
 // `stop` may be asked for from any thread: the run then ends within one discovery wait or one
 // probe, after finishing a wave whose writing has begun (a device given Setup-Record0 also
 // gets Setup-Record7 and is handed to `written`), and without verifying.
@@ -114,6 +116,7 @@ class PlanRunner {
   Clock& clock_;
   RunnerLimits limits_;
   RowProgress progress_;
+  NETVELL_SEQUENCE_CHECKER(sequence_);  // the running thread's
   std::size_t mostRoom_ = 0;  // the most send room seen: what a whole wave may take
 };
 

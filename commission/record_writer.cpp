@@ -33,6 +33,7 @@ RecordSend RecordWriter::open() {
 }
 
 RecordSend RecordWriter::send(std::uint32_t destination, std::span<const std::uint8_t> record) {
+  NETVELL_CHECK_SEQUENCE(sequence_);
   if (socket_ == kInvalidSocket) {
     RecordSend opened = open();
     if (opened.result == FieldResult::Failed) return opened;

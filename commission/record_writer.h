@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commission/device_field.h"
+#include "link/net/sequence_checker.h"
 #include "link/net/socket_layer.h"
 #include "link/net/system_error_text.h"
 
@@ -15,7 +16,8 @@ namespace netvell::commission {
 // that cannot be one device refused), but without the pause after every send. It is bound to
 // the adapter's address at a port the system picks, so that it never takes a reply away from
 // the link's port-30718 sockets (Linux hands a unicast to the socket bound last). The socket
-// is made at the first send and closed by the destructor. Used by one thread at a time.
+// is made at the first send and closed by the destructor. Used by one thread (checked in
+// debug builds).
 class RecordWriter {
  public:
   RecordWriter(SocketLayer& sockets, SystemErrorText& errorText, std::uint32_t interfaceIndex,
@@ -38,6 +40,7 @@ class RecordWriter {
   const std::uint32_t interfaceIndex_;
   const NetAddress adapterAddress_;
   SocketHandle socket_ = kInvalidSocket;
+  NETVELL_SEQUENCE_CHECKER(sequence_);
 };
 
 }  // namespace netvell::commission

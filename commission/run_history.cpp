@@ -1,7 +1,5 @@
 #include "commission/run_history.h"
 
-#include <chrono>
-
 #include "commission/address_range.h"
 #include "commission/history_fields.h"
 #include "link/mac_text.h"
@@ -10,9 +8,9 @@ namespace netvell::commission {
 
 namespace {
 
-HistoryEntry rowEntry(const PlanRow& row, const RowOutcome& outcome, const RunAdapter& adapter,
-                      const std::string& program) {
-  HistoryEntry entry = historyEntryNow(program);
+HistoryEntry rowEntry(const RunContext& context, const PlanRow& row, const RowOutcome& outcome,
+                      const RunAdapter& adapter, const std::string& program) {
+  HistoryEntry entry = historyEntryNow(context, program);
   entry.adapterName = adapter.name;
   entry.adapterAddress = adapter.address;
   entry.model = row.cells.model;
@@ -47,14 +45,14 @@ bool wasWritten(const RowOutcome& outcome) {
   return false;
 }
 
-std::vector<HistoryEntry> writtenHistoryEntries(const std::vector<PlanRow>& rows,
+std::vector<HistoryEntry> writtenHistoryEntries(const RunContext& context, const std::vector<PlanRow>& rows,
                                                 const std::vector<RowOutcome>& outcomes,
                                                 const RunAdapter& adapter, const std::string& program,
                                                 const std::string& run, bool verificationFollows) {
   std::vector<HistoryEntry> entries;
   for (std::size_t i = 0; i < rows.size() && i < outcomes.size(); ++i) {
     if (!wasWritten(outcomes[i])) continue;
-    HistoryEntry entry = rowEntry(rows[i], outcomes[i], adapter, program);
+    HistoryEntry entry = rowEntry(context, rows[i], outcomes[i], adapter, program);
     entry.run = run;
     const bool halfWritten = outcomes[i].record0Only;
     // As the single road says a device that got Setup-Record0 alone.
@@ -71,17 +69,18 @@ std::string verificationWord(RowStatus status) {
   return lookedFor ? rowStatusWord(status) : "off";
 }
 
-HistoryVerification historyVerificationNow(const std::string& run, const MacId& mac, const std::string& word) {
-  return {utcTimeText(std::chrono::system_clock::now()), run, macIdText(mac), word};
+HistoryVerification historyVerificationNow(const RunContext& context, const std::string& run, const MacId& mac,
+                                           const std::string& word) {
+  return {utcTimeText(context.now()), run, macIdText(mac), word};
 }
 
-std::vector<HistoryVerification> verificationHistoryLines(const std::vector<PlanRow>& rows,
+std::vector<HistoryVerification> verificationHistoryLines(const RunContext& context, const std::vector<PlanRow>& rows,
                                                           const std::vector<RowOutcome>& outcomes,
                                                           const std::string& run) {
   std::vector<HistoryVerification> lines;
   for (std::size_t i = 0; i < rows.size() && i < outcomes.size(); ++i) {
     if (!wasWritten(outcomes[i]) || outcomes[i].record0Only) continue;
-    lines.push_back(historyVerificationNow(run, rows[i].mac, verificationWord(outcomes[i].status)));
+    lines.push_back(historyVerificationNow(context, run, rows[i].mac, verificationWord(outcomes[i].status)));
   }
   return lines;
 }

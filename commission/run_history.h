@@ -5,6 +5,7 @@
 
 #include "commission/history.h"
 #include "commission/plan.h"
+#include "commission/run_context.h"
 #include "commission/row_status.h"
 
 namespace netvell::commission {
@@ -21,9 +22,9 @@ struct RunAdapter {
 
 // The lines of a wave of rows whose records have just gone out, to be appended at once: one
 // per written row (rows and outcomes in plan order), outcome "written" ("record7-failed" for
-// Setup-Record0 alone, which nobody verifies), under `run`, with `program` and the time now;
-// verification "pending" when `verificationFollows`, else "off".
-std::vector<HistoryEntry> writtenHistoryEntries(const std::vector<PlanRow>& rows,
+// Setup-Record0 alone, which nobody verifies), under `run`, with `program` and the context's
+// time now, user and host; verification "pending" when `verificationFollows`, else "off".
+std::vector<HistoryEntry> writtenHistoryEntries(const RunContext& context, const std::vector<PlanRow>& rows,
                                                 const std::vector<RowOutcome>& outcomes,
                                                 const RunAdapter& adapter, const std::string& program,
                                                 const std::string& run, bool verificationFollows);
@@ -33,12 +34,13 @@ std::vector<HistoryEntry> writtenHistoryEntries(const std::vector<PlanRow>& rows
 // it was not after all (stopped, or the query could not be sent).
 std::string verificationWord(RowStatus status);
 
-// One device's verification line in `run`, the time now.
-HistoryVerification historyVerificationNow(const std::string& run, const MacId& mac, const std::string& word);
+// One device's verification line in `run`, the context's time now.
+HistoryVerification historyVerificationNow(const RunContext& context, const std::string& run, const MacId& mac,
+                                           const std::string& word);
 
 // The verification lines of a run's rows after its verification: one per written row, with
 // the verificationWord of its status.
-std::vector<HistoryVerification> verificationHistoryLines(const std::vector<PlanRow>& rows,
+std::vector<HistoryVerification> verificationHistoryLines(const RunContext& context, const std::vector<PlanRow>& rows,
                                                           const std::vector<RowOutcome>& outcomes,
                                                           const std::string& run);
 

@@ -18,9 +18,9 @@ std::string runIdText(std::chrono::system_clock::time_point start, std::uint32_t
   return text;
 }
 
-std::string newRunId() {
+std::string newRunId(const RunContext& context) {
   std::random_device device;
-  return runIdText(std::chrono::system_clock::now(), device());
+  return runIdText(context.now(), device());
 }
 
 }  // namespace netvell::commission

@@ -16,12 +16,12 @@ void pick(const std::vector<std::size_t>& indices, const std::vector<PlanRow>& r
 
 }  // namespace
 
-RunJournal::RunJournal(std::filesystem::path file, std::string program, RunAdapter adapter, std::string run,
-                       const std::vector<PlanRow>& rows, bool verificationFollows)
-    : file_(std::move(file)), program_(std::move(program)), adapter_(std::move(adapter)), run_(std::move(run)),
+RunJournal::RunJournal(HistoryStore& store, const RunContext& context, std::string program, RunAdapter adapter,
+                       std::string run, const std::vector<PlanRow>& rows, bool verificationFollows)
+    : store_(store), context_(context), program_(std::move(program)), adapter_(std::move(adapter)), run_(std::move(run)),
       rows_(rows), verificationFollows_(verificationFollows) {}
 
-std::optional<std::string> RunJournal::problem() const { return checkHistoryWritable(file_); }
+std::optional<std::string> RunJournal::problem() const { return store_.checkWritable(); }
 
 WriteHooks RunJournal::hooks(std::function<void()> waveBegins, std::function<void()> waveEnds) {
   WriteHooks hooks;
@@ -41,9 +41,9 @@ bool RunJournal::written(const std::vector<std::size_t>& wave, const std::vector
   std::vector<RowOutcome> waveOutcomes;
   pick(wave, rows_, outcomes, rows, waveOutcomes);
   const std::vector<HistoryEntry> entries =
-      writtenHistoryEntries(rows, waveOutcomes, adapter_, program_, run_, verificationFollows_);
+      writtenHistoryEntries(context_, rows, waveOutcomes, adapter_, program_, run_, verificationFollows_);
   if (entries.empty()) return true;
-  if (std::optional<std::string> failure = appendHistory(file_, entries)) {
+  if (std::optional<std::string> failure = store_.appendEntries(entries)) {
     why = std::move(*failure);
     return false;
   }
@@ -55,9 +55,9 @@ void RunJournal::verified(const std::vector<std::size_t>& settled, const std::ve
   std::vector<PlanRow> rows;
   std::vector<RowOutcome> settledOutcomes;
   pick(settled, rows_, outcomes, rows, settledOutcomes);
-  const std::vector<HistoryVerification> lines = verificationHistoryLines(rows, settledOutcomes, run_);
+  const std::vector<HistoryVerification> lines = verificationHistoryLines(context_, rows, settledOutcomes, run_);
   if (lines.empty()) return;
-  std::optional<std::string> failure = appendVerifications(file_, lines);
+  std::optional<std::string> failure = store_.appendVerifications(lines);
   if (failure && !verificationFailure_) verificationFailure_ = std::move(failure);
 }
 

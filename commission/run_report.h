@@ -17,7 +17,7 @@ namespace netvell::commission {
 
 // Which check or run a report is of, and how long it took; its caller knows both.
 struct RunStamp {
-  std::string id;  // newRunId()
+  std::string id;  // newRunId(context)
   std::chrono::milliseconds elapsed{0};
 };
 

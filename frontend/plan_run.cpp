@@ -5,11 +5,11 @@
 
 namespace netvell::frontend {
 
-KeptPlanRun::KeptPlanRun(std::filesystem::path historyFile, std::string program, commission::RunAdapter adapter,
-                         std::string runId, const commission::ValidPlan& plan,
+KeptPlanRun::KeptPlanRun(commission::HistoryStore& history, const commission::RunContext& context,
+                         std::string program, commission::RunAdapter adapter, std::string runId, const commission::ValidPlan& plan,
                          const commission::RunnerLimits& limits)
     : plan_(plan),
-      journal_(std::move(historyFile), std::move(program), std::move(adapter), std::move(runId), plan.rows(),
+      journal_(history, context, std::move(program), std::move(adapter), std::move(runId), plan.rows(),
                limits.verifyBound.count() > 0) {}
 
 commission::PlanResult KeptPlanRun::run(commission::PlanRunner& runner, std::stop_token stop,

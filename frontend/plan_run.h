@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -24,7 +23,8 @@ namespace netvell::frontend {
 // Threads: the thread that runs the plan.
 class KeptPlanRun {
  public:
-  KeptPlanRun(std::filesystem::path historyFile, std::string program, commission::RunAdapter adapter,
+  KeptPlanRun(commission::HistoryStore& history, const commission::RunContext& context, std::string program,
+              commission::RunAdapter adapter,
               std::string runId, const commission::ValidPlan& plan, const commission::RunnerLimits& limits);
 
   // Runs the plan on `runner`, asking `confirm` before anything is written. `waveBegins` and

@@ -22,7 +22,8 @@
 #include "app/ip_address_edit.h"
 #include "app/resource_ids.h"
 #include "assign/adapter_locks.h"
-#include "commission/history.h"
+#include "commission/linux_history_file.h"
+#include "commission/linux_run_context.h"
 #include "link/mac_text.h"
 #include "tests/fakes/fake_device_field.h"
 #include "tests/gui/gui_fixture.h"
@@ -78,10 +79,11 @@ class FakeSegmentPorts {
                            },
                            clock,
                            limits,
-                           historyFile};
+                           historyStore,
+                           commission::linuxRunContext()};
   }
 
-  std::vector<commission::HistoryEntry> history() const { return commission::readHistory(historyFile).entries; }
+  std::vector<commission::HistoryEntry> history() const { return historyStore.read().entries; }
 
   SteadyClock clock;
   FakeDeviceField field{clock};
@@ -89,7 +91,7 @@ class FakeSegmentPorts {
   FakeInterfaceTables tables;
   commission::RunnerLimits limits;
   QTemporaryDir state;
-  std::filesystem::path historyFile = state.filePath(QStringLiteral("netvell/history.jsonl")).toStdString();
+  commission::LinuxHistoryFile historyStore{state.filePath(QStringLiteral("netvell/history.jsonl")).toStdString()};
 
  private:
   class Segment final : public OpenSegment {
@@ -447,7 +449,8 @@ TEST_F(CommissionWindowTest, AssignAllWritesNothingWhenNotConfirmedOrThePlanIsIn
 TEST_F(CommissionWindowTest, AHistoryThatCannotBeWrittenIsSaidBeforeAnythingIsSent) {
   segment_.addDevice(1, at(101));
   std::ofstream(segment_.state.filePath(QStringLiteral("blocker")).toStdString()) << "a file, not a folder";
-  segment_.historyFile = segment_.state.filePath(QStringLiteral("blocker/netvell/history.jsonl")).toStdString();
+  segment_.historyStore =
+      commission::LinuxHistoryFile(segment_.state.filePath(QStringLiteral("blocker/netvell/history.jsonl")).toStdString());
   open();
   run("discover");
   fill(at(101), at(1));

@@ -213,8 +213,7 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   if (sayBrokenRules(brokenRules(settings), settings, err)) return kExitBadArguments;
   // Every device written gets its line: a history that cannot take one stops the command
   // before anything is sent.
-  const std::filesystem::path historyFile = commission::historyPath();
-  if (const std::optional<std::string> problem = commission::checkHistoryWritable(historyFile)) {
+  if (const std::optional<std::string> problem = ports.history.checkWritable()) {
     err << "netvell-cli: the history cannot be written, so nothing is sent: " << *problem << "\n";
     return kExitFailed;
   }
@@ -231,8 +230,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   shared.lookupWarnings = &warnings;
   // The line goes out when the assignment ends; a verification adds its own line after it.
   const bool verifying = request.verifySeconds.has_value() && !request.advanced;
-  const std::string run = commission::newRunId();
-  commission::HistoryAssignmentLog history(historyFile, "netvell-cli", boxes, run, verifying);
+  const std::string run = commission::newRunId(ports.context);
+  commission::HistoryAssignmentLog history(ports.history, ports.context, "netvell-cli", boxes, run, verifying);
   shared.assignmentLog = &history;
 
   QueueWindow window(ports.manager);
@@ -258,8 +257,8 @@ int runAssign(const AssignRequest& request, CliPorts& ports) {
   MacId mac{};
   for (std::size_t i = 0; i < kMacLength; ++i) mac[i] = ParseMacOctet(request.macOctets[i]);
   const commission::RowStatus verified = verifyAssignment(request, mac, ports, window);
-  if (const auto problem = commission::appendVerifications(
-          historyFile, {commission::historyVerificationNow(run, mac, commission::verificationWord(verified))})) {
+  if (const auto problem = ports.history.appendVerifications(
+          {commission::historyVerificationNow(ports.context, run, mac, commission::verificationWord(verified))})) {
     boxes.show("The history could not be written: " + *problem, BoxType::Warning);
   }
   return verified == commission::RowStatus::Confirmed ? kExitDone : kExitFailed;
@@ -334,7 +333,7 @@ int runRequest(const Request& request, CliPorts ports) {
     return runPlanFromReport(*fromReport, ports.terminal.out, ports.terminal.err);
   }
   if (const auto* history = std::get_if<HistoryRequest>(&request)) {
-    return runHistory(*history, ports.terminal.out, ports.terminal.err);
+    return runHistory(*history, ports.history, ports.terminal.out, ports.terminal.err);
   }
   if (const auto* doctor = std::get_if<DoctorRequest>(&request)) return runDoctor(*doctor, ports);
   return kExitBadArguments;

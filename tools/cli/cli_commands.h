@@ -7,6 +7,8 @@
 #include "assign/adapter_locks.h"
 #include "assign/address_rules.h"
 #include "assign/assign_command.h"
+#include "commission/history_store.h"
+#include "commission/run_context.h"
 #include "keyword/setting_file.h"
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
@@ -33,6 +35,8 @@ struct CliPorts {
   AdapterLocks& adapterLocks;  // held by a command from its query to its end
   SocketLayer& sockets;        // the manager's, where a plan's record writer makes its socket
   bool progressLine;           // stderr is a terminal: progress may be drawn there
+  commission::HistoryStore& history;  // where written devices are kept, and `history` reads
+  const commission::RunContext& context;  // who and when, for the history and the run ids
 };
 
 // Help, version and bad arguments, answered without the network: the exit status, or none

@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "assign/linux_adapter_locks.h"
+#include "commission/linux_history_file.h"
+#include "commission/linux_run_context.h"
 #include "link/linux_ports.h"
 #include "link/net/open_file_limit.h"
 #include "link/xport_manager.h"
@@ -25,11 +27,13 @@ int runCommandLine(int argc, char** argv) {
   const LinkPorts link = linuxLinkPorts();
   LinuxAdapterLocks adapterLocks;
   const cli::Terminal terminal{std::cout, std::cerr, STDIN_FILENO, ::isatty(STDIN_FILENO) == 1};
+  commission::LinuxHistoryFile history(commission::historyPath());
+  const commission::RunContext context = commission::linuxRunContext();
   return cli::runRequest(parsed.request,
                          {XportManager::instance(), link.tables, link.errorText,
                           linuxReachabilityProbe(), link.clock, terminal, STDERR_FILENO,
                           defaultSettingFiles(), adapterLocks, link.sockets,
-                          ::isatty(STDERR_FILENO) == 1});
+                          ::isatty(STDERR_FILENO) == 1, history, context});
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "commission/address_range.h"
 #include "commission/field_answers.h"
 #include "commission/free_addresses.h"
-#include "commission/history.h"
 #include "commission/linux_device_field.h"
 #include "commission/linux_text_file.h"
 #include "commission/plan_runner.h"
@@ -163,7 +162,7 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
 }
 
 int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
-  const std::string runId = commission::newRunId();
+  const std::string runId = commission::newRunId(ports.context);
   const Clock::TimePoint start = ports.clock.now();
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
@@ -208,7 +207,7 @@ int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, s
 }
 
 int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
-  const std::string runId = commission::newRunId();
+  const std::string runId = commission::newRunId(ports.context);
   const Clock::TimePoint start = ports.clock.now();
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
@@ -221,8 +220,7 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   const std::vector<PlanRow>& rows = plan->rows();
   // Every written device gets its line: a history that cannot take one stops the command
   // before anything is sent.
-  const std::filesystem::path historyFile = commission::historyPath();
-  if (const std::optional<std::string> problem = commission::checkHistoryWritable(historyFile)) {
+  if (const std::optional<std::string> problem = ports.history.checkWritable()) {
     err << "netvell-cli: the history cannot be written, so nothing is sent: " << terminalText(*problem) << "\n";
     return kExitFailed;
   }
@@ -239,8 +237,8 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   commission::PlanRunner runner(*open.field, ports.clock, limits,
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
   const NetworkAdapter adapter = ports.manager.getAdapter();
-  frontend::KeptPlanRun kept(historyFile, kProgramName, {adapter.getFriendlyName(), adapter.getIpAddress()}, runId,
-                             *plan, limits);
+  frontend::KeptPlanRun kept(ports.history, ports.context, kProgramName,
+                             {adapter.getFriendlyName(), adapter.getIpAddress()}, runId, *plan, limits);
 
   bool refused = false;
   const commission::WriteConsent wanted =

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commission/history.h"
+#include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
 #include "tests/net/support/spawn.h"

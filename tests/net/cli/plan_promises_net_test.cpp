@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commission/history.h"
+#include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
 

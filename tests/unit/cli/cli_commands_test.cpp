@@ -15,7 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commission/history.h"
+#include "commission/linux_history_file.h"
+#include "commission/linux_run_context.h"
 #include "keyword/advanced_keyword.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/fake_adapter_locks.h"
@@ -71,16 +72,6 @@ class CliCommandsTest : public ::testing::Test {
       tables_.addresses.push_back(listed);
       tables_.info.push_back({name, listed.description, ip, "255.255.255.0", "0.0.0.0"});
     }
-    // An assignment appends to the history: the test's own, never the user's.
-    if (const char* outer = std::getenv("XDG_STATE_HOME")) outerStateHome_ = outer;
-    ::setenv("XDG_STATE_HOME", folder_.path("state").c_str(), 1);
-  }
-  ~CliCommandsTest() override {
-    if (outerStateHome_) {
-      ::setenv("XDG_STATE_HOME", outerStateHome_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
   }
 
   // Runs a command line with `input` as its (non-terminal) input; the exit status.
@@ -91,7 +82,7 @@ class CliCommandsTest : public ::testing::Test {
     const int status = runRequest(parsed.request, {manager_, tables_, errorText_, probe_,
                                                    workerClock_, {out_, err_, fd, false}, -1,
                                                    {folder_.path("user.conf"), folder_.path("etc.conf")},
-                                                   adapterLocks_, sockets_, false});
+                                                   adapterLocks_, sockets_, false, history_, context_});
     ::close(fd);
     return status;
   }
@@ -110,7 +101,9 @@ class CliCommandsTest : public ::testing::Test {
   netvell::testing::FakeAdapterLocks adapterLocks_;
   std::ostringstream out_;
   std::ostringstream err_;
-  std::optional<std::string> outerStateHome_;
+  // An assignment appends to the history: the test's own, never the user's.
+  commission::LinuxHistoryFile history_{folder_.path("state/netvell/history.jsonl")};
+  const commission::RunContext context_ = commission::linuxRunContext();
 };
 
 std::vector<std::string> assignArguments(std::vector<std::string> extra) {
@@ -290,7 +283,7 @@ TEST_F(CliCommandsTest, StoppingTheVerificationKeepsTheDevicesLine) {
 
 TEST_F(CliCommandsTest, AHistoryThatCannotBeWrittenStopsTheAssignmentBeforeAnythingIsSent) {
   folder_.write("plain", "a file, not a folder");
-  ::setenv("XDG_STATE_HOME", folder_.path("plain").c_str(), 1);
+  history_ = commission::LinuxHistoryFile(folder_.path("plain/netvell/history.jsonl"));
   EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1"})), 1);
   EXPECT_NE(err_.str().find("netvell-cli: the history cannot be written, so nothing is sent: "), std::string::npos)
       << err_.str();

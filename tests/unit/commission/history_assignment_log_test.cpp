@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/fake_history_store.h"
 #include "tests/fakes/fake_user.h"
-#include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell::commission {
 namespace {
@@ -12,6 +12,11 @@ AssignmentFacts facts(WorkerEnd end) {
   return {"LAN 1", "192.168.72.10", "Velmar R-2210-11", MacId{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}, "169.254.7.9",
           0xC0A848DF, 0xFFFFFF00, 0xC0A848FE, end};
 }
+
+const RunContext kContext{"ada", "bench", [] {
+                            return std::chrono::sys_days{std::chrono::December / 17 / 2026} + std::chrono::hours(8) +
+                                   std::chrono::minutes(30);
+                          }};
 
 TEST(HistoryAssignmentLog, EachEndHasItsOutcomeWord) {
   const std::pair<WorkerEnd, const char*> rows[] = {{WorkerEnd::Delivered, "delivered"},
@@ -26,22 +31,23 @@ TEST(HistoryAssignmentLog, EachEndHasItsOutcomeWord) {
 }
 
 TEST(HistoryAssignmentLog, WritesOneLineWithTheFactsAndShowsNothing) {
-  testing::TempFolder temp;
+  testing::FakeHistoryStore store;
   testing::FakeMessageBoxes boxes;
-  const std::string file = temp.path("state/netvell/history.jsonl");
-  HistoryAssignmentLog log(file, "netvell", boxes);
+  HistoryAssignmentLog log(store, kContext, "netvell", boxes);
   log.record(facts(WorkerEnd::Delivered));
   AssignmentFacts broadcast = facts(WorkerEnd::Record7Failed);
   broadcast.mac.reset();
   broadcast.foundAt = "255.255.255.255";
   log.record(broadcast);
 
-  const HistoryFile history = readHistory(file);
+  EXPECT_EQ(store.appends(), 2u) << "each assignment is kept as it ends";
+  const HistoryFile history = store.read();
   ASSERT_EQ(history.entries.size(), 2u);
   const HistoryEntry& entry = history.entries[0];
   EXPECT_EQ(entry.program, "netvell");
-  EXPECT_EQ(entry.time.size(), 20u);
-  EXPECT_FALSE(entry.user.empty());
+  EXPECT_EQ(entry.time, "2026-12-17T08:30:00Z");
+  EXPECT_EQ(entry.user, "ada");
+  EXPECT_EQ(entry.host, "bench");
   EXPECT_EQ(entry.adapterName, "LAN 1");
   EXPECT_EQ(entry.adapterAddress, "192.168.72.10");
   EXPECT_EQ(entry.model, "Velmar R-2210-11");
@@ -59,34 +65,34 @@ TEST(HistoryAssignmentLog, WritesOneLineWithTheFactsAndShowsNothing) {
 }
 
 TEST(HistoryAssignmentLog, AFailureToWriteIsAWarningBoxWithTheReason) {
-  testing::TempFolder temp;
-  temp.write("plain", "");
+  testing::FakeHistoryStore store;
+  store.failWith("cannot open /state/plain/history.jsonl: Not a directory");
   testing::FakeMessageBoxes boxes;
-  HistoryAssignmentLog(temp.path("plain/history.jsonl"), "netvell-cli", boxes).record(facts(WorkerEnd::Delivered));
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  const auto shown = boxes.shown().at(0);
-  EXPECT_EQ(shown.type, BoxType::Warning);
-  EXPECT_EQ(shown.text.rfind("The history could not be written: ", 0), 0u) << shown.text;
-  EXPECT_NE(shown.text.find(temp.path("plain/history.jsonl")), std::string::npos) << shown.text;
-  EXPECT_NE(shown.text.find("Not a directory"), std::string::npos) << shown.text;
+  HistoryAssignmentLog(store, kContext, "netvell-cli", boxes).record(facts(WorkerEnd::Delivered));
+  EXPECT_EQ(boxes.shown(),
+            (std::vector<testing::FakeMessageBoxes::Shown>{
+                {"The history could not be written: cannot open /state/plain/history.jsonl: Not a directory",
+                 BoxType::Warning}}));
 }
 
 // Each assignment of the desktop program is a run of its own; the command line's log puts its
 // one assignment under the run it was given, pending when its verification follows.
 TEST(HistoryAssignmentLog, LinesCarryARunIdAndSayPendingOnlyForADeliveryToBeVerified) {
-  testing::TempFolder temp;
+  testing::FakeHistoryStore store;
   testing::FakeMessageBoxes boxes;
-  const std::string file = temp.path("history.jsonl");
-  HistoryAssignmentLog single(file, "netvell", boxes);
+  HistoryAssignmentLog single(store, kContext, "netvell", boxes);
   single.record(facts(WorkerEnd::Delivered));
   single.record(facts(WorkerEnd::Delivered));
-  HistoryAssignmentLog(file, "netvell-cli", boxes, "20261217T160409Z-3f9a1c", true).record(facts(WorkerEnd::Delivered));
+  HistoryAssignmentLog(store, kContext, "netvell-cli", boxes, "20261217T160409Z-3f9a1c", true)
+      .record(facts(WorkerEnd::Delivered));
   // Nothing is verified after a failure.
-  HistoryAssignmentLog(file, "netvell-cli", boxes, "20261217T160410Z-000001", true).record(facts(WorkerEnd::Record7Failed));
+  HistoryAssignmentLog(store, kContext, "netvell-cli", boxes, "20261217T160410Z-000001", true)
+      .record(facts(WorkerEnd::Record7Failed));
 
-  const HistoryFile history = readHistory(file);
+  const HistoryFile history = store.read();
   ASSERT_EQ(history.entries.size(), 4u);
   EXPECT_FALSE(history.entries[0].run.empty());
+  EXPECT_EQ(history.entries[0].run.substr(0, 17), "20261217T083000Z-") << "the run id is of the context's time";
   EXPECT_NE(history.entries[0].run, history.entries[1].run);
   EXPECT_EQ(history.entries[1].verification, "off");
   EXPECT_EQ(history.entries[2].run, "20261217T160409Z-3f9a1c");

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "commission/history.h"
+#include "commission/linux_history_file.h"
 #include "commission/path_owner.h"
 #include "tests/unit/keyword/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
@@ -41,14 +41,14 @@ void expectRefused(const Place& place) {
   const std::string file = temp.path("state/netvell/history.jsonl");
   place.arrange(temp, file);
   const std::string expected = temp.path(place.named) + " " + place.problem;
-  const std::optional<std::string> appended = appendHistory(file, {entry()});
+  const std::optional<std::string> appended = LinuxHistoryFile(file).appendEntries({entry()});
   ASSERT_TRUE(appended);
   EXPECT_NE(appended->find(expected), std::string::npos) << *appended;
   const std::optional<std::string> verified =
-      appendVerifications(file, {{"2026-12-17T08:31:00Z", "", "00-20-4A-12-34-56", "confirmed"}});
+      LinuxHistoryFile(file).appendVerifications({{"2026-12-17T08:31:00Z", "", "00-20-4A-12-34-56", "confirmed"}});
   ASSERT_TRUE(verified);
   EXPECT_NE(verified->find(expected), std::string::npos) << *verified;
-  const std::optional<std::string> checked = checkHistoryWritable(file);
+  const std::optional<std::string> checked = LinuxHistoryFile(file).checkWritable();
   ASSERT_TRUE(checked);
   EXPECT_NE(checked->find(expected), std::string::npos) << *checked;
 }
@@ -156,8 +156,8 @@ TEST(HistoryPlace, FoldersOthersCannotChangeLeadToTheHistory) {
   ::chmod(temp.path("shared/state").c_str(), 0770);
   fs::create_symlink(temp.path("shared/state"), temp.path("link"));
   const std::string file = temp.path("link/netvell/history.jsonl");
-  EXPECT_EQ(checkHistoryWritable(file), std::nullopt);
-  EXPECT_EQ(appendHistory(file, {entry()}), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).checkWritable(), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).appendEntries({entry()}), std::nullopt);
   EXPECT_EQ(readHistory(file).entries.size(), 1u);
 }
 

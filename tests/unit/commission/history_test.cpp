@@ -11,6 +11,8 @@
 #include "commission/history_fields.h"
 #include "commission/history_json.h"
 #include "commission/history_view.h"
+#include "commission/linux_history_file.h"
+#include "commission/linux_run_context.h"
 #include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell::commission {
@@ -171,8 +173,8 @@ TEST(History, AppendingCreatesPrivateFoldersAndFileAndKeepsAnExistingMode) {
   testing::TempFolder temp;
   const mode_t saved = ::umask(022);
   const std::string file = temp.path("state/netvell/history.jsonl");
-  EXPECT_EQ(appendHistory(file, {sampleEntry()}), std::nullopt);
-  EXPECT_EQ(appendHistory(file, {sampleEntry("00-20-4A-00-00-01"), sampleEntry("")}), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).appendEntries({sampleEntry()}), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).appendEntries({sampleEntry("00-20-4A-00-00-01"), sampleEntry("")}), std::nullopt);
   EXPECT_EQ(modeOf(temp.path("state")), 0700u);
   EXPECT_EQ(modeOf(temp.path("state/netvell")), 0700u);
   EXPECT_EQ(modeOf(file), 0600u);
@@ -186,7 +188,7 @@ TEST(History, AppendingCreatesPrivateFoldersAndFileAndKeepsAnExistingMode) {
 
   temp.write("shared.jsonl", "");
   ::chmod(temp.path("shared.jsonl").c_str(), 0640);
-  EXPECT_EQ(appendHistory(temp.path("shared.jsonl"), {sampleEntry()}), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(temp.path("shared.jsonl")).appendEntries({sampleEntry()}), std::nullopt);
   EXPECT_EQ(modeOf(temp.path("shared.jsonl")), 0640u);
   ::umask(saved);
 }
@@ -194,17 +196,17 @@ TEST(History, AppendingCreatesPrivateFoldersAndFileAndKeepsAnExistingMode) {
 TEST(History, FailuresNameThePathAndTheSystemsText) {
   testing::TempFolder temp;
   temp.write("plain", "a file, not a folder");
-  const auto blocked = appendHistory(temp.path("plain/netvell/history.jsonl"), {sampleEntry()});
+  const auto blocked = LinuxHistoryFile(temp.path("plain/netvell/history.jsonl")).appendEntries({sampleEntry()});
   ASSERT_TRUE(blocked);
   EXPECT_NE(blocked->find(temp.path("plain")), std::string::npos) << *blocked;
   EXPECT_NE(blocked->find("Not a directory"), std::string::npos) << *blocked;
 
   ::mkdir(temp.path("folder").c_str(), 0700);
-  const auto notAFile = appendHistory(temp.path("folder"), {sampleEntry()});
+  const auto notAFile = LinuxHistoryFile(temp.path("folder")).appendEntries({sampleEntry()});
   ASSERT_TRUE(notAFile);
   EXPECT_NE(notAFile->find("Is a directory"), std::string::npos) << *notAFile;
 
-  EXPECT_TRUE(appendHistory("", {sampleEntry()}));
+  EXPECT_TRUE(LinuxHistoryFile("").appendEntries({sampleEntry()}));
 
   const HistoryFile unreadable = readHistory(temp.path("folder"));
   EXPECT_EQ(unreadable.end, HistoryReadEnd::Failed);
@@ -223,7 +225,7 @@ TEST(History, AppendersAtTheSameTimeNeverMixWithinALine) {
       HistoryEntry narrow = sampleEntry();
       for (int round = 0; round < 50; ++round) {
         wide.run = narrow.run = std::to_string(thread) + "-" + std::to_string(round);  // each device of each run once
-        ASSERT_EQ(appendHistory(file, {wide, narrow}), std::nullopt);
+        ASSERT_EQ(LinuxHistoryFile(file).appendEntries({wide, narrow}), std::nullopt);
       }
     });
   }
@@ -354,8 +356,9 @@ TEST(History, AppendingAfterAFragmentStartsAFreshLine) {
   const std::string file = temp.path("history.jsonl");
   temp.write("history.jsonl", historyLine(sampleEntry("00-20-4A-00-00-01")) + "\n" +
                                   historyLine(sampleEntry("00-20-4A-00-00-02")).substr(0, 50));
-  EXPECT_EQ(appendHistory(file, {sampleEntry("00-20-4A-00-00-03")}), std::nullopt);
-  EXPECT_EQ(appendVerifications(file, {sampleVerification("confirmed", "00-20-4A-00-00-03")}), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).appendEntries({sampleEntry("00-20-4A-00-00-03")}), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).appendVerifications({sampleVerification("confirmed", "00-20-4A-00-00-03")}),
+            std::nullopt);
   const HistoryFile read = readHistory(file);
   ASSERT_EQ(read.entries.size(), 2u);
   EXPECT_EQ(read.entries[1].mac, "00-20-4A-00-00-03");
@@ -368,20 +371,20 @@ TEST(History, AppendingAfterAFragmentStartsAFreshLine) {
 TEST(History, WritabilityIsFoundWithoutWritingAnything) {
   testing::TempFolder temp;
   const std::string file = temp.path("state/netvell/history.jsonl");
-  EXPECT_EQ(checkHistoryWritable(file), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).checkWritable(), std::nullopt);
   EXPECT_EQ(modeOf(temp.path("state/netvell")), 0700u);
   EXPECT_EQ(temp.read("state/netvell/history.jsonl"), "");
 
   temp.write("state/netvell/history.jsonl", historyLine(sampleEntry()) + "\n");
-  EXPECT_EQ(checkHistoryWritable(file), std::nullopt);
+  EXPECT_EQ(LinuxHistoryFile(file).checkWritable(), std::nullopt);
   EXPECT_EQ(readHistory(file).entries.size(), 1u);
 
   // Under a plain file no folder can be made, for root neither.
   temp.write("plain", "a file, not a folder");
-  const auto blocked = checkHistoryWritable(temp.path("plain/netvell/history.jsonl"));
+  const auto blocked = LinuxHistoryFile(temp.path("plain/netvell/history.jsonl")).checkWritable();
   ASSERT_TRUE(blocked);
   EXPECT_NE(blocked->find("Not a directory"), std::string::npos) << *blocked;
-  EXPECT_TRUE(checkHistoryWritable(""));
+  EXPECT_TRUE(LinuxHistoryFile("").checkWritable());
 }
 
 TEST(History, DevicesAreFoundByAnySpellingOfTheirMacId) {
@@ -439,12 +442,20 @@ TEST(History, JsonListsTheEntriesAsTheirLinesHoldThem) {
   EXPECT_EQ(json({}), "[]\n");
 }
 
-TEST(History, CommonFieldsAreFilled) {
-  EXPECT_EQ(utcTimeText(std::chrono::sys_days{std::chrono::December / 17 / 2026} + std::chrono::hours(8) +
-                        std::chrono::minutes(30) + std::chrono::milliseconds(999)),
-            "2026-12-17T08:30:00Z");
-  const HistoryEntry entry = historyEntryNow("netvell");
+TEST(History, CommonFieldsAreTheContexts) {
+  const auto at = std::chrono::sys_days{std::chrono::December / 17 / 2026} + std::chrono::hours(8) +
+                  std::chrono::minutes(30) + std::chrono::milliseconds(999);
+  EXPECT_EQ(utcTimeText(at), "2026-12-17T08:30:00Z");
+  const HistoryEntry entry = historyEntryNow({"ada", "bench", [at] { return at; }}, "netvell");
   EXPECT_EQ(entry.program, "netvell");
+  EXPECT_EQ(entry.time, "2026-12-17T08:30:00Z");
+  EXPECT_EQ(entry.user, "ada");
+  EXPECT_EQ(entry.host, "bench");
+}
+
+// The system's context always names a user (the account's name, else the uid) and the host.
+TEST(History, TheLinuxContextNamesTheUserAndTheHost) {
+  const HistoryEntry entry = historyEntryNow(linuxRunContext(), "netvell");
   EXPECT_EQ(entry.time.size(), 20u);
   EXPECT_FALSE(entry.user.empty());
   EXPECT_FALSE(entry.host.empty());

@@ -5,10 +5,12 @@
 #include <stop_token>
 
 #include "assign/setup_records.h"
+#include "commission/run_journal.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_device_field.h"
+#include "tests/fakes/fake_history_store.h"
 
 // The plan engine on a fake segment: no datagram leaves the process, no test sleeps.
 namespace netvell::commission {
@@ -17,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using netvell::testing::FakeClock;
 using netvell::testing::FakeDeviceField;
+using netvell::testing::FakeHistoryStore;
 using Datagram = FakeDeviceField::Datagram;
 
 constexpr const char* kModel = "Velmar K-3320-11";
@@ -447,6 +450,99 @@ TEST_F(PlanRunnerTest, AWaveWhoseRowsCannotBeKeptEndsTheRunBeforeTheNextWave) {
   EXPECT_EQ(result.detail, "No space left on device");
   EXPECT_EQ(statuses(result), (std::vector{RowStatus::Written, RowStatus::Written, RowStatus::Ready, RowStatus::Ready}));
   EXPECT_EQ(field_.records().size(), 4u);
+}
+
+// The run's history as the journal keeps it: each wave's devices before their verification,
+// "pending", then a line per verification, all of the context's user, host and time.
+TEST_F(PlanRunnerTest, TheJournalKeepsEachWrittenDeviceThenItsVerification) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); });
+  addDevice(2, "10.0.0.22", [](auto& d) { d.silent = true; });
+  addDevice(3, "10.0.0.23", [](auto& d) { d.restartsAt = ip("10.0.0.53"); d.restartTakes = 60s; });
+  RunnerLimits limits;
+  limits.verifyBound = 5s;
+  limits.verifyRound = 1s;
+  const ValidPlan plan = validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52"), row(4, 3, "10.0.0.53")});
+  const RunContext context{"ada", "bench", [] { return std::chrono::sys_days{std::chrono::December / 17 / 2026}; }};
+  FakeHistoryStore store;
+  RunJournal journal(store, context, "netvell-cli", {"LAN 1", "10.0.0.2"}, "20261217T000000Z-3f9a1c", plan.rows(),
+                     true);
+  std::vector<std::string> keptBeforeVerification;
+  RunChoices choices;
+  choices.hooks = journal.hooks({}, [&] { keptBeforeVerification = store.lines(); });
+
+  const PlanResult result = runner(limits).run(plan, {}, choices);
+
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Confirmed, RowStatus::NotFound, RowStatus::NotSeen}));
+  EXPECT_EQ(journal.problem(), std::nullopt);
+  EXPECT_EQ(journal.verificationFailure(), std::nullopt);
+  ASSERT_EQ(keptBeforeVerification.size(), 2u) << "the device not found is not written";
+  for (const std::string& line : keptBeforeVerification) {
+    const std::optional<HistoryLine> parsed = parseHistoryLine(line);
+    ASSERT_TRUE(parsed && std::holds_alternative<HistoryEntry>(*parsed)) << line;
+    const HistoryEntry& entry = std::get<HistoryEntry>(*parsed);
+    EXPECT_EQ(entry.verification, "pending");
+    EXPECT_EQ(entry.outcome, "written");
+    EXPECT_EQ(entry.run, "20261217T000000Z-3f9a1c");
+    EXPECT_EQ(entry.program, "netvell-cli");
+    EXPECT_EQ(entry.adapterName, "LAN 1");
+    EXPECT_EQ(entry.time, "2026-12-17T00:00:00Z");
+    EXPECT_EQ(entry.user, "ada");
+    EXPECT_EQ(entry.host, "bench");
+  }
+  const HistoryFile after = store.read();
+  EXPECT_EQ(store.lines().size(), 4u);
+  EXPECT_TRUE(after.badLines.empty());
+  EXPECT_TRUE(after.unmatchedLines.empty());
+  ASSERT_EQ(after.entries.size(), 2u);
+  EXPECT_EQ(after.entries[0].verification, "confirmed");
+  EXPECT_EQ(after.entries[1].verification, "not-seen");
+}
+
+// What the store cannot keep is said in its own words: a wave's lines end the run.
+TEST_F(PlanRunnerTest, AWaveTheStoreCannotKeepEndsTheRunInTheStoresWords) {
+  for (std::uint8_t i = 1; i <= 4; ++i) addDevice(i, ("10.0.0." + std::to_string(20 + i)).c_str());
+  field_.limitNeighbours(4);  // waves of two
+  const ValidPlan plan =
+      validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52"), row(4, 3, "10.0.0.53"), row(5, 4, "10.0.0.54")});
+  const RunContext context{"ada", "bench", [] { return std::chrono::system_clock::time_point{}; }};
+  RunnerLimits limits;
+  limits.verifyBound = 0ms;
+  FakeHistoryStore store;
+  store.failWith("cannot write to /state/netvell/history.jsonl: No space left on device");
+  RunJournal journal(store, context, "netvell", {"LAN 1", "10.0.0.2"}, "run", plan.rows(), false);
+  EXPECT_EQ(journal.problem(), "cannot write to /state/netvell/history.jsonl: No space left on device");
+  RunChoices choices;
+  choices.hooks = journal.hooks();
+
+  const PlanResult result = runner(limits).run(plan, {}, choices);
+
+  EXPECT_EQ(result.end, PlanEnd::JournalFailed);
+  EXPECT_EQ(result.detail, "cannot write to /state/netvell/history.jsonl: No space left on device");
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Written, RowStatus::Written, RowStatus::Ready, RowStatus::Ready}));
+  EXPECT_TRUE(store.lines().empty());
+}
+
+// A verification's line that cannot be kept leaves the devices' lines and the run as they
+// are; the journal says why.
+TEST_F(PlanRunnerTest, AVerificationTheStoreCannotKeepIsTheJournalsFailure) {
+  addDevice(1, "10.0.0.21", [](auto& d) { d.restartsAt = ip("10.0.0.51"); });
+  addDevice(2, "10.0.0.22", [](auto& d) { d.restartsAt = ip("10.0.0.52"); });
+  RunnerLimits limits;
+  limits.verifyBound = 5s;
+  const ValidPlan plan = validOf({row(2, 1, "10.0.0.51"), row(3, 2, "10.0.0.52")});
+  const RunContext context{"ada", "bench", [] { return std::chrono::system_clock::time_point{}; }};
+  FakeHistoryStore store;
+  RunJournal journal(store, context, "netvell", {"LAN 1", "10.0.0.2"}, "run", plan.rows(), true);
+  RunChoices choices;
+  choices.hooks = journal.hooks({}, [&] { store.failWith("cannot write to h.jsonl: Input/output error"); });
+
+  const PlanResult result = runner(limits).run(plan, {}, choices);
+
+  EXPECT_EQ(result.end, PlanEnd::Finished);
+  EXPECT_EQ(statuses(result), (std::vector{RowStatus::Confirmed, RowStatus::Confirmed}));
+  EXPECT_EQ(journal.verificationFailure(), "cannot write to h.jsonl: Input/output error");
+  EXPECT_EQ(store.lines().size(), 2u) << "the devices' own lines";
+  EXPECT_EQ(store.appends(), 2u) << "one for the wave, one for its verification";
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 namespace netvell::commission {
 namespace {
 
+const RunContext kContext{"ada", "bench", [] {
+                            return std::chrono::sys_days{std::chrono::December / 17 / 2026} + std::chrono::hours(16) +
+                                   std::chrono::minutes(4) + std::chrono::seconds(9);
+                          }};
+
 ParsedPlan fourRows() {
   return checkPlanRows({
       {1, {"a", "Velmar K-3320-11", "00-20-4A-00-00-01", "10.0.1.10", "255.255.255.0", "10.0.1.1"}},
@@ -31,23 +36,27 @@ TEST(RunHistory, AWavesLinesAndTheirVerificationsReadAsOneEntryPerDevice) {
   std::vector<RowOutcome> halfWritten = written;
   halfWritten[1].record0Only = true;  // Setup-Record0 went out, Setup-Record7 did not
   const std::vector<HistoryEntry> entries =
-      writtenHistoryEntries(plan.rows, written, {"LAN 1", "10.0.1.2"}, "netvell-cli", run, true);
+      writtenHistoryEntries(kContext, plan.rows, written, {"LAN 1", "10.0.1.2"}, "netvell-cli", run, true);
   ASSERT_EQ(entries.size(), 3u);
   for (const HistoryEntry& entry : entries) {
     EXPECT_EQ(entry.run, run);
+    EXPECT_EQ(entry.time, "2026-12-17T16:04:09Z");
+    EXPECT_EQ(entry.user, "ada");
+    EXPECT_EQ(entry.host, "bench");
     EXPECT_EQ(entry.outcome, "written");
     EXPECT_EQ(entry.verification, "pending");
   }
   const std::vector<HistoryEntry> withHalf =
-      writtenHistoryEntries(plan.rows, halfWritten, {"LAN 1", "10.0.1.2"}, "netvell-cli", run, true);
+      writtenHistoryEntries(kContext, plan.rows, halfWritten, {"LAN 1", "10.0.1.2"}, "netvell-cli", run, true);
   ASSERT_EQ(withHalf.size(), 4u) << "a device with Setup-Record0 alone is in the history too";
   EXPECT_EQ(withHalf[1].outcome, "record7-failed");
   EXPECT_EQ(withHalf[1].verification, "off");
-  EXPECT_TRUE(verificationHistoryLines(plan.rows, halfWritten, run).size() == 3u);
+  EXPECT_TRUE(verificationHistoryLines(kContext, plan.rows, halfWritten, run).size() == 3u);
   EXPECT_EQ(entries[1].mac, "00-20-4A-00-00-03");
   EXPECT_EQ(entries[1].foundAt, "10.0.1.52");
-  EXPECT_EQ(writtenHistoryEntries(plan.rows, written, {"LAN 1", "10.0.1.2"}, "netvell-cli", run, false)[0].verification,
-            "off");
+  EXPECT_EQ(
+      writtenHistoryEntries(kContext, plan.rows, written, {"LAN 1", "10.0.1.2"}, "netvell-cli", run, false)[0].verification,
+      "off");
 
   std::vector<RowOutcome> verified = written;
   verified[0].status = RowStatus::Confirmed;
@@ -55,8 +64,9 @@ TEST(RunHistory, AWavesLinesAndTheirVerificationsReadAsOneEntryPerDevice) {
   // Row 4 stays written: the run was stopped before its device was seen.
   std::string text;
   for (const HistoryEntry& entry : entries) text += historyLine(entry) + "\n";
-  for (const HistoryVerification& line : verificationHistoryLines(plan.rows, verified, run)) {
+  for (const HistoryVerification& line : verificationHistoryLines(kContext, plan.rows, verified, run)) {
     EXPECT_EQ(line.run, run);
+    EXPECT_EQ(line.time, "2026-12-17T16:04:09Z");
     text += historyLine(line) + "\n";
   }
   const HistoryFile history = historyFromText(text);
@@ -69,9 +79,9 @@ TEST(RunHistory, AWavesLinesAndTheirVerificationsReadAsOneEntryPerDevice) {
 }
 
 TEST(RunHistory, RunIdsSayWhenTheyStartedAndStayApart) {
-  const std::string id = newRunId();
-  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9]{8}T[0-9]{6}Z-[0-9a-f]{6}"))) << id;
-  EXPECT_NE(newRunId(), newRunId());
+  const std::string id = newRunId(kContext);
+  EXPECT_TRUE(std::regex_match(id, std::regex("20261217T160409Z-[0-9a-f]{6}"))) << id;
+  EXPECT_NE(newRunId(kContext), newRunId(kContext));
 }
 
 }  // namespace

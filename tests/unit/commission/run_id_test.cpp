@@ -18,11 +18,13 @@ TEST(RunId, UtcTimeThenTwentyFourRandomBits) {
   EXPECT_LT(runIdText(start, 0xffffffu), runIdText(start + 1s, 0));
 }
 
-TEST(RunId, NewIdsHaveTheShapeAndDiffer) {
-  const std::string first = newRunId();
-  EXPECT_TRUE(std::regex_match(first, std::regex("[0-9]{8}T[0-9]{6}Z-[0-9a-f]{6}"))) << first;
+TEST(RunId, NewIdsAreOfTheContextsTimeAndDiffer) {
+  using namespace std::chrono;
+  const RunContext context{"ada", "bench", [] { return sys_days{2026y / December / 17} + 16h + 4min + 9s; }};
+  const std::string first = newRunId(context);
+  EXPECT_TRUE(std::regex_match(first, std::regex("20261217T160409Z-[0-9a-f]{6}"))) << first;
   // One chance in sixteen million that two ids of one second meet.
-  EXPECT_NE(first.substr(17), newRunId().substr(17));
+  EXPECT_NE(first.substr(17), newRunId(context).substr(17));
 }
 
 }  // namespace

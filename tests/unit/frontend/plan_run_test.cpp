@@ -6,7 +6,7 @@
 #include "link/mac_text.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_device_field.h"
-#include "tests/unit/keyword/temp_folder.h"
+#include "tests/fakes/fake_history_store.h"
 
 namespace netvell::frontend {
 namespace {
@@ -47,7 +47,7 @@ class KeptPlanRunTest : public ::testing::Test {
 
   std::vector<commission::HistoryEntry> run(commission::RunnerLimits limits, std::stop_source stop = {}) {
     commission::PlanRunner runner(field_, clock_, limits);
-    KeptPlanRun kept(file_, "netvell", {"LAN 1", "10.0.0.2"}, "run-1", *plan_, limits);
+    KeptPlanRun kept(history_, context_, "netvell", {"LAN 1", "10.0.0.2"}, "run-1", *plan_, limits);
     int asked = 0;
     const commission::PlanResult result = kept.run(runner, stop.get_token(), [&](const std::vector<RowOutcome>&) {
       ++asked;
@@ -56,14 +56,14 @@ class KeptPlanRunTest : public ::testing::Test {
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(kept.verificationFailure());
     EXPECT_EQ(result.rows.size(), 2u);
-    return commission::readHistory(file_).entries;
+    return history_.read().entries;
   }
 
   FakeClock clock_;
   FakeDeviceField field_{clock_};
   std::optional<commission::ValidPlan> plan_;
-  netvell::testing::TempFolder temp_;
-  std::filesystem::path file_ = temp_.path("netvell/history.jsonl");
+  netvell::testing::FakeHistoryStore history_;
+  const commission::RunContext context_{"tech", "bench", [] { return std::chrono::system_clock::time_point{}; }};
 };
 
 TEST_F(KeptPlanRunTest, EveryWrittenDeviceHasItsLineAndItsVerificationWhereTheLimitsGiveItTime) {

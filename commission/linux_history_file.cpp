@@ -1,4 +1,6 @@
 // The history file on disk: where it lives, appending to it, reading it back.
+#include "commission/linux_history_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,9 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "commission/history.h"
+#include "commission/linux_user_account.h"
 #include "commission/path_owner.h"
-#include "commission/user_account.h"
 #include "link/net/errno_text.h"
 
 namespace netvell::commission {
@@ -169,7 +170,7 @@ std::variant<bool, std::string> endsInFragment(int descriptor, const std::filesy
   return got == 1 && last != '\n';
 }
 
-std::optional<std::string> appendLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+std::optional<std::string> appendToFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
   auto opened = openForAppending(file);
   if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
   const int descriptor = std::get<int>(opened);
@@ -207,21 +208,12 @@ std::filesystem::path historyPath() {
   return historyPathFrom(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
-std::optional<std::string> appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries) {
-  std::vector<std::string> lines;
-  for (const HistoryEntry& entry : entries) lines.push_back(historyLine(entry));
-  return appendLines(file, lines);
+std::optional<std::string> LinuxHistoryFile::appendLines(const std::vector<std::string>& lines) {
+  return appendToFile(file_, lines);
 }
 
-std::optional<std::string> appendVerifications(const std::filesystem::path& file,
-                                               const std::vector<HistoryVerification>& verifications) {
-  std::vector<std::string> lines;
-  for (const HistoryVerification& verification : verifications) lines.push_back(historyLine(verification));
-  return appendLines(file, lines);
-}
-
-std::optional<std::string> checkHistoryWritable(const std::filesystem::path& file) {
-  auto opened = openForAppending(file);
+std::optional<std::string> LinuxHistoryFile::checkWritable() const {
+  auto opened = openForAppending(file_);
   if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
   ::close(std::get<int>(opened));
   return std::nullopt;

@@ -1,4 +1,4 @@
-#include "commission/user_account.h"
+#include "commission/linux_user_account.h"
 
 #include <pwd.h>
 #include <unistd.h>
