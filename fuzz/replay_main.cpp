@@ -1,7 +1,8 @@
 // Runs a fuzz target over saved inputs without libFuzzer: every file named, and every file in
 // every folder named, once, in name order. Arguments that start with '-' (libFuzzer's
-// options) are ignored, so the same command line serves both builds; a path that does not
-// exist (a target without crash reproducers has no folder for them) holds no input.
+// options) are ignored, so the same command line serves both builds. The first path is the
+// corpus: missing or empty, the replay fails, since it would check nothing. A later path that
+// does not exist (a target without crash reproducers has no folder for them) holds no input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +36,13 @@ bool replay(const std::filesystem::path& file) {
 
 int main(int argc, char* argv[]) {
   std::vector<std::filesystem::path> files;
+  bool corpus = true;
   for (int index = 1; index < argc; ++index) {
     const std::filesystem::path path = argv[index];
     if (argv[index][0] == '-') {
       continue;
     }
+    const std::size_t before = files.size();
     if (!std::filesystem::exists(path)) {
       std::printf("%s: none there\n", argv[index]);
     } else if (std::filesystem::is_directory(path)) {
@@ -54,6 +57,15 @@ int main(int argc, char* argv[]) {
     } else {
       files.push_back(path);
     }
+    if (corpus && files.size() == before) {
+      std::fprintf(stderr, "%s: the corpus holds no input\n", argv[index]);
+      return 1;
+    }
+    corpus = false;
+  }
+  if (corpus) {
+    std::fprintf(stderr, "no corpus named\n");
+    return 1;
   }
   std::size_t replayed = 0;
   for (const auto& file : files) {

@@ -47,44 +47,6 @@ std::vector<std::uint8_t> replyOf(const Device& device) {
   return reply;
 }
 
-// The workers' time: each sleep waits until the test lets that sleeper go (sleepers are
-// numbered from 1 in the order they arrive), then the time moves on by the whole sleep.
-class GatedClock final : public Clock {
- public:
-  TimePoint now() override {
-    std::lock_guard lock(mutex_);
-    return now_;
-  }
-  void sleepFor(std::chrono::milliseconds duration) override {
-    std::unique_lock lock(mutex_);
-    const int sleeper = ++arrivals_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return opened_.count(sleeper) != 0; });
-    now_ += duration;
-  }
-  void letGo(int sleeper) {
-    std::lock_guard lock(mutex_);
-    opened_.insert(sleeper);
-    changed_.notify_all();
-  }
-  void letEveryoneGo() {
-    std::lock_guard lock(mutex_);
-    for (int sleeper = 1; sleeper <= arrivals_ + 2; ++sleeper) opened_.insert(sleeper);
-    changed_.notify_all();
-  }
-  bool waitForSleepers(int count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kPatience, [&] { return arrivals_ >= count; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  TimePoint now_{std::chrono::hours(1)};
-  int arrivals_ = 0;
-  std::set<int> opened_;
-};
-
 // The devices on the segment, on a thread of their own as the socket layer's pump is: every
 // discovery query gets the replies of A and B on the socket that sent it; while `chatter` is
 // on, a third device keeps answering too, so that the table grows while workers search it.
@@ -155,6 +117,7 @@ class SilentProbe final : public ReachabilityProbe {
 class AssignThreadsTest : public ::testing::Test {
  protected:
   AssignThreadsTest() {
+    workerClock.holdSleeps();
     AdapterAddresses lan;
     lan.adapterName = "eth-test";
     lan.friendlyName = kAdapterName;
@@ -218,7 +181,7 @@ class AssignThreadsTest : public ::testing::Test {
   SharedValues shared;
   FakeMessageBoxes boxes;
   FakeProgressBar bar;
-  GatedClock workerClock;
+  FakeClock workerClock;  // each sleeper waits until the test lets it go
   cli::JoiningWorkerLauncher launcher{WorkerPorts{shared, boxes, workerClock}};
   LabDialog dialog{bar};
   SilentProbe probe;
@@ -233,7 +196,7 @@ const FakeMessageBoxes::Shown kStillRunning{
 
 TEST_F(AssignThreadsTest, SecondCommandWhileAWorkerRunsIsRefusedAndTouchesNothingOfIt) {
   ASSERT_EQ(assign(kDeviceA), AssignEnd::HandedOver);
-  ASSERT_TRUE(workerClock.waitForSleepers(1));
+  ASSERT_TRUE(workerClock.waitForSleepers(1, kPatience));
   ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceA); }));
   const auto openBefore = sockets.openSockets();
   const auto positionsBefore = bar.positions();
@@ -257,7 +220,7 @@ TEST_F(AssignThreadsTest, SecondCommandWhileAWorkerRunsIsRefusedAndTouchesNothin
 
   // Once it has ended, the next command runs.
   ASSERT_EQ(assign(kDeviceB), AssignEnd::HandedOver);
-  ASSERT_TRUE(workerClock.waitForSleepers(2));
+  ASSERT_TRUE(workerClock.waitForSleepers(2, kPatience));
   ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceB); }));
   workerClock.letGo(2);
   ASSERT_TRUE(dispatchUntil([&] { return !launcher.running(); }));
@@ -284,7 +247,7 @@ TEST_F(AssignThreadsTest, WorkerReleasesItsRunAndItsAdapterOnEveryPath) {
     SCOPED_TRACE(row.name);
     sockets.sendResult.reset();
     ASSERT_EQ(assign(row.target), AssignEnd::HandedOver);
-    ASSERT_TRUE(workerClock.waitForSleepers(++sleeper));
+    ASSERT_TRUE(workerClock.waitForSleepers(++sleeper, kPatience));
     ASSERT_TRUE(dispatchUntil([&] { return listed(kDeviceA); }));
     EXPECT_TRUE(shared.assignRuns.running());
     EXPECT_TRUE(adapterLocks.held("eth-test"));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "app/qt_message_boxes.h"
@@ -98,14 +99,16 @@ TEST_F(QtPorts, ProgressFromAnotherThreadIsSetBeforeTheCallReturns) {
   QtProgressBar progress(gate_);
   progress.bind(&bar);
   std::atomic<bool> returned{false};
+  std::optional<bool> returnedWhenSet;
+  QObject::connect(&bar, &QProgressBar::valueChanged, [&] { returnedWhenSet = returned.load(); });
   std::thread worker([&] {
     progress.setPosition(80);
     returned = true;
   });
-  std::this_thread::sleep_for(50ms);
-  EXPECT_FALSE(returned.load());  // the worker waits for the GUI thread
   ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
   worker.join();
+  ASSERT_TRUE(returnedWhenSet.has_value());
+  EXPECT_FALSE(*returnedWhenSet);  // the worker waited for the GUI thread
   EXPECT_EQ(bar.value(), 80);
   progress.setPosition(0);  // on the GUI thread: set at once
   EXPECT_EQ(bar.value(), 0);

@@ -2,10 +2,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
-#include <condition_variable>
+#include <functional>
 #include <thread>
 
+#include "app/linux_quit_signals.h"
 #include "app/qt_message_boxes.h"
 #include "app/resource_ids.h"
 #include "tests/gui/gui_fixture.h"
@@ -13,37 +15,25 @@
 namespace netvell::testing {
 namespace {
 
-// Time that stands still in sleepFor until the test lets it go on.
-class GatedClock final : public Clock {
- public:
-  TimePoint now() override {
-    std::lock_guard lock(mutex_);
-    return now_;
+// Runs the event loop until a message box is on screen, then runs `whileShown` inside the
+// box's own loop. A box on screen means its caller waits for the GUI. False when none came.
+bool whileABoxIsShown(const std::function<void(QMessageBox&)>& whileShown) {
+  bool ran = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (ran || box == nullptr || !box->isVisible()) return;
+    ran = true;
+    poll.stop();
+    whileShown(*box);
+  });
+  poll.start(5);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;  // only reached when something hangs
+  while (!ran && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
-  void sleepFor(std::chrono::milliseconds duration) override {
-    std::unique_lock lock(mutex_);
-    sleeping_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-    now_ += duration;
-  }
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  bool waitUntilSleeping() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 5s, [this] { return sleeping_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  TimePoint now_{std::chrono::hours(1)};
-  bool sleeping_ = false;
-  bool open_ = false;
-};
+  return ran;
+}
 
 // Boxes that record each answer the program's boxes gave.
 class AnswerLog final : public MessageBoxes {
@@ -89,20 +79,23 @@ class JoinableLauncher final : public WorkerLauncher {
 TEST(GuiGateTest, ClosingReleasesAWaitingCallerAndDropsItsBox) {
   auto gate = std::make_shared<GuiGate>();
   QtMessageBoxes boxes(gate, QStringLiteral("netvell"));
-  std::atomic<bool> calling{false};
   std::atomic<int> answer{0};
-  std::thread worker([&] {
-    calling = true;
-    answer = boxes.show("Use this adapter?", BoxType::Question);
-  });
-  while (!calling) {
-    std::this_thread::yield();
-  }
-  std::this_thread::sleep_for(50ms);  // let the worker post its box and wait
-  gate->close();
-  worker.join();
+  std::thread worker([&] { answer = boxes.show("Use this adapter?", BoxType::Question); });
+  bool released = false;
+  ASSERT_TRUE(whileABoxIsShown([&](QMessageBox& box) {
+    gate->close();
+    worker.join();  // answered while its box is still up
+    released = true;
+    box.close();
+  }));
+  if (worker.joinable()) worker.join();
+  EXPECT_TRUE(released);
   EXPECT_EQ(answer.load(), kIdNo);
   EXPECT_EQ(boxes.show("Device Not Found!", BoxType::Warning), kIdOk);  // closed: at once
+  bool ranAfterClose = false;
+  gate->post([&ranAfterClose] { ranAfterClose = true; });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ranAfterClose);  // queued tasks are dropped
   QTest::qWait(50);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -119,26 +112,34 @@ TEST_P(WindowClosedUnderAWorker, EndsCleanly) {
   listAdapter();
   QtMessageBoxes programBoxes(gate_, QStringLiteral("netvell"));
   AnswerLog workerBoxes(programBoxes);
-  GatedClock workerClock;
+  FakeClock workerClock;
+  workerClock.holdSleeps();
   JoinableLauncher launcher(WorkerPorts{shared_, workerBoxes, workerClock});
   workerLauncher_ = &launcher;
   boxes_.answer({kIdYes});
   start();
   control<QComboBox>(ids::kDeviceList)->setEditText(QStringLiteral("Velmar K-3320-11"));
   QTest::mouseClick(control<QPushButton>(ids::kAssign), Qt::LeftButton);
-  ASSERT_TRUE(workerClock.waitUntilSleeping());
+  ASSERT_TRUE(workerClock.waitForSleepers(1));
 
   if (GetParam().inBox) {
-    workerClock.open();  // no device answered: the worker posts "Device Not Found!" and waits
-    std::this_thread::sleep_for(50ms);
+    workerClock.letEveryoneGo();  // no device answered: the worker shows "Device Not Found!"
+    // A window-modal box blocks the close box: a quit signal closes the window under it.
+    bool boxUp = false;
+    ASSERT_TRUE(whileABoxIsShown([&](QMessageBox& box) {
+      boxUp = box.text() == QStringLiteral("Device Not Found!");
+      closeOnQuitSignal(*dialog_, *gate_);
+    }));
+    EXPECT_TRUE(boxUp);
+  } else {
+    dialog_->close();  // the worker still sleeps: it has shown nothing yet
   }
   // What the program does when the window closes: the modal run ends, the window is
   // destroyed, the gate closes.
-  dialog_->close();
   EXPECT_EQ(dialog_->result(), 2);
   dialog_.reset();
   gate_->close();
-  workerClock.open();
+  workerClock.letEveryoneGo();
   launcher.join();  // would hang if the worker waited for the GUI that has gone
 
   EXPECT_EQ(workerBoxes.answers(),

@@ -168,9 +168,10 @@ TEST_F(AppNetTest, ClosingTheWindowWhileTheWorkerWaitsEndsTheProgramCleanly) {
   // The worker now waits for the replies: close the window under it.
   ASSERT_TRUE(keys(window, {"Escape"}));
   EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
-  std::this_thread::sleep_for(3s);  // past the worker's wait: nothing may follow
+  // The worker ended with its process: whatever it sent is in the log once the log is quiet.
   const auto records = testing::waitForSimulatorLog(
       lab().path("a.log"), [](const std::vector<SimulatorRecord>&) { return false; }, 300ms);
+  ASSERT_FALSE(records.empty()) << "the query was heard";
   for (const SimulatorRecord& record : records) {
     EXPECT_EQ(record.length, kDiscoveryQuery.size()) << "no record after the program ended";
   }

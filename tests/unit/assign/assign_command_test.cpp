@@ -264,9 +264,7 @@ const AssignRow kAssignRows[] = {
     {"advanced_record7_rejected",
      [](AssignFixture& f) {
        f.advanced(true);
-       f.clock.onSleep = [&f](int sleep) {
-         if (sleep == 1) f.sockets.sendResult = -1;  // the pause after Setup-Record0
-       };
+       f.clock.afterSleep(1, [&f] { f.sockets.sendResult = -1; });  // the pause after Setup-Record0
      },
      AssignEnd::AdvancedRecord7Failed,
      upTo50({kQuestion, "sleep 500", "80", "sleep 500",

@@ -9,15 +9,13 @@
 #include "adapters/message_boxes.h"
 #include "assign/device_lookup.h"
 #include "assign/progress_bar.h"
-#include "link/net/clock.h"
-#include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_user.h"
 
 namespace netvell::testing {
 
 // One record, in order, of what the user saw and how time passed: "20" for a progress
 // position, "warning: text" (or "information: ", "question: ") for a box, "sleep 500" for a
-// pause. A single list shows the order in which boxes, positions and pauses came.
+// pause (see LinkFixture). A single list shows the order in which boxes, positions and pauses came.
 class Journal {
  public:
   void note(std::string entry) {
@@ -87,55 +85,6 @@ class JournalWarnings final : public LookupWarnings {
 
  private:
   Journal& journal_;
-};
-
-// FakeClock time that writes each sleep to the journal. `onSleep` runs after each sleep with
-// its number (1 for the first); `sleepShare` lets a sleep end early, as real sleeps may.
-class JournalClock final : public Clock {
- public:
-  explicit JournalClock(Journal& journal) : journal_(journal) {}
-  TimePoint now() override {
-    std::lock_guard lock(mutex_);
-    ++nowCalls_;
-    return clock.now();
-  }
-  void sleepFor(std::chrono::milliseconds duration) override {
-    int number = 0;
-    std::chrono::milliseconds passed{0};
-    {
-      std::lock_guard lock(mutex_);
-      number = ++sleepCalls_;
-      passed = (duration * sleepShare + std::chrono::milliseconds(99)) / 100;
-      slept_ += passed;
-    }
-    journal_.note("sleep " + std::to_string(duration.count()));
-    clock.advance(passed);
-    if (onSleep) onSleep(number);
-  }
-  int nowCalls() const {
-    std::lock_guard lock(mutex_);
-    return nowCalls_;
-  }
-  int sleepCalls() const {
-    std::lock_guard lock(mutex_);
-    return sleepCalls_;
-  }
-  // The time that really passed in sleeps.
-  std::chrono::milliseconds slept() const {
-    std::lock_guard lock(mutex_);
-    return slept_;
-  }
-
-  FakeClock clock;
-  std::function<void(int)> onSleep;
-  int sleepShare = 100;  // percent of each requested sleep that passes, rounded up
-
- private:
-  Journal& journal_;
-  mutable std::mutex mutex_;
-  int nowCalls_ = 0;
-  int sleepCalls_ = 0;
-  std::chrono::milliseconds slept_{0};
 };
 
 }  // namespace netvell::testing

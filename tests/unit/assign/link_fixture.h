@@ -10,6 +10,7 @@
 #include "link/datagrams.h"
 #include "link/net/address_text.h"
 #include "link/xport_manager.h"
+#include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/unit/assign/journal.h"
@@ -30,10 +31,10 @@ inline SetupJob makeJob(const MacId& mac) {
 }
 
 // A real XportManager on fakes, published with a journalled progress bar and warnings the way
-// the main window publishes them. The interface tables list one adapter, kAdapterName at kAdapterIp.
+// the main window publishes them; each sleep is journalled too. The interface tables list one adapter, kAdapterName at kAdapterIp.
 struct LinkFixture {
   Journal journal;
-  JournalClock clock{journal};
+  FakeClock clock;
   JournalBoxes boxes{journal};
   JournalBar bar{journal};
   JournalWarnings warnings{journal};
@@ -44,6 +45,7 @@ struct LinkFixture {
   SharedValues shared;
 
   LinkFixture() {
+    clock.onSleep([this](std::chrono::milliseconds slept) { journal.note("sleep " + std::to_string(slept.count())); });
     manager.takeErrorLog();  // the missing configuration file is no concern here
     AdapterAddresses lan;
     lan.adapterName = "eth-test";

@@ -63,9 +63,7 @@ struct WorkerRow {
 std::function<void(WorkerFixture&)> secondSendGives(long result) {
   return [result](WorkerFixture& f) {
     f.addReply(kMac, "192.168.72.50");
-    f.clock.onSleep = [&f, result](int sleep) {
-      if (sleep == 2) f.sockets.sendResult = result;  // the pause after Setup-Record0
-    };
+    f.clock.afterSleep(2, [&f, result] { f.sockets.sendResult = result; });  // the pause after Setup-Record0
   };
 }
 
@@ -128,9 +126,7 @@ const WorkerRow kWorkerRows[] = {
      [](WorkerFixture& f) {
        f.addReply(kMac, "192.168.72.50");
        f.sockets.sendResult = -1;
-       f.clock.onSleep = [&f](int sleep) {
-         if (sleep == 1) f.shared.advancedMode = true;
-       };
+       f.clock.afterSleep(1, [&f] { f.shared.advancedMode = true; });
      },
      WorkerEnd::Record0Failed,
      {"sleep 2001", "sleep 500",
@@ -217,7 +213,7 @@ TEST(SetupWorker, NullJobEndsAtOnceWithNothingShown) {
 
 TEST(SetupWorker, WaitSleepsAgainWhenASleepEndsEarlyAndNeverSpins) {
   WorkerFixture f;
-  f.clock.sleepShare = 50;  // every sleep gives back half its time
+  f.clock.passPercentOfEachSleep(50);  // every sleep gives back half its time
   EXPECT_EQ(SetupWorker(&f.job, f.ports()), WorkerEnd::DeviceNotFound);  // nobody answered: all sleeps are the wait
 
   EXPECT_GE(f.clock.slept(), std::chrono::milliseconds(2001));
@@ -227,34 +223,21 @@ TEST(SetupWorker, WaitSleepsAgainWhenASleepEndsEarlyAndNeverSpins) {
   EXPECT_EQ(f.journal.entries().back(), "0");
 }
 
-// Waits in its first sleep until the test opens the gate.
-class GatedClock final : public Clock {
- public:
-  TimePoint now() override { return clock.now(); }
-  void sleepFor(std::chrono::milliseconds duration) override {
-    gate.wait();
-    clock.sleepFor(duration);
-  }
-  FakeClock clock;
-  std::shared_future<void> gate;
-};
-
 TEST(DetachedWorkerLauncher, WorkerKeepsItsOwnCopyOfTheJob) {
   WorkerFixture f;
   f.addReply(kMac, "192.168.72.50");
   f.addReply(kOtherMac, "192.168.72.60");
-  std::promise<void> open;
-  GatedClock gated;
-  gated.gate = open.get_future().share();
+  f.clock.holdSleeps();
   std::promise<void> finished;
   f.bar.onPosition = [&finished](int position) {
     if (position == 0) finished.set_value();  // the worker's last call
   };
 
-  DetachedWorkerLauncher launcher(WorkerPorts{f.shared, f.boxes, gated});
+  DetachedWorkerLauncher launcher(f.ports());
   launcher.start(f.job, RunHolds{});
+  ASSERT_TRUE(f.clock.waitForSleepers(1));
   f.job = makeJob(kOtherMac);  // the next command's job, while the worker waits
-  open.set_value();
+  f.clock.letEveryoneGo();
 
   ASSERT_EQ(finished.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(datagrams(f.sockets), (std::vector<Datagram>{kRecord0To50, kRecord7To50}));

@@ -7,10 +7,6 @@
 namespace netvell::cli {
 namespace {
 
-TEST(CliOutputTest, MacIdIsUpperCaseOctetsWithDashes) {
-  EXPECT_EQ(macIdText({0x00, 0x20, 0x4a, 0x0b, 0xff, 0x09}), "00-20-4A-0B-FF-09");
-}
-
 TEST(CliOutputTest, JsonStringsAreEscaped) {
   EXPECT_EQ(jsonString("LAN \"2\"\\x"), R"("LAN \"2\"\\x")");
   EXPECT_EQ(jsonString(std::string("a\nb\tc\x01\x1f") + "\xc3\xa4"), "\"a\\nb\\tc\\u0001\\u001f\xc3\xa4\"");

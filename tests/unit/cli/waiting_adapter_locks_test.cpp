@@ -14,27 +14,10 @@ using namespace std::chrono_literals;
 using netvell::testing::FakeAdapterLocks;
 using netvell::testing::FakeClock;
 
-// FakeClock time; the other program lets the adapter go after `releaseAfter` sleeps.
-class ReleasingClock final : public Clock {
- public:
-  explicit ReleasingClock(FakeAdapterLocks& locks) : locks_(locks) {}
-  TimePoint now() override { return clock.now(); }
-  void sleepFor(std::chrono::milliseconds duration) override {
-    clock.sleepFor(duration);
-    if (++sleeps_ == releaseAfter) locks_.releaseOther("eth1");
-  }
-  FakeClock clock;
-  int releaseAfter = 0;
-
- private:
-  FakeAdapterLocks& locks_;
-  int sleeps_ = 0;
-};
-
 struct LockCase {
   const char* name;
   bool heldElsewhere;
-  int releaseAfter;  // sleeps; 0: never
+  int releaseAfter;  // the other program lets the adapter go after this sleep; 0: never
   AdapterLockOutcome outcome;
   std::chrono::milliseconds waited;
   bool saysItWaits;
@@ -50,8 +33,8 @@ TEST(WaitingAdapterLocks, WaitsABoundedTimeForABusyAdapterAndSaysSo) {
     SCOPED_TRACE(row.name);
     FakeAdapterLocks inner;
     if (row.heldElsewhere) inner.holdElsewhere("eth1");
-    ReleasingClock clock(inner);
-    clock.releaseAfter = row.releaseAfter;
+    FakeClock clock;
+    if (row.releaseAfter != 0) clock.afterSleep(row.releaseAfter, [&inner] { inner.releaseOther("eth1"); });
     std::ostringstream err;
     WaitingAdapterLocks locks(inner, clock, err);
 
@@ -59,7 +42,7 @@ TEST(WaitingAdapterLocks, WaitsABoundedTimeForABusyAdapterAndSaysSo) {
     EXPECT_EQ(result.outcome, row.outcome);
     EXPECT_EQ(result.lock.held(), row.outcome == AdapterLockOutcome::Taken);
     std::chrono::milliseconds waited{0};
-    for (const auto sleep : clock.clock.sleeps()) waited += sleep;
+    for (const auto sleep : clock.sleeps()) waited += sleep;
     EXPECT_EQ(waited, row.waited);
     EXPECT_EQ(err.str(), row.saysItWaits ? "netvell-cli: network adapter eth1 is in use by "
                                            "another program; waiting up to 5 s\n"
