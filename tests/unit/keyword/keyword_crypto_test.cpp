@@ -36,6 +36,8 @@ TEST(KeywordCryptoTest, Pbkdf2GivesTheKnownBytes) {
                "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
            Row{"4096 rounds", "password", bytes("salt"), 4096,
                "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+           Row{"empty keyword", "", shippedSalt, 100000,
+               "3a7b241b3564347dc8c07d264064f09d462a1c5e22145a185ef6c60b063eeae8"},
            Row{"the shipped keyword", "pelican", shippedSalt, 600000,
                "e9e69b41b36e3870a323b8f9d1f1421478c15ee36dda06dad34dfa120b170f9f"},
        }) {
