@@ -11,6 +11,7 @@
 #include "link/net/address_text.h"
 #include "link/xport_manager.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_next_hops.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/unit/assign/journal.h"
 
@@ -40,7 +41,8 @@ struct LinkFixture {
   FakeSocketLayer sockets;
   FakeInterfaceTables tables;
   FakeErrorText errorText;
-  XportManager manager{LinkPorts{sockets, clock, tables, errorText}};
+  FakeNextHops nextHops;
+  XportManager manager{LinkPorts{sockets, clock, tables, errorText, &nextHops}};
   SharedValues shared;
 
   LinkFixture() {
