@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -54,6 +55,13 @@ WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports, std::string* found
     DeviceLookup lookup{{}, address, std::move(otherAddresses)};
     std::copy_n(job->bytes.begin(), kMacLength, lookup.mac.begin());
     warnings->answeredFromSeveral(lookup);
+  }
+
+  // Windows hands records for an address outside the adapter's subnets to a gateway, which
+  // would pass them on or drop them: refused with the reason before anything is sent.
+  if (const std::optional<std::string> refusal = manager->offLinkRefusal(address)) {
+    ReportFailure(*refusal, ports.shared, ports.boxes);
+    return WorkerEnd::Record0Failed;
   }
 
   const RecordDelivery toDevice{

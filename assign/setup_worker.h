@@ -29,7 +29,8 @@ struct WorkerPorts {
 };
 
 // Waits at least 2001 ms, finds the job's device, sends it both records and reports the
-// outcome to the user; returns how it ended. The address the device answered from is put in
+// outcome to the user; returns how it ended. Records that the system would hand to a gateway
+// rather than the device are not sent: the reason is reported, as a failed Setup-Record0. The address the device answered from is put in
 // *foundAddress, when given and a device answered. When its MAC-ID answered from further
 // addresses, the published LookupWarnings, if any, is told before the first record.
 WorkerEnd SetupWorker(const SetupJob* job, WorkerPorts ports, std::string* foundAddress = nullptr);

@@ -1,13 +1,8 @@
 #include "keyword/advanced_keyword.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <utility>
 
-#include "keyword/hash_library.h"
+#include "keyword/keyword_crypto.h"
 #include "keyword/keyword_input.h"
 #include "keyword/system_setting.h"
 
@@ -24,15 +19,6 @@ constexpr const char* kScheme = "pbkdf2-sha256";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kLongestSalt = 64;
 
-bool derive(const std::string& keyword, const std::vector<std::uint8_t>& salt,
-            std::uint32_t iterations, std::array<std::uint8_t, 32>& digest) {
-  const HashLibrary* crypto = hashLibrary();
-  if (crypto == nullptr || keyword.size() > INT_MAX) return false;
-  return crypto->pbkdf2(keyword.data(), static_cast<int>(keyword.size()), salt.data(),
-                        static_cast<int>(salt.size()), static_cast<int>(iterations),
-                        crypto->sha256(), static_cast<int>(digest.size()), digest.data()) == 1;
-}
-
 // Whether the two digests are equal, in a time that does not depend on where they differ.
 bool sameDigest(const std::array<std::uint8_t, 32>& a, const std::array<std::uint8_t, 32>& b) {
   volatile std::uint8_t difference = 0;
@@ -40,17 +26,6 @@ bool sameDigest(const std::array<std::uint8_t, 32>& a, const std::array<std::uin
     difference = static_cast<std::uint8_t>(difference | (a[i] ^ b[i]));
   }
   return difference == 0;
-}
-
-bool randomSalt(std::vector<std::uint8_t>& salt) {
-  std::size_t filled = 0;
-  while (filled < salt.size()) {
-    const ssize_t got = ::getrandom(salt.data() + filled, salt.size() - filled, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    filled += static_cast<std::size_t>(got);
-  }
-  return true;
 }
 
 int hexDigit(char c) {
@@ -142,7 +117,7 @@ AdvancedKeyword::AdvancedKeyword(std::string settingText, std::string origin, in
     return;
   }
   // Loaded here, when the setting is first needed, so that nothing typed meets a missing library.
-  if (std::string missing; hashLibrary(&missing) == nullptr) {
+  if (const std::string missing = keywordHashUnavailable(); !missing.empty()) {
     problem_ = refusalText(origin_, "the hash cannot be computed: " + missing);
     return;
   }
@@ -183,10 +158,10 @@ bool AdvancedKeyword::matches(std::string& typed) const {
   bool same = false;
   if (hash_) {
     std::array<std::uint8_t, 32> derived{};
-    if (derive(typed, hash_->salt, hash_->iterations, derived)) {
+    if (pbkdf2Sha256(typed, hash_->salt, hash_->iterations, derived)) {
       same = sameDigest(derived, hash_->digest);
     }
-    ::explicit_bzero(derived.data(), derived.size());
+    wipeBytes(derived.data(), derived.size());
   }
   wipeKeyword(typed);
   return same;
@@ -196,12 +171,11 @@ std::string AdvancedKeyword::hashFor(std::string& keyword) {
   std::vector<std::uint8_t> salt(kSaltBytes);
   std::array<std::uint8_t, 32> digest{};
   std::string setting;
-  if (randomSalt(salt) &&
-      derive(keyword, salt, kIterations, digest)) {
+  if (fillRandom(salt) && pbkdf2Sha256(keyword, salt, kIterations, digest)) {
     setting = std::string(kScheme) + "$" + std::to_string(kIterations) + "$" +
               toHex(salt.data(), salt.size()) + "$" + toHex(digest.data(), digest.size());
   }
-  ::explicit_bzero(digest.data(), digest.size());
+  wipeBytes(digest.data(), digest.size());
   wipeKeyword(keyword);
   return setting;
 }

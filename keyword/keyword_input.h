@@ -17,6 +17,9 @@ enum class KeywordInput { Read, NoInput, TooLong, Failed };
 // kLongestKeyword is read to its end, wiped and refused.
 KeywordInput readKeyword(int fd, const std::string& prompt, std::string& keyword, int promptFd);
 
+// Whether `fd` is a terminal (a console on Windows), where keywords are typed blind.
+bool isKeywordTerminal(int fd);
+
 // Overwrites the keyword's bytes where they are stored, then empties it.
 void wipeKeyword(std::string& keyword);
 

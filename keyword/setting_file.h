@@ -1,17 +1,15 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
-#include <vector>
+
+#include "keyword/setting_text.h"
 
 namespace netvell {
 
-// The application's setting files: lines "Key=Value"; blank lines and lines starting with '#'
-// or ';' are comments. Blanks around key and value are not part of them.
-inline constexpr const char* kKeywordKey = "AdvModeKeyword";
-inline constexpr const char* kSystemSettingFile = "/etc/netvell/netvell.conf";
+// The application's setting files on disk (their text: setting_text.h). Linux keeps the system
+// file in /etc/netvell and the user's under XDG_CONFIG_HOME (linux_setting_file.h); Windows in
+// %ProgramData%\Netvell and %APPDATA%\Netvell.
 
 // Where the settings are read from; `user` is empty when no home folder is known.
 struct SettingFiles {
@@ -19,47 +17,26 @@ struct SettingFiles {
   std::string system;
 };
 
-// The user's file is $XDG_CONFIG_HOME/netvell/netvell.conf, or ~/.config/netvell/netvell.conf
-// when XDG_CONFIG_HOME is unset, empty or relative (as the base directory rules say).
-SettingFiles settingFilesFor(const char* xdgConfigHome, const char* home);
-// The same from this process's environment (and the password database when HOME is unset).
+// The files of this process's user and of the system.
 SettingFiles defaultSettingFiles();
 
-// One line of a setting file, in file order: nothing (blank or a comment), a setting, or text
-// that is neither.
-enum class LineKind { Nothing, Setting, Malformed };
-struct SettingLine {
-  LineKind kind = LineKind::Nothing;
-  std::string key;
-  std::string value;
-};
-std::vector<SettingLine> settingLinesOf(const std::string& fileText);
-
-enum class KeyLines { Absent, Once, Repeated };
-struct KeySearch {
-  KeyLines lines = KeyLines::Absent;
-  std::string value;  // the value of the line when it is there once
-};
-KeySearch findSetting(const std::string& fileText, const std::string& key);
-
-// The file's text with the key set to `value`: the first line of the key is replaced, any
-// later one dropped, or a line is added at the end. Every other line stays as it was.
-std::string withSetting(const std::string& fileText, const std::string& key,
-                        const std::string& value);
-
-// Who owns a file or folder and its permission bits, as the file system reports them.
-struct Ownership {
-  uid_t owner = 0;
-  mode_t mode = 0;
-};
-
 enum class FileState { Absent, Read, Unreadable };
+
+// What a file that others than the administrators could change amounts to as the system file:
+// refused (every keyword with it), or passed over as though it were absent, where every user
+// may make files in the system file's folder (Windows' %ProgramData%).
+enum class UntrustedFile { Refused, PassedOver };
+
 struct FileText {
   FileState state = FileState::Absent;
   std::string text;
   std::string error;  // why it could not be read
-  Ownership file;     // of what was read (a link's target), when Read
-  Ownership folder;   // of the folder that holds the path, when Read
+  // When Read, as the file system reports the file (a link's target) and its folder: why
+  // others than the administrators (root; Administrators, SYSTEM or TrustedInstaller) could
+  // change them, and why not every user could read the file; each empty when not so.
+  std::string writableByOthers;
+  std::string unreadableByUsers;
+  UntrustedFile untrusted = UntrustedFile::Refused;
 };
 inline constexpr std::size_t kLargestSettingFile = 64 * 1024;
 // Reads a regular file of at most kLargestSettingFile bytes; anything else (a folder, a named

@@ -1,7 +1,6 @@
 #include "keyword/system_setting.h"
 
-#include <sys/stat.h>
-
+#include <utility>
 #include <vector>
 
 namespace netvell {
@@ -13,47 +12,6 @@ SystemSettingRead refused(int line, std::string reason) {
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// Empty when `what` (the file or its folder) can be changed by root alone.
-std::string writableByOthers(const Ownership& ownership, const std::string& what) {
-  if (ownership.owner != 0) {
-    return what + " belongs to user " + std::to_string(ownership.owner) + ", not root";
-  }
-  if ((ownership.mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return what + " is writable by " +
-           ((ownership.mode & S_IWOTH) != 0 ? std::string("everyone") : std::string("its group"));
-  }
-  return {};
-}
-
-std::string modeText(mode_t mode) {
-  std::string text = "0";
-  for (int shift = 6; shift >= 0; shift -= 3) text += static_cast<char>('0' + ((mode >> shift) & 7));
-  return text;
-}
-
-// The system file as read, judged as readSystemFile says.
-SystemFile systemFileOf(const FileText& file) {
-  switch (file.state) {
-    case FileState::Absent:
-      return {};
-    case FileState::Unreadable:
-      return {SystemFileState::Refused, {}, "the file cannot be read: " + file.error};
-    case FileState::Read:
-      break;
-  }
-  if (std::string problem = writableByOthers(file.file, file.folder); !problem.empty()) {
-    return {SystemFileState::Refused, {}, std::move(problem)};
-  }
-  SystemSettingRead read = parseSystemSetting(file.text);
-  if (!read.usable) {
-    const SettingProblem& problem = read.problem;
-    return {SystemFileState::Refused, {},
-            problem.line == 0 ? problem.reason
-                              : "line " + std::to_string(problem.line) + ": " + problem.reason};
-  }
-  return {SystemFileState::Usable, std::move(read.setting), {}};
-}
 
 }  // namespace
 
@@ -96,18 +54,27 @@ SystemSettingRead parseSystemSetting(const std::string& text) {
   return read;
 }
 
-std::string writableByOthers(const Ownership& file, const Ownership& folder) {
-  std::string problem = writableByOthers(file, "the file");
-  if (problem.empty()) problem = writableByOthers(folder, "its folder");
-  return problem;
-}
-
-std::string unreadableByUsers(const Ownership& file, const Ownership& folder) {
-  if ((file.mode & S_IROTH) == 0) return "the file cannot be read by other users (mode " + modeText(file.mode) + ")";
-  if ((folder.mode & S_IXOTH) == 0) {
-    return "its folder cannot be searched by other users (mode " + modeText(folder.mode) + ")";
+SystemFile systemFileOf(const FileText& file) {
+  switch (file.state) {
+    case FileState::Absent:
+      return {};
+    case FileState::Unreadable:
+      return {SystemFileState::Refused, {}, "the file cannot be read: " + file.error};
+    case FileState::Read:
+      break;
   }
-  return {};
+  if (!file.writableByOthers.empty()) {
+    if (file.untrusted == UntrustedFile::PassedOver) return {};
+    return {SystemFileState::Refused, {}, file.writableByOthers};
+  }
+  SystemSettingRead read = parseSystemSetting(file.text);
+  if (!read.usable) {
+    const SettingProblem& problem = read.problem;
+    return {SystemFileState::Refused, {},
+            problem.line == 0 ? problem.reason
+                              : "line " + std::to_string(problem.line) + ": " + problem.reason};
+  }
+  return {SystemFileState::Usable, std::move(read.setting), {}};
 }
 
 SystemFile readSystemFile(const std::string& path) {
@@ -117,6 +84,8 @@ SystemFile readSystemFile(const std::string& path) {
 
 std::string systemFileProblemForUsers(const std::string& path) {
   const FileText file = readSettingFile(path);
+  // Refused or passed over, a file that others could change is not what users take.
+  if (file.state == FileState::Read && !file.writableByOthers.empty()) return file.writableByOthers;
   const SystemFile read = systemFileOf(file);
   switch (read.state) {
     case SystemFileState::Absent:
@@ -126,7 +95,7 @@ std::string systemFileProblemForUsers(const std::string& path) {
     case SystemFileState::Usable:
       break;
   }
-  return unreadableByUsers(file.file, file.folder);
+  return file.unreadableByUsers;
 }
 
 }  // namespace netvell

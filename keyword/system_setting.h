@@ -33,16 +33,9 @@ struct SystemSettingRead {
 // The system file's text, parsed. Pure: no file is touched here.
 SystemSettingRead parseSystemSetting(const std::string& text);
 
-// Empty when only root can change the file, else why not: the file and its folder must both
-// belong to root and be writable by nobody else.
-std::string writableByOthers(const Ownership& file, const Ownership& folder);
-
-// Empty when every user can read the file, as its folder is searchable and the file readable
-// by all; else why not. Root reads it whatever its mode, users do not.
-std::string unreadableByUsers(const Ownership& file, const Ownership& folder);
-
 // The system file as it stands: absent, usable (with its setting), or refused, with why (naming
-// the line where one is at fault).
+// the line where one is at fault). A file that others than the administrators could change is
+// refused, or taken as absent where FileText::untrusted says so.
 enum class SystemFileState { Absent, Usable, Refused };
 struct SystemFile {
   SystemFileState state = SystemFileState::Absent;
@@ -50,9 +43,11 @@ struct SystemFile {
   std::string reason;     // when refused
 };
 SystemFile readSystemFile(const std::string& path);
+// The same for a file as read. Pure.
+SystemFile systemFileOf(const FileText& file);
 
 // Empty when the system file at `path` is there and every user would take it: usable as
-// readSystemFile judges it, and readable by all (unreadableByUsers). Else why not.
+// readSystemFile judges it, and readable by all. Else why not.
 std::string systemFileProblemForUsers(const std::string& path);
 
 }  // namespace netvell

@@ -15,7 +15,13 @@ LinkPorts linuxLinkPorts() {
   static auto* const clock = new SteadyClock();
   static auto* const tables = new LinuxInterfaceTables();
   static auto* const errorText = new ErrnoText();
-  return LinkPorts{*sockets, *clock, *tables, *errorText};
+  static auto* const nextHops = new OnLinkNextHops();
+  return LinkPorts{*sockets, *clock, *tables, *errorText, nextHops};
+}
+
+XportManager& XportManager::instance() {
+  static XportManager* const theInstance = new XportManager(linuxLinkPorts());
+  return *theInstance;
 }
 
 ReachabilityProbe& linuxReachabilityProbe() {

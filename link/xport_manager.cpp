@@ -4,7 +4,6 @@
 
 #include "link/configuration.h"
 #include "link/net/address_text.h"
-#include "link/linux_ports.h"
 
 namespace netvell {
 
@@ -20,11 +19,6 @@ std::string withCode(const char* prefix, std::uint32_t code) {
 
 XportManager::XportManager(LinkPorts ports) : ports_(ports), port(kDevicePort) {
   readConfiguration();
-}
-
-XportManager& XportManager::instance() {
-  static XportManager* const theInstance = new XportManager(linuxLinkPorts());
-  return *theInstance;
 }
 
 void XportManager::readConfiguration() {
@@ -94,6 +88,16 @@ int XportManager::discoverDevices() {
 
 int XportManager::sendToClient(std::string ipText, const std::uint8_t* data, std::size_t length) {
   return sendAndPause(false, inetAddr(ipText), data, length);
+}
+
+std::optional<std::string> XportManager::offLinkRefusal(const std::string& ipText) {
+  if (ports_.nextHops == nullptr) {
+    return std::nullopt;
+  }
+  const NetworkAdapter through = getAdapter();
+  const NetAddress device = inetAddr(ipText);
+  return offLinkRefusalText(
+      device, ports_.nextHops->nextHop(device, through.getInterfaceIndex(), inetAddr(through.getIpAddress())));
 }
 
 int XportManager::sendAndPause(bool broadcast, NetAddress destination, const std::uint8_t* data,

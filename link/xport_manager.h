@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/device_entry.h"
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
+#include "link/net/next_hops.h"
 #include "link/net/notification_window.h"
 #include "link/net/socket_layer.h"
 #include "link/net/system_error_text.h"
@@ -23,6 +25,7 @@ struct LinkPorts {
   Clock& clock;
   InterfaceTables& tables;
   SystemErrorText& errorText;
+  NextHops* nextHops = nullptr;  // none: records are not checked for a gateway on the way
 };
 
 // The one object through which the program reaches the devices: the two UDP sockets, the
@@ -42,7 +45,7 @@ class XportManager {
   XportManager(const XportManager&) = delete;
   XportManager& operator=(const XportManager&) = delete;
 
-  // The process-wide instance on the Linux platform, created on first use, never destroyed.
+  // The process-wide instance on this platform's ports, created on first use, never destroyed.
   static XportManager& instance();
 
   void readConfiguration();
@@ -51,6 +54,10 @@ class XportManager {
   int broadcastToClients(const std::uint8_t* data, std::size_t length);
   int discoverDevices();
   int sendToClient(std::string ipText, const std::uint8_t* data, std::size_t length);
+  // Why records for the device at `ipText` must not be sent through the adapter: the system
+  // would hand them to a gateway rather than the device (Windows routes an address outside the
+  // adapter's subnets so), or the way there is unknown. None when they go onto the link.
+  std::optional<std::string> offLinkRefusal(const std::string& ipText);
   int onSocketNotification(std::uintptr_t wParam, std::uint32_t lParam);
   void addDevice(const std::uint8_t* reply, NetAddress senderAddress);
   // `foundAddress`, when given, receives the address found by this very lookup, so that a

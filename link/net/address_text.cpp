@@ -1,19 +1,12 @@
 #include "link/net/address_text.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
+
+#include "socket_api.h"
 
 namespace netvell {
 
-NetAddress inetAddr(const std::string& text) {
-  in_addr parsed{};
-  if (inet_aton(text.c_str(), &parsed) == 0) {
-    return kInaddrNone;
-  }
-  return parsed.s_addr;
-}
+NetAddress inetAddr(const std::string& text) { return classicInetAddr(text.c_str()); }
 
 std::string inetNtoa(NetAddress address) {
   char text[INET_ADDRSTRLEN] = {};

@@ -1,10 +1,9 @@
 #include "link/net/host_addresses.h"
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "socket_api.h"
 
 namespace netvell {
 

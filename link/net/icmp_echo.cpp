@@ -1,12 +1,10 @@
 #include "link/net/icmp_echo.h"
 
 #include <algorithm>
-
-#include <arpa/inet.h>
-
 #include <cstring>
 
 #include "link/net/host_addresses.h"
+#include "socket_api.h"
 
 namespace netvell {
 

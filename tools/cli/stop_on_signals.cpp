@@ -1,5 +1,7 @@
 #include "tools/cli/stop_on_signals.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 
@@ -12,6 +14,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<int> received{0};
 std::atomic<int> lastSignal{0};
 std::atomic<bool> holding{false};
+struct sigaction previous[3] = {};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "used from a signal handler");
 
@@ -35,7 +38,7 @@ StopOnSignals::StopOnSignals(std::stop_source source) {
   struct sigaction action {};
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous[i]);
   watcher_ = std::jthread([source](std::stop_token ended) mutable {
     while (!ended.stop_requested()) {
       if (received.load() > 0) {
@@ -50,7 +53,7 @@ StopOnSignals::StopOnSignals(std::stop_source source) {
 StopOnSignals::~StopOnSignals() {
   watcher_.request_stop();
   watcher_.join();
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous[i], nullptr);
 }
 
 void StopOnSignals::hold() { holding.store(true); }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <signal.h>
-
 #include <stop_token>
 #include <thread>
 
@@ -12,6 +10,8 @@ namespace netvell::cli {
 // with Setup-Record0 alone) and keeps its history. A second one ends the process at once,
 // except while held: then it waits for release. The handler only counts; a watcher thread of
 // its own passes the first signal on to `source`.
+// On Windows the console's Ctrl+C and Ctrl+Break stand for the signals, with the same rules
+// (windows_stop_on_signals.cpp). One lives at a time.
 class StopOnSignals {
  public:
   explicit StopOnSignals(std::stop_source source);
@@ -25,7 +25,6 @@ class StopOnSignals {
   void release();
 
  private:
-  struct sigaction previous_[3] = {};
   std::jthread watcher_;
 };
 

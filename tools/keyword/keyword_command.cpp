@@ -1,12 +1,11 @@
 #include "tools/keyword/keyword_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
 #include "keyword/system_setting.h"
+#include "tools/keyword/keyword_files_help.h"
 
 namespace netvell {
 
@@ -38,22 +37,9 @@ constexpr const char* kHelp =
     "is read from it (for scripts), without its line feed and otherwise unchanged. Keywords\n"
     "are compared exactly: capitals, blanks and length all count. An empty keyword cannot be\n"
     "set.\n"
-    "\n"
-    "Files:\n"
-    "  /etc/netvell/netvell.conf               the system file (set --system)\n"
-    "  $XDG_CONFIG_HOME/netvell/netvell.conf   your own (default ~/.config/netvell/netvell.conf)\n"
-    "Only what an ordinary user cannot change decides: the system file, else the shipped\n"
-    "keyword. The system file must belong to root and be writable by nobody else, and so must\n"
-    "its folder. It may hold these lines, each at most once:\n"
-    "  AdvModeKeyword=pbkdf2-sha256$<iterations>$<salt>$<hash>\n"
-    "  AllowUserKeyword=true|false\n"
-    "(PBKDF2-HMAC-SHA256, the salt and the 32-byte hash in lower-case hexadecimal; no keyword is\n"
-    "stored in the clear). With AllowUserKeyword=true a user's own AdvModeKeyword line comes\n"
-    "first; otherwise users' files are not read. A system file that cannot be read, is not\n"
-    "root's alone, holds a line it does not know, sets a key twice, holds a malformed hash or\n"
-    "no setting at all refuses every keyword until it is corrected. 'set' replaces the\n"
-    "keyword's line and keeps every other line; 'set --system' then checks that every user\n"
-    "can read the file and take it, and fails saying why where not.\n"
+    "\n";
+
+constexpr const char* kHelpEnd =
     "\n"
     "Exit status: 0 done or the keyword matches, 1 failure or no match, 2 bad arguments.\n";
 
@@ -132,7 +118,7 @@ int setKeyword(const KeywordCommandIo& io, bool systemWide) {
   std::string keyword;
   if (!readFromInput(io, "New Advanced Mode keyword: ", keyword)) return kFailed;
   // A keyword typed blind is typed twice; a script's line is taken as it is.
-  if (::isatty(io.inputFd)) {
+  if (isKeywordTerminal(io.inputFd)) {
     std::string again;
     const bool read = readFromInput(io, "Type it again: ", again);
     const bool repeated = read && again == keyword;
@@ -203,7 +189,7 @@ int RunKeywordCommand(const std::vector<std::string>& arguments, KeywordCommandI
   if (arguments.empty()) return badArguments(io.err, "no command given");
   const std::string& command = arguments[0];
   if (command == "help" || std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-    io.out << kUsage << "\n" << kHelp;
+    io.out << kUsage << "\n" << kHelp << kKeywordFilesHelp << kHelpEnd;
     return kDone;
   }
   if (command == "set") {

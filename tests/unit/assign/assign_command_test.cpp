@@ -469,7 +469,8 @@ TEST(ParseMacOctet, ReadsLikeStrtolBase16AndKeepsTheLowEightBits) {
       {"0xg", 0x00},    {"\t\n\v\f\r 7", 0x07}, {"- 1", 0x00}, {"1ff", 0xFF},  {"100", 0x00},
       {"-0x10", 0xF0},  {"0X0X1", 0x00},  {"--1", 0x00},    {"ffffffffffffffff", 0xFF},
       {"7fffffffffffffffff", 0xFF},     {"-8000000000000000", 0x00},
-      {"-7fffffffffffffff", 0x01},      {"-ffffffffffffffffffff", 0x00},
+      // long has 64 bits on Linux; on Windows, as on the original platform, 32, and this saturates.
+      {"-7fffffffffffffff", sizeof(long) == 8 ? 0x01 : 0x00},      {"-ffffffffffffffffffff", 0x00},
       {"0000000000000000000000000000ab", 0xAB},
   };
   for (const Row& row : rows) {

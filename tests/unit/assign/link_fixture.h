@@ -12,6 +12,7 @@
 #include "link/xport_manager.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_next_hops.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/unit/assign/journal.h"
 
@@ -41,7 +42,8 @@ struct LinkFixture {
   FakeSocketLayer sockets;
   FakeInterfaceTables tables;
   FakeErrorText errorText;
-  XportManager manager{LinkPorts{sockets, clock, tables, errorText}};
+  FakeNextHops nextHops;
+  XportManager manager{LinkPorts{sockets, clock, tables, errorText, &nextHops}};
   SharedValues shared;
 
   LinkFixture() {

@@ -202,6 +202,45 @@ TEST(SetupWorker, SendsTheJobsRecordsToTheDevicePort) {
   EXPECT_FALSE(f.sockets.socket(sent[0].socket).broadcast);
 }
 
+// Windows hands a unicast for an address outside the adapter's subnets to the gateway: the
+// device would get nothing while "Settings well done!" said otherwise.
+TEST(SetupWorker, RecordsTheSystemWouldNotPutOnTheLinkAreNotSentAndTheReasonIsShown) {
+  struct Row {
+    const char* name;
+    std::vector<FakeNextHops::Route> routes;
+    WorkerEnd end;
+    std::vector<std::string> journal;
+    std::size_t sent;
+  };
+  const std::vector<FakeNextHops::Route> subnetAndDefault = {{"192.168.72.0", 24, 0, nullptr},
+                                                             {"0.0.0.0", 0, 0, "192.168.72.254"}};
+  const Row rows[] = {
+      {"behind_the_gateway", subnetAndDefault, WorkerEnd::Record0Failed,
+       {"sleep 2001",
+        "warning: No record was sent: the device at 169.254.7.7 lies outside the adapter's subnets, and the system "
+        "would hand its records to the gateway 192.168.72.254 instead of the device. Give the adapter an address in "
+        "the device's subnet and try again.",
+        "0"},
+       0},
+      {"no_way_there", {{"192.168.72.0", 24, 0, nullptr}}, WorkerEnd::Record0Failed,
+       {"sleep 2001", "warning: No record was sent: the way to the device at 169.254.7.7 could not be looked up (error "
+                      "1168).",
+        "0"},
+       0},
+      {"a_route_on_the_link", {{"169.254.0.0", 16, 0, nullptr}, {"0.0.0.0", 0, 0, "192.168.72.254"}},
+       WorkerEnd::Delivered, kDelivered, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WorkerFixture f;
+    f.nextHops.routes = row.routes;
+    f.addReply(kMac, "169.254.7.7");
+    EXPECT_EQ(SetupWorker(&f.job, f.ports()), row.end);
+    EXPECT_EQ(f.journal.entries(), row.journal);
+    EXPECT_EQ(f.sockets.sent().size(), row.sent);
+  }
+}
+
 TEST(SetupWorker, NullJobEndsAtOnceWithNothingShown) {
   WorkerFixture f;
   f.addReply(kMac, "192.168.72.50");

@@ -1,6 +1,7 @@
 #include "tools/cli/stop_on_signals.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>

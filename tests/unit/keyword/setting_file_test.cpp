@@ -1,4 +1,4 @@
-#include "keyword/setting_file.h"
+#include "keyword/linux_setting_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

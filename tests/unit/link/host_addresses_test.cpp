@@ -1,11 +1,11 @@
 #include "link/net/host_addresses.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <cstring>
 
 #include "link/net/address_text.h"
+#include "socket_api.h"
 
 namespace netvell {
 namespace {

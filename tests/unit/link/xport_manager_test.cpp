@@ -1,10 +1,10 @@
 #include "link/xport_manager.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "link/net/address_text.h"
 #include "tests/fakes/fake_clock.h"
@@ -428,8 +428,10 @@ TEST_F(XportManagerTest, AMissingSettingReadsAndIsEnteredAsEmptyText) {
 class ScopedWorkingDirectory {
  public:
   ScopedWorkingDirectory() : previous_(std::filesystem::current_path()) {
-    char pattern[] = "/tmp/netvell-config-XXXXXX";
-    path_ = mkdtemp(pattern);
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("netvell-config-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
     std::filesystem::current_path(path_);
   }
   ~ScopedWorkingDirectory() {
@@ -449,7 +451,7 @@ TEST(XportManagerConfigurationTest, TheConstructorReadsTheFileInTheWorkingDirect
   FakeInterfaceTables tables;
   FakeErrorText errorText;
   ScopedWorkingDirectory directory;
-  std::ofstream(directory.path() / "Netvell.config") << "NEWIP ; 10.0.0.5\r\nNEWgateway;10.0.0.1";
+  std::ofstream(directory.path() / "Netvell.config", std::ios::binary) << "NEWIP ; 10.0.0.5\r\nNEWgateway;10.0.0.1";
 
   XportManager manager(LinkPorts{sockets, clock, tables, errorText});
   EXPECT_TRUE(manager.getErrorLog().empty());
@@ -473,6 +475,9 @@ TEST(XportManagerConfigurationTest, AMissingOrUnreadableFileIsLoggedAndLeavesNoS
 }
 
 TEST(XportManagerConfigurationTest, AWorkingDirectoryOfAnyLengthWorks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps the working folder within MAX_PATH (260) characters";
+#endif
   FakeSocketLayer sockets;
   FakeClock clock;
   FakeInterfaceTables tables;

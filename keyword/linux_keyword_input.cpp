@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "keyword/keyword_line.h"
+
 namespace netvell {
 
 namespace {
@@ -104,45 +106,26 @@ class QuietTerminal {
 
 // One line, byte by byte, so that nothing after it is taken from `fd`.
 KeywordInput readLine(int fd, std::string& keyword) {
-  bool anything = false;
-  bool tooLong = false;
-  for (;;) {
-    char c = 0;
-    const ssize_t got = ::read(fd, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      wipeKeyword(keyword);
-      return KeywordInput::Failed;
-    }
-    if (got == 0 || c == '\n') {
-      if (got == 0 && !anything) return KeywordInput::NoInput;
-      break;
-    }
-    anything = true;
-    if (!tooLong && keyword.size() == kLongestKeyword) {
-      tooLong = true;
-      wipeKeyword(keyword);
-    }
-    if (!tooLong) keyword.push_back(c);
-  }
-  if (tooLong) {
-    wipeKeyword(keyword);
-    return KeywordInput::TooLong;
-  }
-  return KeywordInput::Read;
+  return readKeywordLine(
+      [fd](char& c) {
+        for (;;) {
+          const ssize_t got = ::read(fd, &c, 1);
+          if (got < 0 && errno == EINTR) continue;
+          if (got < 0) return ByteRead::Failed;
+          return got == 0 ? ByteRead::End : ByteRead::Byte;
+        }
+      },
+      keyword);
 }
 
 }  // namespace
 
-void wipeKeyword(std::string& keyword) {
-  ::explicit_bzero(keyword.data(), keyword.size());
-  keyword.clear();
-}
+bool isKeywordTerminal(int fd) { return ::isatty(fd) != 0; }
 
 KeywordInput readKeyword(int fd, const std::string& prompt, std::string& keyword, int promptFd) {
   wipeKeyword(keyword);
   keyword.reserve(kLongestKeyword);
-  if (!::isatty(fd)) {
+  if (!isKeywordTerminal(fd)) {
     return readLine(fd, keyword);
   }
   const QuietTerminal terminal(fd, prompt, promptFd);

@@ -1,4 +1,4 @@
-#include "keyword/setting_file.h"
+#include "keyword/linux_setting_file.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "keyword/posix_ownership.h"
+
 namespace netvell {
 
 namespace {
@@ -23,48 +25,6 @@ std::string errnoText(int code) {
 }
 
 std::string tooLarge() { return "it is larger than " + std::to_string(kLargestSettingFile / 1024) + " KiB"; }
-
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-struct ParsedLine {
-  std::string key;
-  std::string value;
-};
-
-SettingLine classify(std::string line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const std::string content = trimmed(line);
-  if (content.empty() || content.front() == '#' || content.front() == ';') return {};
-  const std::size_t equals = content.find('=');
-  if (equals == std::string::npos) return {LineKind::Malformed, {}, {}};
-  return {LineKind::Setting, trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))};
-}
-
-std::optional<ParsedLine> parseLine(const std::string& line) {
-  SettingLine parsed = classify(line);
-  if (parsed.kind != LineKind::Setting) return std::nullopt;
-  return ParsedLine{std::move(parsed.key), std::move(parsed.value)};
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 // Makes the missing folders of `folder` with exactly `mode`, whatever the umask.
 std::string makeFolders(const std::string& folder, mode_t mode) {
@@ -131,43 +91,6 @@ SettingFiles defaultSettingFiles() {
   return settingFilesFor(std::getenv("XDG_CONFIG_HOME"), home);
 }
 
-std::vector<SettingLine> settingLinesOf(const std::string& fileText) {
-  std::vector<SettingLine> lines;
-  for (const std::string& line : linesOf(fileText)) lines.push_back(classify(line));
-  return lines;
-}
-
-KeySearch findSetting(const std::string& fileText, const std::string& key) {
-  KeySearch search;
-  for (const std::string& line : linesOf(fileText)) {
-    const std::optional<ParsedLine> parsed = parseLine(line);
-    if (!parsed || parsed->key != key) continue;
-    if (search.lines != KeyLines::Absent) {
-      return KeySearch{KeyLines::Repeated, {}};
-    }
-    search = KeySearch{KeyLines::Once, parsed->value};
-  }
-  return search;
-}
-
-std::string withSetting(const std::string& fileText, const std::string& key,
-                        const std::string& value) {
-  const std::string newLine = key + "=" + value + "\n";
-  std::string result;
-  bool written = false;
-  for (const std::string& line : linesOf(fileText)) {
-    const std::optional<ParsedLine> parsed = parseLine(line);
-    if (parsed && parsed->key == key) {
-      if (!written) result += newLine;
-      written = true;
-      continue;
-    }
-    result += line + "\n";
-  }
-  if (!written) result += newLine;
-  return result;
-}
-
 FileText readSettingFile(const std::string& path) {
   // Non-blocking: opening a named pipe waits for a writer otherwise.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -176,6 +99,7 @@ FileText readSettingFile(const std::string& path) {
     return unreadable(errnoText(errno));
   }
   FileText file;
+  Ownership fileOwnership;  // of what was read (a link's target)
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
     file = unreadable(errnoText(errno));
@@ -185,7 +109,7 @@ FileText readSettingFile(const std::string& path) {
     file = unreadable(tooLarge());
   } else {
     file.state = FileState::Read;
-    file.file = Ownership{status.st_uid, status.st_mode};
+    fileOwnership = Ownership{status.st_uid, status.st_mode};
   }
   char buffer[4096];
   while (file.state == FileState::Read) {
@@ -205,7 +129,9 @@ FileText readSettingFile(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (::stat(folder.c_str(), &status) == 0) {
-      file.folder = Ownership{status.st_uid, status.st_mode};
+      const Ownership folderOwnership{status.st_uid, status.st_mode};
+      file.writableByOthers = writableByOthers(fileOwnership, folderOwnership);
+      file.unreadableByUsers = unreadableByUsers(fileOwnership, folderOwnership);
     } else {
       file = unreadable("its folder: " + errnoText(errno));
     }
