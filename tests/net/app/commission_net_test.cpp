@@ -19,6 +19,7 @@
 #include "commission/history.h"
 #include "link/datagrams.h"
 #include "tests/net/app/app_lab.h"
+#include "tests/net/support/lab_history.h"
 
 namespace netvell {
 namespace {
@@ -111,10 +112,10 @@ class CommissionNetTest : public testing::AppLabTest {
   // Twenty devices in segment a, from .20 on, started with these further options.
   LabProcess* simulateDevices(const std::vector<std::string>& options) {
     const Segment& a = topology().a;
-    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path("a.log"), "--exit-after", "120000",
-                                     "--device-range", "00:20:4A:00:01:00@" + a.prefix + ".20", std::to_string(kDevices)};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({a.ns, argv});
+    std::vector<std::string> all = {"--exit-after", "120000", "--device-range", "00:20:4A:00:01:00@" + a.prefix + ".20",
+                                    std::to_string(kDevices)};
+    all.insert(all.end(), options.begin(), options.end());
+    return simulate(a, {}, "a.log", all);
   }
 };
 
@@ -157,8 +158,7 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   EXPECT_EQ(addresses.size(), static_cast<std::size_t>(kDevices));
   EXPECT_EQ(*addresses.begin(), a.prefix + ".100");
 
-  const std::vector<commission::HistoryEntry> entries =
-      commission::readHistory(lab().path("state/netvell/history.jsonl")).entries;
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
   ASSERT_EQ(entries.size(), static_cast<std::size_t>(kDevices));
   for (const commission::HistoryEntry& entry : entries) {
     EXPECT_EQ(entry.program, "netvell");
@@ -195,9 +195,9 @@ TEST_F(CommissionNetTest, SigtermDuringARunEndsTheProgramThroughItsCloseAndKeeps
 
   ASSERT_EQ(::kill(program->pid(), SIGTERM), 0);
   EXPECT_EQ(program->waitExit(20s), 0) << "128 + 15 had the signal ended it\n" << program->errorOutput();
-  const commission::HistoryFile history = commission::readHistory(lab().path("state/netvell/history.jsonl"));
-  ASSERT_EQ(history.entries.size(), static_cast<std::size_t>(kDevices));
-  for (const commission::HistoryEntry& entry : history.entries) EXPECT_EQ(entry.outcome, "written");
+  const std::vector<commission::HistoryEntry> history = testing::labHistory(lab());
+  ASSERT_EQ(history.size(), static_cast<std::size_t>(kDevices));
+  for (const commission::HistoryEntry& entry : history) EXPECT_EQ(entry.outcome, "written");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "keyword/advanced_keyword.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
+#include "tests/net/support/lab_history.h"
 #include "tests/net/support/spawn.h"
 
 namespace netvell {
@@ -123,10 +124,8 @@ TEST_F(CliNetTest, AnAssignmentLeavesItsLineInAPrivateHistory) {
   const CliRun run = runCli(assignLine(ip, {"--mac", "00:20:4a:12:34:56"}));
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const std::string file = lab().path("state/netvell/history.jsonl");
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string file = testing::labHistoryPath(lab());
+  const std::vector<std::string> lines = testing::labHistoryLines(lab());
   ASSERT_EQ(lines.size(), 1u);
   const std::vector<commission::HistoryEntry> entries = commission::historyFromText(lines[0] + "\n").entries;
   ASSERT_EQ(entries.size(), 1u) << lines[0];

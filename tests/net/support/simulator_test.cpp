@@ -82,11 +82,9 @@ std::uint32_t addressValue(const char* dotted) {
 
 class SimulatorTest : public NetnsTopologyTest {
  protected:
-  LabProcess* simulate(const std::vector<std::string>& options) {
-    std::vector<std::string> argv = {simulatorPath(), "--device", "02:00:00:00:00:01@" + topology().a.segmentAddress,
-                                     "--log", lab().path("sim.log")};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({topology().a.ns, argv});
+  // One device at segment a's free address, logging to "sim.log".
+  LabProcess* startDevice(const std::vector<std::string>& options) {
+    return simulate(topology().a, {"02:00:00:00:00:01@" + topology().a.segmentAddress}, "sim.log", options);
   }
 
   // Sends the query from the host's address `from` to `destination` and collects the 30-byte
@@ -152,7 +150,7 @@ class SimulatorTest : public NetnsTopologyTest {
 };
 
 TEST_F(SimulatorTest, SilentSimulatorRecordsTheQueryAnswersNothingAndEndsByItself) {
-  LabProcess* simulator = simulate({"--silent", "--exit-after", "1500"});
+  LabProcess* simulator = startDevice({"--silent", "--exit-after", "1500"});
   ASSERT_NE(simulator, nullptr);
   EXPECT_EQ(queryAndCountAnswers(500ms), 0);
   const auto records = waitForSimulatorRecords(lab().path("sim.log"), 1, 1000ms);
@@ -162,14 +160,14 @@ TEST_F(SimulatorTest, SilentSimulatorRecordsTheQueryAnswersNothingAndEndsByItsel
 }
 
 TEST_F(SimulatorTest, DelayedAnswerComesAsOftenAsRepeated) {
-  ASSERT_NE(simulate({"--delay", "200", "--repeat", "3"}), nullptr);
+  ASSERT_NE(startDevice({"--delay", "200", "--repeat", "3"}), nullptr);
   EXPECT_EQ(queryAndCountAnswers(1500ms), 3);
 }
 
 TEST_F(SimulatorTest, SetupRecordsMoveTheDeviceToItsNewAddressAfterItsRestart) {
   const std::string oldAddress = topology().a.segmentAddress;
   const std::string newAddress = topology().a.prefix + ".50";
-  LabProcess* simulator = simulate({"--restart-delay", "1000"});
+  LabProcess* simulator = startDevice({"--restart-delay", "1000"});
   ASSERT_NE(simulator, nullptr);
   const auto before = query(oldAddress, 1000ms, 1);
   ASSERT_EQ(before.size(), 1u);
@@ -208,7 +206,7 @@ TEST_F(SimulatorTest, SetupRecordsMoveTheDeviceToItsNewAddressAfterItsRestart) {
 TEST_F(SimulatorTest, DeviceThatIgnoresRecordsStaysAtItsOldAddress) {
   const std::string oldAddress = topology().a.segmentAddress;
   const std::string newAddress = topology().a.prefix + ".50";
-  LabProcess* simulator = simulate({"--ignore-records", "--restart-delay", "0"});
+  LabProcess* simulator = startDevice({"--ignore-records", "--restart-delay", "0"});
   ASSERT_NE(simulator, nullptr);
   sendRecords(oldAddress, newAddress.c_str(), "255.255.255.0", "0.0.0.0");
   const auto records = waitForSimulatorRecords(lab().path("sim.log"), 2, 3000ms);

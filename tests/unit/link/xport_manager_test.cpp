@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "link/net/address_text.h"
+#include "tests/fakes/discovery_reply.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -25,12 +26,9 @@ using std::chrono::milliseconds;
 constexpr const char* kAdapterName = "test-lan";
 constexpr std::uint32_t kAdapterIndex = 4;
 
+// Replies whose bytes before the MAC-ID are no zeros, as the link reads only the MAC-ID.
 std::vector<std::uint8_t> reply(const MacId& mac, std::size_t length = kDiscoveryReplyLength) {
-  std::vector<std::uint8_t> bytes(length, 0xAB);
-  if (length >= kReplyMacOffset + kMacLength) {
-    std::copy(mac.begin(), mac.end(), bytes.begin() + kReplyMacOffset);
-  }
-  return bytes;
+  return testing::discoveryReply(mac, length, 0xAB);
 }
 
 class XportManagerTest : public ::testing::Test {
@@ -42,13 +40,9 @@ class XportManagerTest : public ::testing::Test {
 
   // Points the manager at an adapter with this IPv4 address, as the Assign command does.
   void useAdapter(const std::string& address) {
-    AdapterAddresses listed;
-    listed.adapterName = kAdapterName;
-    listed.friendlyName = kAdapterName;
-    listed.description = "test adapter";
-    listed.ifIndex = kAdapterIndex;
-    listed.unicast = {ListedAddress{true, inetAddr(address), address}};
-    tables.addresses = {listed};
+    tables.addresses.clear();
+    tables.list({.systemName = kAdapterName, .friendlyName = kAdapterName, .address = address,
+                 .interfaceIndex = kAdapterIndex});
     manager.setNicFriendlyName(kAdapterName);
     manager.resolveAdapter(4);
     ASSERT_EQ(manager.getAdapter().getIpAddress(), address);
@@ -325,9 +319,7 @@ TEST_F(XportManagerTest, AnswersWithAMacIdNoDeviceCanHaveStayOutOfTheTable) {
   sockets.deliver(socket, reply(device), inetAddr("10.1.2.14"));
   dispatch();
   manager.addDevice(reply({0x01, 0x80, 0xC2, 0x00, 0x00, 0x00}).data(), inetAddr("10.1.2.15"));
-  std::vector<std::uint8_t> zeroHeader(kDiscoveryReplyLength, 0x00);
-  std::copy(device.begin(), device.end(), zeroHeader.begin() + kReplyMacOffset);
-  manager.addDevice(zeroHeader.data(), inetAddr("10.1.2.16"));
+  manager.addDevice(testing::discoveryReply(device).data(), inetAddr("10.1.2.16"));
 
   const auto devices = manager.getDevices();
   ASSERT_EQ(devices.size(), 2u);
