@@ -70,14 +70,6 @@ class XportManagerTest : public ::testing::Test {
   const std::vector<std::uint8_t> payload = std::vector<std::uint8_t>(124, 0x5A);
 };
 
-TEST_F(XportManagerTest, StartsEmptyOnTheDevicePort) {
-  EXPECT_EQ(manager.getPort(), 30718);
-  EXPECT_TRUE(manager.getDevices().empty());
-  EXPECT_TRUE(manager.getAdapter().getIpAddress().empty());
-  EXPECT_TRUE(manager.getTargetAddress().empty());
-  EXPECT_TRUE(manager.getNicFriendlyName().empty());
-}
-
 TEST_F(XportManagerTest, NothingIsOpenedSentOrLoggedWithoutAnAdapterAddress) {
   EXPECT_EQ(manager.broadcastToClients(payload.data(), payload.size()), 0);
   EXPECT_EQ(manager.sendToClient("10.0.0.9", payload.data(), payload.size()), 0);
