@@ -51,11 +51,12 @@ class CommissionNetTest : public testing::AppLabTest {
     return ::testing::AssertionFailure() << run << (begun ? " did not end" : " did not begin");
   }
 
-  // The screen as it is now into the screenshots' folder, when one is asked for.
-  void screenshot(const std::string& name) {
+  // The screen into the screenshots' folder, when one is asked for, once `moment` passed (the
+  // last changes drawn, or the run under way).
+  void screenshot(const std::string& name, std::chrono::milliseconds moment = 500ms) {
     const char* folder = std::getenv("NETVELL_SCREENSHOTS");
     if (folder == nullptr || folder[0] == '\0') return;
-    std::this_thread::sleep_for(500ms);  // the last changes drawn
+    std::this_thread::sleep_for(moment);
     EXPECT_TRUE(x({"import", "-window", "root", std::string(folder) + "/" + name}));
   }
 
@@ -81,8 +82,9 @@ class CommissionNetTest : public testing::AppLabTest {
     ASSERT_FALSE(main.empty()) << "the main window did not show\n" << program->errorOutput();
 
     // Program > Commissioning…: the menu opened with the mouse, the item by its letter.
+    const std::vector<std::string> before = programWindows();
     ASSERT_TRUE(x({"xdotool", "mousemove", "--window", main, "30", "12", "click", "1"}));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitForNewWindow(before)) << "the Program menu did not open";
     ASSERT_TRUE(x({"xdotool", "key", "c"}));
     window = waitForWindow(kWindow);
     ASSERT_FALSE(window.empty()) << "the commissioning window did not show\n" << program->errorOutput();
@@ -128,8 +130,7 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   std::string window;
   startAssignAll(program, main, window);
   if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(1s);  // into the writing and the looking for the devices
-  screenshot("commissioning-run.png");
+  screenshot("commissioning-run.png", 1500ms);  // into the writing and the looking for the devices
   ASSERT_TRUE(waitForRun(window, "Assign all"));
   screenshot("commissioning-done.png");
 
