@@ -17,9 +17,12 @@
 #include "link/net/address_text.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
+#include "tests/fakes/discovery_reply.h"
 #include "tests/fakes/fake_adapter_locks.h"
+#include "tests/fakes/fake_assign_dialog.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_reachability_probe.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/fakes/fake_user.h"
 #include "tools/cli/joining_worker_launcher.h"
@@ -41,12 +44,6 @@ const Device kDeviceA{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x0A}, "192.168.72.50"};
 const Device kDeviceB{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x0B}, "192.168.72.51"};
 const Device kChatty{{0x00, 0x20, 0x4A, 0x00, 0x00, 0x0C}, "192.168.72.52"};
 
-std::vector<std::uint8_t> replyOf(const Device& device) {
-  std::vector<std::uint8_t> reply(kDiscoveryReplyLength, 0x11);
-  std::copy(device.mac.begin(), device.mac.end(), reply.begin() + kReplyMacOffset);
-  return reply;
-}
-
 // The devices on the segment, on a thread of their own as the socket layer's pump is: every
 // discovery query gets the replies of A and B on the socket that sent it; while `chatter` is
 // on, a third device keeps answering too, so that the table grows while workers search it.
@@ -67,13 +64,13 @@ class Segment {
       const auto sent = sockets_.sent();
       for (; seen < sent.size(); ++seen) {
         if (sent[seen].bytes.size() == kDiscoveryQuery.size()) {
-          sockets_.deliver(sent[seen].socket, replyOf(kDeviceA), inetAddr(kDeviceA.ip));
-          sockets_.deliver(sent[seen].socket, replyOf(kDeviceB), inetAddr(kDeviceB.ip));
+          sockets_.deliver(sent[seen].socket, discoveryReply(kDeviceA.mac), inetAddr(kDeviceA.ip));
+          sockets_.deliver(sent[seen].socket, discoveryReply(kDeviceB.mac), inetAddr(kDeviceB.ip));
           lastQuerySocket_ = sent[seen].socket;
         }
       }
       if (chatter && lastQuerySocket_ != kInvalidSocket) {
-        sockets_.deliver(lastQuerySocket_, replyOf(kChatty), inetAddr(kChatty.ip));
+        sockets_.deliver(lastQuerySocket_, discoveryReply(kChatty.mac), inetAddr(kChatty.ip));
       }
       std::this_thread::sleep_for(200us);
     }
@@ -85,48 +82,18 @@ class Segment {
   std::thread thread_;
 };
 
-class LabDialog final : public AssignDialog {
- public:
-  explicit LabDialog(ProgressBar& bar) : bar_(bar) {}
-  AssignForm readForm() override { return form; }
-  void setDeviceClass(int) override {}
-  int chooseAdapter() override {
-    adapters_ = {AdapterCandidate{"eth-test", kAdapterName, "Test adapter", kAdapterIp,
-                                  "255.255.255.0", "192.168.72.254"}};
-    return 0;
-  }
-  const std::vector<AdapterCandidate>& adapters() const override { return adapters_; }
-  void setProgress(int position) override { bar_.setPosition(position); }
-
-  AssignForm form;
-
- private:
-  ProgressBar& bar_;
-  std::vector<AdapterCandidate> adapters_;
-};
-
-class SilentProbe final : public ReachabilityProbe {
- public:
-  ProbeResult probe(NetAddress, int, std::optional<ProbeAdapter>) override {
-    return ProbeResult{ProbeOutcome::Silent, 0};
-  }
-};
-
 // The program's threads over fakes: this test's thread is the dialog thread; it runs the
 // Assign commands and dispatches the notifications that the segment's thread posts.
 class AssignThreadsTest : public ::testing::Test {
  protected:
   AssignThreadsTest() {
     workerClock.holdSleeps();
-    AdapterAddresses lan;
-    lan.adapterName = "eth-test";
-    lan.friendlyName = kAdapterName;
-    lan.description = "Test adapter";
-    lan.unicast.push_back(ListedAddress{true, inetAddr(kAdapterIp), kAdapterIp});
-    tables.addresses.push_back(lan);
+    tables.list({.systemName = "eth-test", .friendlyName = kAdapterName, .address = kAdapterIp});
     manager.setWindow(&queue);
     shared.xportManager = &manager;
     shared.progressBar = &bar;
+    dialog.offered = {AdapterCandidate{"eth-test", kAdapterName, "Test adapter", kAdapterIp,
+                                       "255.255.255.0", "192.168.72.254"}};
     dialog.form.deviceModel = "Velmar K-3320-11";
     dialog.form.newIp = 0xC0A848DF;
     dialog.form.newNetmask = 0xFFFFFF00;
@@ -183,8 +150,8 @@ class AssignThreadsTest : public ::testing::Test {
   FakeProgressBar bar;
   FakeClock workerClock;  // each sleeper waits until the test lets it go
   cli::JoiningWorkerLauncher launcher{WorkerPorts{shared, boxes, workerClock}};
-  LabDialog dialog{bar};
-  SilentProbe probe;
+  FakeAssignDialog dialog{bar};
+  FakeReachabilityProbe probe;
   FakeAdapterLocks adapterLocks;
   Segment segment{sockets};
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "link/datagrams.h"
 #include "link/net/address_text.h"
+#include "tests/fakes/discovery_reply.h"
 #include "tests/fakes/fake_socket_layer.h"
 
 namespace netvell::testing {
@@ -33,7 +33,7 @@ class AnsweringSockets final : public SocketLayer {
               std::uint16_t port) override {
     const long sent = fake_.sendTo(s, data, length, to, port);
     if (sent > 0 && length == kDiscoveryQuery.size()) {
-      for (const Answer& answer : answers) fake_.deliver(s, reply(answer.mac), inetAddr(answer.from));
+      for (const Answer& answer : answers) fake_.deliver(s, discoveryReply(answer.mac), inetAddr(answer.from));
       ++queries_;
       if (afterQuery) afterQuery(queries_);
     }
@@ -44,13 +44,6 @@ class AnsweringSockets final : public SocketLayer {
   }
   void closeSocket(SocketHandle s) override { fake_.closeSocket(s); }
   std::uint32_t lastErrorCode() const override { return fake_.lastErrorCode(); }
-
-  // A discovery reply carrying `mac`.
-  static std::vector<std::uint8_t> reply(const MacId& mac) {
-    std::vector<std::uint8_t> bytes(kDiscoveryReplyLength);
-    std::copy(mac.begin(), mac.end(), bytes.begin() + kReplyMacOffset);
-    return bytes;
-  }
 
   std::vector<Answer> answers;
   std::function<void(int query)> afterQuery;

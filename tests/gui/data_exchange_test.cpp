@@ -176,7 +176,7 @@ TEST_F(Exchange, AssignHandsTheFormToTheAssignCommand) {
 
   QTest::mouseClick(control<QPushButton>(ids::kAssign), Qt::LeftButton);
 
-  EXPECT_EQ(probe_.probed, (std::vector<NetAddress>{inetAddr("10.1.2.50")}));
+  EXPECT_EQ(probe_.probed(), (std::vector<NetAddress>{inetAddr("10.1.2.50")}));
   ASSERT_EQ(boxes_.shown().size(), 1u);
   EXPECT_EQ(boxes_.shown()[0].type, BoxType::Question);
   EXPECT_NE(boxes_.shown()[0].text.find("LAN 1"), std::string::npos);
@@ -200,7 +200,7 @@ TEST_F(Exchange, AssignRefusesAddressesNoDeviceCanHoldWithABoxBeforeTheProbe) {
                                 {"The standard gateway 10.1.3.1 cannot be given to a device: it is outside the "
                                  "device's subnet 10.1.2.0/24.",
                                  BoxType::Warning}}));
-  EXPECT_TRUE(probe_.probed.empty());
+  EXPECT_TRUE(probe_.probed().empty());
   EXPECT_TRUE(launcher_.jobs.empty());
   EXPECT_TRUE(sockets_.sent().empty());
   EXPECT_EQ(control<QProgressBar>(ids::kProgress)->value(), 0);
@@ -212,7 +212,7 @@ TEST_F(Exchange, AssignWithoutAModelStopsAtTheFirstStep) {
   QTest::mouseClick(control<QPushButton>(ids::kAssign), Qt::LeftButton);
   EXPECT_EQ(boxes_.shown(),
             (std::vector<FakeMessageBoxes::Shown>{{"Select a device, please!", BoxType::Warning}}));
-  EXPECT_TRUE(probe_.probed.empty());
+  EXPECT_TRUE(probe_.probed().empty());
   EXPECT_EQ(dialog().deviceClass(), 3);
 }
 

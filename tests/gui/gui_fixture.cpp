@@ -86,13 +86,8 @@ std::vector<std::string> DialogTest::boxTexts() const {
 }
 
 void DialogTest::listAdapter() {
-  AdapterAddresses lan;
-  lan.adapterName = "eth-test";
-  lan.friendlyName = "LAN 1";
-  lan.description = "Test adapter";
-  lan.unicast.push_back(ListedAddress{true, inetAddr("10.1.2.3"), "10.1.2.3"});
-  tables_.addresses.push_back(lan);
-  tables_.info.push_back(AdapterInfo{"eth-test", "Test adapter", "10.1.2.3", "255.255.255.0", "10.1.2.1"});
+  tables_.list({.systemName = "eth-test", .friendlyName = "LAN 1", .address = "10.1.2.3",
+                .mask = "255.255.255.0", .gateway = "10.1.2.1"});
 }
 
 }  // namespace netvell::testing

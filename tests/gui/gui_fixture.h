@@ -25,6 +25,7 @@
 #include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_reachability_probe.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/fakes/fake_user.h"
 
@@ -59,17 +60,6 @@ void whenShown(std::function<void(T*)> act) {
   });
   timer->start();
 }
-
-// Answers every address probe the same way and records the addresses.
-class ScriptedProbe final : public ReachabilityProbe {
- public:
-  ProbeOutcome outcome = ProbeOutcome::Silent;
-  std::vector<NetAddress> probed;
-  ProbeResult probe(NetAddress destination, int, std::optional<ProbeAdapter>) override {
-    probed.push_back(destination);
-    return {outcome, 0};
-  }
-};
 
 // Keeps the jobs handed to it instead of starting workers.
 class RecordingLauncher final : public WorkerLauncher {
@@ -116,7 +106,7 @@ class DialogTest : public ::testing::Test {
   std::unique_ptr<XportManager> manager_;
   SharedValues shared_;
   FakeMessageBoxes boxes_;
-  ScriptedProbe probe_;
+  FakeReachabilityProbe probe_;
   RecordingLauncher launcher_;
   WorkerLauncher* workerLauncher_ = &launcher_;  // what the dialog starts workers with
   FakeAdapterLocks adapterLocks_;

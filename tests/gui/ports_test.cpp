@@ -13,6 +13,7 @@
 #include "app/qt_message_boxes.h"
 #include "app/resource_ids.h"
 #include "link/datagrams.h"
+#include "tests/fakes/discovery_reply.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace netvell::testing {
@@ -125,9 +126,7 @@ TEST_F(Notifications, RepliesPostedFromAnotherThreadReachTheDeviceTableInOrder) 
   const SocketHandle socket = sockets_.openSockets().back();
   std::thread socketThread([&] {
     for (std::uint8_t last = 1; last <= 3; ++last) {
-      std::vector<std::uint8_t> reply(kDiscoveryReplyLength, 0);
-      reply[kReplyMacOffset + 5] = last;
-      sockets_.deliver(socket, reply, inetAddr("10.0.0." + std::to_string(last)));
+      sockets_.deliver(socket, discoveryReply({0, 0, 0, 0, 0, last}), inetAddr("10.0.0." + std::to_string(last)));
     }
   });
   socketThread.join();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +131,29 @@ class AppLabTest : public NetnsTopologyTest {
       std::this_thread::sleep_for(100ms);
     }
     return {};
+  }
+
+  // The ids of the program's windows on the display now, its menus included.
+  std::vector<std::string> programWindows() {
+    std::vector<std::string> windows;
+    std::istringstream ids(x({"xdotool", "search", "--onlyvisible", "--class", "^netvell$"}).value_or(""));
+    for (std::string id; std::getline(ids, id);) {
+      if (!id.empty()) windows.push_back(id);
+    }
+    return windows;
+  }
+
+  // Waits until a window of the program shows that is not among `before` (a menu opened);
+  // false after `bound`.
+  bool waitForNewWindow(const std::vector<std::string>& before, std::chrono::seconds bound = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const std::string& id : programWindows()) {
+        if (std::find(before.begin(), before.end(), id) == before.end()) return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
   }
 
   // Waits until the window `id` is gone (a box answered by a key closes a moment later).

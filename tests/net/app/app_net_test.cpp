@@ -6,6 +6,7 @@
 #include "commission/history.h"
 #include "link/datagrams.h"
 #include "tests/net/app/app_lab.h"
+#include "tests/net/support/lab_history.h"
 
 namespace netvell {
 namespace {
@@ -29,12 +30,6 @@ std::uint32_t addressValue(const std::string& text) {
 
 class AppNetTest : public testing::AppLabTest {
  protected:
-  LabProcess* simulate(const Segment& segment, const std::string& device) {
-    return lab().start({segment.ns,
-                        {testing::simulatorPath(), "--log", lab().path("a.log"), "--exit-after",
-                         "60000", "--device", device}});
-  }
-
   // Fills the form, presses Assign and confirms the adapter of segment a.
   void assignThroughSegmentA(const std::string& window) {
     // The focus starts in the first MAC-ID field; Tab selects each field's text.
@@ -69,7 +64,7 @@ class AppNetTest : public testing::AppLabTest {
 
 TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, std::string(kMac) + "@" + a.segmentAddress), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, "a.log"), nullptr);
   const std::string ip = a.prefix + ".50";
   LabProcess* program = startProgram(ip, a.hostAddress);
   ASSERT_NE(program, nullptr);
@@ -99,9 +94,7 @@ TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
   EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
 
   // Once the box was answered, the worker left the assignment's line in the history.
-  std::ifstream history(lab().path("state/netvell/history.jsonl"));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(history, line);) lines.push_back(line);
+  const std::vector<std::string> lines = testing::labHistoryLines(lab());
   ASSERT_EQ(lines.size(), 1u);
   const std::vector<commission::HistoryEntry> entries = commission::historyFromText(lines[0] + "\n").entries;
   ASSERT_EQ(entries.size(), 1u) << lines[0];
@@ -117,7 +110,7 @@ TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
 // what reaches the device is exactly what was typed.
 TEST_F(AppNetTest, EveryFieldTypedOverThePresetsReachesTheDeviceExactly) {
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, "02:1B:4A:7C:9D:E3@" + a.segmentAddress), nullptr);
+  ASSERT_NE(simulate(a, {"02:1B:4A:7C:9D:E3@" + a.segmentAddress}, "a.log"), nullptr);
   LabProcess* program = startProgram("192.168.72.223", "192.168.72.254", "255.255.0.0");
   ASSERT_NE(program, nullptr);
   const std::string window = waitForWindow(kCaption);
@@ -157,7 +150,7 @@ TEST_F(AppNetTest, EveryFieldTypedOverThePresetsReachesTheDeviceExactly) {
 
 TEST_F(AppNetTest, ClosingTheWindowWhileTheWorkerWaitsEndsTheProgramCleanly) {
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, std::string(kMac) + "@" + a.segmentAddress), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, "a.log"), nullptr);
   LabProcess* program = startProgram(a.prefix + ".50", a.hostAddress);
   ASSERT_NE(program, nullptr);
   const std::string window = waitForWindow(kCaption);

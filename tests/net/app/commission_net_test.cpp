@@ -19,6 +19,7 @@
 #include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/net/app/app_lab.h"
+#include "tests/net/support/lab_history.h"
 
 namespace netvell {
 namespace {
@@ -50,11 +51,12 @@ class CommissionNetTest : public testing::AppLabTest {
     return ::testing::AssertionFailure() << run << (begun ? " did not end" : " did not begin");
   }
 
-  // The screen as it is now into the screenshots' folder, when one is asked for.
-  void screenshot(const std::string& name) {
+  // The screen into the screenshots' folder, when one is asked for, once `moment` passed (the
+  // last changes drawn, or the run under way).
+  void screenshot(const std::string& name, std::chrono::milliseconds moment = 500ms) {
     const char* folder = std::getenv("NETVELL_SCREENSHOTS");
     if (folder == nullptr || folder[0] == '\0') return;
-    std::this_thread::sleep_for(500ms);  // the last changes drawn
+    std::this_thread::sleep_for(moment);
     EXPECT_TRUE(x({"import", "-window", "root", std::string(folder) + "/" + name}));
   }
 
@@ -80,8 +82,9 @@ class CommissionNetTest : public testing::AppLabTest {
     ASSERT_FALSE(main.empty()) << "the main window did not show\n" << program->errorOutput();
 
     // Program > Commissioning…: the menu opened with the mouse, the item by its letter.
+    const std::vector<std::string> before = programWindows();
     ASSERT_TRUE(x({"xdotool", "mousemove", "--window", main, "30", "12", "click", "1"}));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitForNewWindow(before)) << "the Program menu did not open";
     ASSERT_TRUE(x({"xdotool", "key", "c"}));
     window = waitForWindow(kWindow);
     ASSERT_FALSE(window.empty()) << "the commissioning window did not show\n" << program->errorOutput();
@@ -111,10 +114,10 @@ class CommissionNetTest : public testing::AppLabTest {
   // Twenty devices in segment a, from .20 on, started with these further options.
   LabProcess* simulateDevices(const std::vector<std::string>& options) {
     const Segment& a = topology().a;
-    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path("a.log"), "--exit-after", "120000",
-                                     "--device-range", "00:20:4A:00:01:00@" + a.prefix + ".20", std::to_string(kDevices)};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({a.ns, argv});
+    std::vector<std::string> all = {"--exit-after", "120000", "--device-range", "00:20:4A:00:01:00@" + a.prefix + ".20",
+                                    std::to_string(kDevices)};
+    all.insert(all.end(), options.begin(), options.end());
+    return simulate(a, {}, "a.log", all);
   }
 };
 
@@ -127,8 +130,7 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   std::string window;
   startAssignAll(program, main, window);
   if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(1s);  // into the writing and the looking for the devices
-  screenshot("commissioning-run.png");
+  screenshot("commissioning-run.png", 1500ms);  // into the writing and the looking for the devices
   ASSERT_TRUE(waitForRun(window, "Assign all"));
   screenshot("commissioning-done.png");
 
@@ -157,8 +159,7 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   EXPECT_EQ(addresses.size(), static_cast<std::size_t>(kDevices));
   EXPECT_EQ(*addresses.begin(), a.prefix + ".100");
 
-  const std::vector<commission::HistoryEntry> entries =
-      commission::readHistory(lab().path("state/netvell/history.jsonl")).entries;
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
   ASSERT_EQ(entries.size(), static_cast<std::size_t>(kDevices));
   for (const commission::HistoryEntry& entry : entries) {
     EXPECT_EQ(entry.program, "netvell");
@@ -195,9 +196,9 @@ TEST_F(CommissionNetTest, SigtermDuringARunEndsTheProgramThroughItsCloseAndKeeps
 
   ASSERT_EQ(::kill(program->pid(), SIGTERM), 0);
   EXPECT_EQ(program->waitExit(20s), 0) << "128 + 15 had the signal ended it\n" << program->errorOutput();
-  const commission::HistoryFile history = commission::readHistory(lab().path("state/netvell/history.jsonl"));
-  ASSERT_EQ(history.entries.size(), static_cast<std::size_t>(kDevices));
-  for (const commission::HistoryEntry& entry : history.entries) EXPECT_EQ(entry.outcome, "written");
+  const std::vector<commission::HistoryEntry> history = testing::labHistory(lab());
+  ASSERT_EQ(history.size(), static_cast<std::size_t>(kDevices));
+  for (const commission::HistoryEntry& entry : history) EXPECT_EQ(entry.outcome, "written");
 }
 
 }  // namespace

@@ -28,10 +28,7 @@ TEST_F(NetworkCheckProbeNetTest, GathersAndProbesFromItsOwnThreadOnTheChosenAdap
   ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".20/24"));
   for (const auto& [segment, device, log] : {std::tuple{a, "00:20:4A:12:34:56@" + a.prefix + ".20", "a.log"},
                                              std::tuple{b, "00:20:4A:00:00:02@" + b.segmentAddress, "b.log"}}) {
-    ASSERT_NE(lab().start({segment.ns,
-                           {testing::simulatorPath(), "--log", lab().path(log), "--exit-after", "30000", "--device",
-                            device}}),
-              nullptr);
+    ASSERT_NE(simulate(segment, {device}, log, {"--exit-after", "30000"}), nullptr);
   }
   std::filesystem::create_directories(lab().path("locks"));
   LinuxAdapterLocks locks(lab().path("locks"));

@@ -35,15 +35,6 @@ class CliLabTest : public NetnsTopologyTest {
     std::filesystem::create_directories(lab().path("work"));
   }
 
-  // A simulator in `segment` with its devices ("MAC@ADDRESS") and options, logging to `logName`.
-  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
-                       const std::string& logName, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> argv = {simulatorPath(), "--log", lab().path(logName), "--exit-after", "60000"};
-    for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({segment.ns, argv});
-  }
-
   // Starts netvell-cli in the host namespace with `input` as its stdin.
   LabProcess* startCli(std::vector<std::string> arguments, const std::string& input = "") {
     arguments.insert(arguments.begin(), cliPath_);

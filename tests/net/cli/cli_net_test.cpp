@@ -10,6 +10,7 @@
 #include "keyword/advanced_keyword.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
+#include "tests/net/support/lab_history.h"
 #include "tests/net/support/spawn.h"
 
 namespace netvell {
@@ -23,6 +24,10 @@ using testing::Segment;
 using testing::SimulatorRecord;
 
 using Bytes = std::vector<std::uint8_t>;
+
+// How long discover takes answers: it always waits this long, so it has no end to wait on. The
+// simulator answers at once; the window is wide for a machine that stalls the program.
+constexpr const char* kAnswerWindow = "5000";
 
 constexpr const char* kKeyword = "harbour light";
 
@@ -96,7 +101,7 @@ TEST_F(CliNetTest, AnswersThatCannotBeADeviceAreDroppedAndASecondClaimantIsSaid)
                      "a.log"),
             nullptr);
 
-  CliRun run = runCli({"discover", "--adapter", a.hostInterface, "--wait", "1000"});
+  CliRun run = runCli({"discover", "--adapter", a.hostInterface, "--wait", kAnswerWindow});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "00-20-4A-12-34-56  " + a.prefix + ".20\n00-20-4A-12-34-56  " + a.prefix + ".21\n");
 
@@ -123,10 +128,8 @@ TEST_F(CliNetTest, AnAssignmentLeavesItsLineInAPrivateHistory) {
   const CliRun run = runCli(assignLine(ip, {"--mac", "00:20:4a:12:34:56"}));
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const std::string file = lab().path("state/netvell/history.jsonl");
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string file = testing::labHistoryPath(lab());
+  const std::vector<std::string> lines = testing::labHistoryLines(lab());
   ASSERT_EQ(lines.size(), 1u);
   const std::vector<commission::HistoryEntry> entries = commission::historyFromText(lines[0] + "\n").entries;
   ASSERT_EQ(entries.size(), 1u) << lines[0];
@@ -212,12 +215,12 @@ TEST_F(CliNetTest, DiscoverListsEveryDeviceOnTheChosenAdaptersSegment) {
             nullptr);
   ASSERT_NE(simulate(b, {"00:20:4A:00:00:0B@" + b.segmentAddress}, "b.log"), nullptr);
 
-  CliRun run = runCli({"discover", "--adapter", a.hostInterface, "--wait", "1000"});
+  CliRun run = runCli({"discover", "--adapter", a.hostInterface, "--wait", kAnswerWindow});
   EXPECT_EQ(run.status, 0) << run.err;
   // The simulator answers for its devices in the order given.
   EXPECT_EQ(run.out, "00-20-4A-00-00-01  " + a.segmentAddress + "\n00-20-4A-00-00-02  " + a.prefix + ".21\n");
 
-  run = runCli({"discover", "--adapter", b.hostInterface, "--wait", "1000", "--json"});
+  run = runCli({"discover", "--adapter", b.hostInterface, "--wait", kAnswerWindow, "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "{\"adapter\": \"" + b.hostInterface +
                          "\", \"devices\": [{\"mac\": \"00-20-4A-00-00-0B\", \"address\": \"" +

@@ -9,6 +9,7 @@
 #include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
+#include "tests/net/support/lab_history.h"
 #include "tests/net/support/spawn.h"
 
 namespace netvell {
@@ -39,15 +40,10 @@ class PlanNetTest : public testing::CliLabTest {
     return lab().path(name);
   }
 
-  // The history as the program reads it: one entry per device and run.
-  std::vector<commission::HistoryEntry> readHistory() {
-    return commission::readHistory(lab().path("state/netvell/history.jsonl")).entries;
-  }
-  // Its lines as written.
+  // The history's lines as written.
   std::vector<Json> history() {
-    std::ifstream file(lab().path("state/netvell/history.jsonl"));
     std::vector<Json> entries;
-    for (std::string line; std::getline(file, line);) entries.push_back(Json::parse(line));
+    for (const std::string& line : testing::labHistoryLines(lab())) entries.push_back(Json::parse(line));
     return entries;
   }
 
@@ -157,7 +153,7 @@ TEST_F(PlanNetTest, RunWritesEveryDeviceConfirmsItAtItsNewAddressAndKeepsTheHist
 
   // Each device's line went out with its records; its verification followed as a line of its own.
   EXPECT_EQ(history().size(), 6u);
-  const std::vector<commission::HistoryEntry> entries = readHistory();
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[1].mac, "00-20-4A-00-00-02");
   EXPECT_EQ(entries[1].foundAt, at(21));
@@ -192,7 +188,7 @@ TEST_F(PlanNetTest, DeviceThatIgnoresTheRecordsIsStillAtItsOldAddress) {
   EXPECT_NE(run.out.find("still-at-old-address  answered from " + at(20) + ", not from " + at(50)),
             std::string::npos)
       << run.out;
-  const std::vector<commission::HistoryEntry> entries = readHistory();
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].outcome, "written");
   EXPECT_EQ(entries[0].verification, "still-at-old-address");
@@ -323,7 +319,7 @@ TEST_F(PlanNetTest, AssignVerifyConfirmsTheDeviceAtItsNewAddress) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].value("verification", ""), "pending");
   EXPECT_EQ(lines[1].value("event", ""), "verification");
-  const std::vector<commission::HistoryEntry> read = readHistory();
+  const std::vector<commission::HistoryEntry> read = testing::labHistory(lab());
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].verification, "confirmed");
   EXPECT_EQ(read[0].outcome, "delivered");

@@ -13,6 +13,7 @@
 #include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/net/cli/cli_lab.h"
+#include "tests/net/support/lab_history.h"
 
 namespace netvell {
 namespace {
@@ -42,11 +43,6 @@ class PlanPromisesNetTest : public testing::CliLabTest {
     return lab().path("plan.csv");
   }
 
-  // The history as the program reads it: one entry per device and run.
-  std::vector<commission::HistoryEntry> history() {
-    return commission::readHistory(lab().path("state/netvell/history.jsonl")).entries;
-  }
-
   // Setup records heard, by the address they were sent to: how many of each length.
   std::map<std::string, std::pair<int, int>> recordsByDevice(const std::vector<SimulatorRecord>& records) {
     std::map<std::string, std::pair<int, int>> byDevice;
@@ -67,7 +63,7 @@ TEST_F(PlanPromisesNetTest, AClosedOutputEndsTheOutputNeverTheRunOrItsHistory) {
                               a().hostInterface + " --yes --verify 10 | head -1; echo \"cli ${PIPESTATUS[0]}\" >&2";
   const CliRun run = runInHost({"bash", "-c", command});
   EXPECT_NE(run.err.find("cli 1"), std::string::npos) << "the output was cut, not the command\n" << run.err;
-  const std::vector<commission::HistoryEntry> entries = history();
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
   ASSERT_EQ(entries.size(), 3u);
   for (const commission::HistoryEntry& entry : entries) EXPECT_EQ(entry.verification, "confirmed") << entry.mac;
   for (const auto& [device, counts] : recordsByDevice(heard("a.log"))) {
@@ -97,7 +93,7 @@ TEST_F(PlanPromisesNetTest, TwoCtrlCWhileRecordsGoOutLeaveNoDeviceHalfWrittenAnd
   const std::map<std::string, std::pair<int, int>> written = recordsByDevice(heard("a.log"));
   ASSERT_FALSE(written.empty());
   for (const auto& [device, counts] : written) EXPECT_EQ(counts, std::make_pair(1, 1)) << device;
-  EXPECT_EQ(history().size(), written.size()) << "every written device has its line";
+  EXPECT_EQ(testing::labHistory(lab()).size(), written.size()) << "every written device has its line";
 }
 
 TEST_F(PlanPromisesNetTest, TwoDevicesWithOneMacIdGetNothingAndTheRestIsWritten) {

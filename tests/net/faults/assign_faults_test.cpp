@@ -18,6 +18,7 @@
 #include "link/net/linux_reachability_probe.h"
 #include "link/net/posix_socket_layer.h"
 #include "link/notification_queue.h"
+#include "tests/fakes/fake_assign_dialog.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_user.h"
 #include "tests/net/support/netns_lab.h"
@@ -41,32 +42,6 @@ constexpr const char* kMac = "00:20:4A:12:34:56";
 constexpr const char* kNotFound = "Device Not Found!";
 constexpr const char* kDone = "Settings well done!";
 
-// The main window as the Assign command sees it: a fixed form, and the adapter choice over
-// the Linux interface tables with the host's adapter on segment a confirmed by name.
-class LabDialog final : public AssignDialog {
- public:
-  LabDialog(ChoicePorts choice, ProgressBar& bar) : choice_(choice), bar_(bar) {}
-  AssignForm readForm() override { return form; }
-  void setDeviceClass(int) override {}
-  int chooseAdapter() override {
-    std::ostringstream ignored;
-    const int index = cli::chooseAdapterOnTerminal(adapterName, m_adapters, choice_, ignored);
-    if (afterChoice) afterChoice();
-    return index;
-  }
-  const std::vector<AdapterCandidate>& adapters() const override { return m_adapters; }
-  void setProgress(int position) override { bar_.setPosition(position); }
-
-  AssignForm form;
-  std::string adapterName;
-  std::function<void()> afterChoice;
-
- private:
-  ChoicePorts choice_;
-  ProgressBar& bar_;
-  std::vector<AdapterCandidate> m_adapters;
-};
-
 class AssignFaultTest : public testing::NetnsTopologyTest {
  protected:
   void SetUp() override {
@@ -81,7 +56,12 @@ class AssignFaultTest : public testing::NetnsTopologyTest {
     shared_.xportManager = manager_.get();
     shared_.progressBar = &bar_;
     const Segment& a = topology().a;
-    dialog_.adapterName = a.hostInterface;
+    adapterName_ = a.hostInterface;
+    dialog_.chooser = [this](std::vector<AdapterCandidate>& adapters) {
+      std::ostringstream ignored;
+      return cli::chooseAdapterOnTerminal(adapterName_, adapters,
+                                          ChoicePorts{tables_, errorText_, boxes_, question_}, ignored);
+    };
     dialog_.form.deviceModel = "Velmar K-3320-11";
     dialog_.form.macOctets = {"00", "20", "4A", "12", "34", "56"};
     dialog_.form.newIpText = a.prefix + ".50";
@@ -97,14 +77,6 @@ class AssignFaultTest : public testing::NetnsTopologyTest {
     NetnsTopologyTest::TearDown();
   }
 
-  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
-                       const std::vector<std::string>& options = {}) {
-    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path(segment.ns + ".log"),
-                                     "--exit-after", "60000"};
-    for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({segment.ns, argv});
-  }
 
   // Runs the command, then dispatches notifications on this thread while the worker runs.
   // `whileRunning` runs on this thread once the command has handed over, as a second press.
@@ -165,7 +137,9 @@ class AssignFaultTest : public testing::NetnsTopologyTest {
   LinuxAdapterLocks adapterLocks_;
   LinuxReachabilityProbe defaultProbe_{{ProbeMethod::IcmpRaw}, 300ms};
   ReachabilityProbe* probe_ = &defaultProbe_;
-  LabDialog dialog_{ChoicePorts{tables_, errorText_, boxes_, question_}, bar_};
+  // The adapter choice over the Linux interface tables, confirming this adapter by name.
+  std::string adapterName_;
+  testing::FakeAssignDialog dialog_{bar_};
   std::atomic<std::size_t> dispatched_{0};
 
  private:
@@ -189,7 +163,7 @@ class AdapterFaultTest : public AssignFaultTest, public ::testing::WithParamInte
 TEST_P(AdapterFaultTest, IsReportedAndNothingReachesTheDevice) {
   const LinkFault& fault = GetParam();
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, a.ns + ".log"), nullptr);
   std::string command = fault.ipCommand;
   command.replace(command.find("%s"), 2, a.hostInterface);
   if (const std::size_t at = command.find("%a"); at != std::string::npos) command.replace(at, 2, a.hostAddress);
@@ -200,7 +174,7 @@ TEST_P(AdapterFaultTest, IsReportedAndNothingReachesTheDevice) {
       inject();
     });
   } else {
-    dialog_.afterChoice = inject;
+    dialog_.onChoose = inject;
   }
 
   EXPECT_EQ(run(), AssignEnd::HandedOver);
@@ -227,12 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AssignFaultTest, SecondCommandOnAnotherAdapterWhileAWorkerRunsNeverSendsThroughIt) {
   const Segment& a = topology().a;
   const Segment& b = topology().b;
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}), nullptr);
-  ASSERT_NE(simulate(b, {std::string(kMac) + "@" + b.segmentAddress}), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, a.ns + ".log"), nullptr);
+  ASSERT_NE(simulate(b, {std::string(kMac) + "@" + b.segmentAddress}, b.ns + ".log"), nullptr);
 
   AssignEnd second = AssignEnd::HandedOver;
   EXPECT_EQ(run([&](WorkerLauncher& launcher) {
-              dialog_.adapterName = b.hostInterface;
+              adapterName_ = b.hostInterface;
               dialog_.form.newIpText = b.prefix + ".50";
               second = assign(launcher);
             }),
@@ -253,7 +227,7 @@ TEST_F(AssignFaultTest, SecondCommandOnAnotherAdapterWhileAWorkerRunsNeverSendsT
 
 TEST_F(AssignFaultTest, SilentDeviceIsNotFoundAndGetsNothingButTheQuery) {
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--silent"}), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, a.ns + ".log", {"--silent"}), nullptr);
 
   EXPECT_EQ(run(), AssignEnd::HandedOver);
 
@@ -265,7 +239,7 @@ TEST_F(AssignFaultTest, SilentDeviceIsNotFoundAndGetsNothingButTheQuery) {
 // The answer comes after the lookup: it still enters the table, but nobody looks again.
 TEST_F(AssignFaultTest, LateAnswerIsNotFoundAndTheLookupIsNotRepeated) {
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--delay", "4000"}), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, a.ns + ".log", {"--delay", "4000"}), nullptr);
 
   EXPECT_EQ(run(), AssignEnd::HandedOver);
   EXPECT_EQ(boxes_.shown(), (std::vector<Shown>{{kNotFound, BoxType::Warning}}));
@@ -281,7 +255,7 @@ TEST_F(AssignFaultTest, DeviceAnsweringTwiceGetsTheRecordsAtTheEarlierAddress) {
   const std::string later = a.prefix + ".3";
   ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, later + "/24"));
   // The simulator answers for its devices in the order given, each twice.
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress, std::string(kMac) + "@" + later},
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress, std::string(kMac) + "@" + later}, a.ns + ".log",
                      {"--repeat", "2"}),
             nullptr);
 
@@ -302,7 +276,7 @@ TEST_F(AssignFaultTest, FloodOfJunkStillFindsTheDeviceAndEveryNotificationIsDisp
   const Segment& a = topology().a;
   // Twenty times what the kernel's receive buffer holds.
   constexpr std::size_t kJunk = 5000;
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--flood", std::to_string(kJunk)}),
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, a.ns + ".log", {"--flood", std::to_string(kJunk)}),
             nullptr);
   // The answer follows the junk from the same socket: once it is in the table, the junk ahead
   // of it has been read. A loaded machine may take longer than the worker's two seconds.
@@ -327,7 +301,7 @@ TEST_F(AssignFaultTest, OffSubnetDeviceBehindTheAdaptersOwnDefaultRouteGetsBothR
   const std::string factoryAddress = "169.254.5.5";
   ASSERT_TRUE(lab().ip(topology().host, "route add default via " + a.prefix + ".254 dev " + a.hostInterface));
   ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, factoryAddress + "/16"));
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + factoryAddress}), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + factoryAddress}, a.ns + ".log"), nullptr);
 
   EXPECT_EQ(run(), AssignEnd::HandedOver);
 
@@ -343,7 +317,7 @@ TEST_F(AssignFaultTest, OffSubnetDeviceBehindTheAdaptersOwnDefaultRouteGetsBothR
 // told so instead of "Settings well done!".
 TEST_F(AssignFaultTest, DeviceAnsweringFromNoAddressEndsInAFailedSend) {
   const Segment& a = topology().a;
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, {"--unaddressed"}), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, a.ns + ".log", {"--unaddressed"}), nullptr);
 
   EXPECT_EQ(run(), AssignEnd::HandedOver);
 
@@ -362,7 +336,7 @@ TEST_F(AssignFaultTest, WithoutIcmpTheUnprivilegedProbeStillGuardsTheAddress) {
     std::ofstream setting("/proc/sys/net/ipv4/ping_group_range");
     setting << "1 0\n";
   }
-  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}), nullptr);
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, a.ns + ".log"), nullptr);
   LinuxReachabilityProbe unprivileged({ProbeMethod::IcmpDatagram, ProbeMethod::UdpPort}, 1000ms);
   probe_ = &unprivileged;
 

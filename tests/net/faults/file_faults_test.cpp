@@ -1,10 +1,7 @@
 // Configuration and setting files that cannot be read, or hold junk. Root reads every file,
 // so the readers run as the unprivileged user "nobody": the configuration reader in a child
 // process that drops its privileges, netvell-cli through setpriv.
-#include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +11,7 @@
 #include "keyword/advanced_keyword.h"
 #include "link/datagrams.h"
 #include "link/xport_manager.h"
+#include "tests/fakes/as_nobody.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -25,8 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 constexpr const char* kUnopenable = "Unable to open configuration file: \"Netvell.config\"\n";
 
 // The lab's folder must be passable for "nobody", or every row would fail for that reason.
@@ -37,46 +33,28 @@ void openLabFolderToAll(const std::string& labFile) {
 }
 
 struct ChildReading {
-  int status = -1;          // the child's exit status; -1 when it did not end normally
+  bool read = false;  // the child became nobody and read; else errorLog says why not
   std::string errorLog;
-  std::string newIp;        // the value of NEWIP
+  std::string newIp;  // the value of NEWIP
 };
 
 // Constructs an XportManager (which reads the configuration) in `folder`, as "nobody", in a
 // child process.
 ChildReading readConfigurationAsNobody(const std::string& folder) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    if (chdir(folder.c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 ||
-        setuid(kNobody) != 0) {
-      _exit(3);
-    }
-    testing::FakeSocketLayer sockets;
-    testing::FakeClock clock;
-    testing::FakeInterfaceTables tables;
-    testing::FakeErrorText errorText;
-    XportManager manager(LinkPorts{sockets, clock, tables, errorText});
-    const std::string report = manager.getErrorLog() + '\0' + manager.settingValue("NEWIP");
-    const bool written = write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    _exit(written ? 0 : 4);
-  }
-  close(pipeFds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    report.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(pipeFds[0]);
-  int raw = 0;
-  ChildReading reading;
-  if (child > 0 && waitpid(child, &raw, 0) == child && WIFEXITED(raw)) reading.status = WEXITSTATUS(raw);
+  const std::string report = testing::runAsNobody(
+      {},
+      [] {
+        testing::FakeSocketLayer sockets;
+        testing::FakeClock clock;
+        testing::FakeInterfaceTables tables;
+        testing::FakeErrorText errorText;
+        XportManager manager(LinkPorts{sockets, clock, tables, errorText});
+        return manager.getErrorLog() + '\0' + manager.settingValue("NEWIP");
+      },
+      folder);
   const std::size_t split = report.find('\0');
-  reading.errorLog = report.substr(0, split);
-  reading.newIp = split == std::string::npos ? "" : report.substr(split + 1);
-  return reading;
+  if (split == std::string::npos) return {false, report, ""};
+  return {true, report.substr(0, split), report.substr(split + 1)};
 }
 
 class FileFaultTest : public testing::NetnsTopologyTest {};
@@ -118,7 +96,7 @@ TEST_F(FileFaultTest, ConfigurationThatCannotBeReadOrHoldsJunkIsLoggedOrIgnoredW
 
     const ChildReading reading = readConfigurationAsNobody(folder.string());
 
-    EXPECT_EQ(reading.status, 0);
+    EXPECT_TRUE(reading.read) << reading.errorLog;
     EXPECT_EQ(reading.errorLog, row.errorLog);
     EXPECT_EQ(reading.newIp, row.newIp);
     fs::permissions(folder, passable);
@@ -137,10 +115,7 @@ TEST_F(FileFaultTest, UsersOwnKeywordSettingReadableOrNotNeverOpensAdvancedModeA
     GTEST_SKIP() << "this machine has a system keyword setting, which decides instead";
   }
   openLabFolderToAll(lab().path("x"));
-  ASSERT_NE(lab().start({a.ns,
-                         {testing::simulatorPath(), "--device", "00:20:4A:12:34:56@" + a.segmentAddress,
-                          "--log", lab().path("a.log"), "--exit-after", "60000"}}),
-            nullptr);
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
   std::string userKeyword = "harbour light";  // wiped by hashFor
   const std::string setting = AdvancedKeyword::hashFor(userKeyword);
   ASSERT_FALSE(setting.empty());
@@ -172,16 +147,18 @@ TEST_F(FileFaultTest, UsersOwnKeywordSettingReadableOrNotNeverOpensAdvancedModeA
     fs::permissions(folder / "netvell.conf", row.fileMode);
     fs::permissions(folder, row.folderMode);
 
+    const testing::Nobody nobody = testing::nobody();
     testing::ProcessSpec launch(
         topology().host,
-        {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", cli, "assign", "--model",
+        {"setpriv", "--reuid=" + std::to_string(nobody.uid), "--regid=" + std::to_string(nobody.gid),
+         "--clear-groups", cli, "assign", "--model",
          "Velmar K-3320-11", "--ip", a.prefix + ".60", "--mask", "255.255.255.0", "--gateway",
          a.hostAddress, "--adapter", a.hostInterface, "--advanced", "--yes"});
     launch.workingDirectory = home.string();
     // The history, which must be writable before anything is sent, in a folder of nobody's own.
     const fs::path state = home / "state";
     fs::create_directories(state);
-    ASSERT_EQ(chown(state.c_str(), kNobody, kNoGroup), 0);
+    ASSERT_EQ(chown(state.c_str(), nobody.uid, nobody.gid), 0);
     launch.environment = {"XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string(),
                           "XDG_STATE_HOME=" + state.string()};
     launch.stdinText = row.typed;

@@ -91,12 +91,9 @@ class DeviceLinkTest : public testing::NetnsTopologyTest {
   // interface's index unless another is given.
   void listAdapter(const std::string& name, const std::string& address,
                    std::optional<std::uint32_t> interfaceIndex = std::nullopt) {
-    AdapterAddresses adapter;
-    adapter.ifIndex = interfaceIndex.value_or(if_nametoindex(name.c_str()));
-    adapter.friendlyName = name;
-    adapter.adapterName = name;
-    adapter.unicast = {ListedAddress{true, inetAddr(address), address}};
-    tables_.addresses = {adapter};
+    tables_.addresses.clear();
+    tables_.list({.systemName = name, .friendlyName = name, .address = address,
+                  .interfaceIndex = interfaceIndex.value_or(if_nametoindex(name.c_str()))});
   }
 
   // What the Assign command does before it broadcasts: fresh sockets on the named adapter.
@@ -104,18 +101,6 @@ class DeviceLinkTest : public testing::NetnsTopologyTest {
     manager().closeSockets();
     manager().setNicFriendlyName(adapterName);
     ASSERT_EQ(manager().resolveAdapter(4), 1);
-  }
-
-  // A simulator in `segment` with its devices ("MAC@ADDRESS") and further options; its log
-  // goes to the lab's file `logName`.
-  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
-                       const std::string& logName, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> argv = {testing::simulatorPath(), "--log", lab().path(logName), "--exit-after", "60000"};
-    for (const std::string& device : devices) {
-      argv.insert(argv.end(), {"--device", device});
-    }
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({segment.ns, argv});
   }
 
   // Runs notifications on this thread until the table holds `count` entries, then a little

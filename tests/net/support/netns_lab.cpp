@@ -231,6 +231,14 @@ void NetnsTest::SetUp() {
 
 void NetnsTest::TearDown() { lab_.reset(); }
 
+LabProcess* NetnsTest::simulate(const Segment& segment, const std::vector<std::string>& devices,
+                                const std::string& logName, const std::vector<std::string>& options) {
+  std::vector<std::string> argv = {simulatorPath(), "--log", lab().path(logName), "--exit-after", "60000"};
+  for (const std::string& device : devices) argv.insert(argv.end(), {"--device", device});
+  argv.insert(argv.end(), options.begin(), options.end());
+  return lab().start({segment.ns, argv});
+}
+
 void NetnsTopologyTest::SetUp() {
   NetnsTest::SetUp();
   if (IsSkipped() || HasFatalFailure()) {

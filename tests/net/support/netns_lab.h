@@ -13,8 +13,7 @@
 //   class DiscoveryTest : public netvell::testing::NetnsTopologyTest {};
 //   TEST_F(DiscoveryTest, DeviceAnswers) {
 //     const StandardTopology& net = topology();   // host + segments a and b
-//     LabProcess* sim = lab().start({net.a.ns, {simulatorPath(), "--device",
-//                                   "02:00:00:00:00:01@10.77.1.2", "--log", lab().path("a.log")}});
+//     LabProcess* sim = simulate(net.a, {"02:00:00:00:00:01@10.77.1.2"}, "a.log");
 //     ASSERT_NE(sim, nullptr);                     // it printed "ready"
 //     NamespaceScope inHost(net.host);             // this thread now works in the host
 //     ASSERT_TRUE(inHost.entered());
@@ -195,6 +194,11 @@ class NetnsTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   NetnsLab& lab() { return *lab_; }
+  // Starts the device simulator in `segment` with its devices ("MAC@ADDRESS"), logging to the
+  // lab's file `logName`, ending by itself after a minute; `options` come last, so an
+  // "--exit-after" among them wins. Null (with a failure added) when it did not start.
+  LabProcess* simulate(const Segment& segment, const std::vector<std::string>& devices,
+                       const std::string& logName, const std::vector<std::string>& options = {});
 
  private:
   std::unique_ptr<NetnsLab> lab_;

@@ -18,6 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr auto kPatience = 30s;  // only reached when something is wrong
+
 // The log's lines are what the network tests read back; their form stays as scripts know it.
 TEST(SimulatorLogTest, RecordLinesReadBackAsWritten) {
   const std::uint8_t bytes[] = {0x00, 0x01, 0x00, 0xF6, 0xAB};
@@ -82,19 +84,18 @@ std::uint32_t addressValue(const char* dotted) {
 
 class SimulatorTest : public NetnsTopologyTest {
  protected:
-  LabProcess* simulate(const std::vector<std::string>& options) {
-    std::vector<std::string> argv = {simulatorPath(), "--device", "02:00:00:00:00:01@" + topology().a.segmentAddress,
-                                     "--log", lab().path("sim.log")};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return lab().start({topology().a.ns, argv});
+  // One device at segment a's free address, logging to "sim.log".
+  LabProcess* startDevice(const std::vector<std::string>& options) {
+    return simulate(topology().a, {"02:00:00:00:00:01@" + topology().a.segmentAddress}, "sim.log", options);
   }
 
   // Sends the query from the host's address `from` to `destination` and collects the 30-byte
-  // answers until `expected` came or `window` passed. A receive buffer of `receiveBuffer`
-  // bytes, when given, holds many answers at once.
+  // answers until `expected` came (and then `settle` more passed, to see that no more come) or
+  // `window` passed. A receive buffer of `receiveBuffer` bytes, when given, holds many answers
+  // at once.
   std::vector<Answer> query(const std::string& destination, std::chrono::milliseconds window,
                             std::size_t expected = SIZE_MAX, const std::string& from = "",
-                            int receiveBuffer = 0) {
+                            int receiveBuffer = 0, std::chrono::milliseconds settle = 0ms) {
     NamespaceScope inHost(topology().host);
     const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int on = 1;
@@ -108,9 +109,17 @@ class SimulatorTest : public NetnsTopologyTest {
     const unsigned char bytes[] = {0x00, 0x01, 0x00, 0xF6};
     EXPECT_EQ(sendto(socket, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&address), sizeof address), 4);
     std::vector<Answer> answers;
-    const auto deadline = std::chrono::steady_clock::now() + window;
-    for (auto left = window; left.count() > 0 && answers.size() < expected;
-         left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())) {
+    auto deadline = std::chrono::steady_clock::now() + window;
+    bool settling = false;
+    for (;;) {
+      if (answers.size() >= expected && !settling) {
+        if (settle.count() == 0) break;
+        settling = true;
+        deadline = std::chrono::steady_clock::now() + settle;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
       pollfd readable{socket, POLLIN, 0};
       std::vector<std::uint8_t> reply(64);
       sockaddr_in sender{};
@@ -152,33 +161,35 @@ class SimulatorTest : public NetnsTopologyTest {
 };
 
 TEST_F(SimulatorTest, SilentSimulatorRecordsTheQueryAnswersNothingAndEndsByItself) {
-  LabProcess* simulator = simulate({"--silent", "--exit-after", "1500"});
+  LabProcess* simulator = startDevice({"--silent", "--exit-after", "1500"});
   ASSERT_NE(simulator, nullptr);
   EXPECT_EQ(queryAndCountAnswers(500ms), 0);
-  const auto records = waitForSimulatorRecords(lab().path("sim.log"), 1, 1000ms);
+  const auto records = waitForSimulatorRecords(lab().path("sim.log"), 1, kPatience);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].local, topology().a.segmentAddress) << "the device's own socket took the unicast";
-  EXPECT_EQ(simulator->waitExit(5000ms), 0);
+  EXPECT_EQ(simulator->waitExit(kPatience), 0);
 }
 
 TEST_F(SimulatorTest, DelayedAnswerComesAsOftenAsRepeated) {
-  ASSERT_NE(simulate({"--delay", "200", "--repeat", "3"}), nullptr);
-  EXPECT_EQ(queryAndCountAnswers(1500ms), 3);
+  ASSERT_NE(startDevice({"--delay", "200", "--repeat", "3"}), nullptr);
+  EXPECT_EQ(query(topology().a.segmentAddress, kPatience, 3, "", 0, 1000ms).size(), 3u);
 }
 
 TEST_F(SimulatorTest, SetupRecordsMoveTheDeviceToItsNewAddressAfterItsRestart) {
   const std::string oldAddress = topology().a.segmentAddress;
   const std::string newAddress = topology().a.prefix + ".50";
-  LabProcess* simulator = simulate({"--restart-delay", "1000"});
+  // Long enough a restart for the two questions asked during it.
+  LabProcess* simulator = startDevice({"--restart-delay", "3000"});
   ASSERT_NE(simulator, nullptr);
-  const auto before = query(oldAddress, 1000ms, 1);
+  const auto before = query(oldAddress, kPatience, 1);
   ASSERT_EQ(before.size(), 1u);
   EXPECT_EQ(before[0].from, oldAddress);
 
   sendRecords(oldAddress, newAddress.c_str(), "255.255.255.0", (topology().a.prefix + ".1").c_str());
   EXPECT_TRUE(query(oldAddress, 300ms).empty()) << "a restarting device answers nothing";
   EXPECT_TRUE(query("255.255.255.255", 300ms).empty()) << "a restarting device answers nothing";
-  const auto events = waitForSimulatorEvents(lab().path("sim.log"), 1, 5000ms);
+  ASSERT_TRUE(readSimulatorEvents(lab().path("sim.log")).empty()) << "the questions came after the restart";
+  const auto events = waitForSimulatorEvents(lab().path("sim.log"), 1, kPatience);
   ASSERT_EQ(events.size(), 1u) << simulator->errorOutput();
   EXPECT_EQ(events[0].event, "restarted");
   EXPECT_EQ(events[0].mac, "02-00-00-00-00-01");
@@ -186,12 +197,12 @@ TEST_F(SimulatorTest, SetupRecordsMoveTheDeviceToItsNewAddressAfterItsRestart) {
   EXPECT_EQ(events[0].mask, "255.255.255.0");
   EXPECT_EQ(events[0].gateway, topology().a.prefix + ".1");
 
-  const auto atNew = query(newAddress, 1000ms, 1);
+  const auto atNew = query(newAddress, kPatience, 1);
   ASSERT_EQ(atNew.size(), 1u);
   EXPECT_EQ(atNew[0].from, newAddress);
   EXPECT_EQ(atNew[0].bytes, devsim::discoveryReply({0x02, 0, 0, 0, 0, 0x01}, 30));
   EXPECT_TRUE(query(oldAddress, 300ms).empty()) << "nobody answers at the old address any more";
-  const auto broadcast = query("255.255.255.255", 500ms);
+  const auto broadcast = query("255.255.255.255", kPatience, 1, "", 0, 500ms);
   ASSERT_EQ(broadcast.size(), 1u);
   EXPECT_EQ(broadcast[0].from, newAddress);
   // Every datagram was recorded, the records at the old address.
@@ -208,15 +219,15 @@ TEST_F(SimulatorTest, SetupRecordsMoveTheDeviceToItsNewAddressAfterItsRestart) {
 TEST_F(SimulatorTest, DeviceThatIgnoresRecordsStaysAtItsOldAddress) {
   const std::string oldAddress = topology().a.segmentAddress;
   const std::string newAddress = topology().a.prefix + ".50";
-  LabProcess* simulator = simulate({"--ignore-records", "--restart-delay", "0"});
+  LabProcess* simulator = startDevice({"--ignore-records", "--restart-delay", "0"});
   ASSERT_NE(simulator, nullptr);
   sendRecords(oldAddress, newAddress.c_str(), "255.255.255.0", "0.0.0.0");
-  const auto records = waitForSimulatorRecords(lab().path("sim.log"), 2, 3000ms);
+  const auto records = waitForSimulatorRecords(lab().path("sim.log"), 2, kPatience);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].length, 124u);
   EXPECT_EQ(records[1].length, 130u);
   // With no delay, an applied pair would have moved the device before the query is read.
-  const auto answers = query(oldAddress, 1000ms, 1);
+  const auto answers = query(oldAddress, kPatience, 1);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].from, oldAddress);
   EXPECT_TRUE(query(newAddress, 300ms).empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -250,53 +251,66 @@ TEST_F(ChooseAdapterTest, QuestionIsOfferedTypedAdaptersAndWarningsStayOnTheBoxe
   EXPECT_EQ(boxes.shown(), std::vector<Shown>{kAbort});
 }
 
-TEST_F(ChooseAdapterTest, AFailedInformationListingIsShown) {
-  tables.infoResult = 1;
+// A listing that fails: the information listing's failure is shown; the address listing's
+// is shown with the system's text and ends the choice, or says that there was no data and
+// goes on, or, with no text for its code, goes on without a word. No adapter is chosen.
+struct ListingFailure {
+  const char* name;
+  std::uint32_t infoResult;
+  std::uint32_t addressResult;
+  std::map<std::uint32_t, std::string> errorTexts;
+  std::vector<int> answers;
+  std::vector<Shown> shown;
+};
+
+void PrintTo(const ListingFailure& row, std::ostream* out) { *out << row.name; }
+
+class ListingFailureTest : public ChooseAdapterTest, public ::testing::WithParamInterface<ListingFailure> {};
+
+TEST_P(ListingFailureTest, IsSaidAsItsKindWantsAndChoosesNothing) {
+  const ListingFailure& row = GetParam();
+  tables.infoResult = row.infoResult;
+  tables.addressResult = row.addressResult;
+  errorText.texts = row.errorTexts;
+  for (const int answer : row.answers) boxes.answer({answer});
 
   EXPECT_EQ(choose(), -1);
 
-  EXPECT_EQ(boxes.shown(), (std::vector<Shown>{{"Network-adapter not found!", BoxType::Warning}}));
+  if (row.addressResult != 0) {
+    EXPECT_TRUE(m_adapters.empty()) << "no address listing, no entries";
+  }
+  EXPECT_EQ(boxes.shown(), row.shown);
 }
 
-TEST_F(ChooseAdapterTest, AnAddressListingWithoutDataStillAsks) {
-  tables.addressResult = kListingNoData;
-  errorText.texts = {{kListingNoData, "text that must not be used"}};
-  boxes.answer({kIdOk, kIdNo, kIdYes});
-
-  EXPECT_EQ(choose(), -1);
-
-  EXPECT_TRUE(m_adapters.empty());
-  EXPECT_EQ(boxes.shown(),
-            (std::vector<Shown>{{"Call to GetAdaptersAddresses failed with error: 232\n"
-                                 "\tNo addresses were found for the requested parameters\n",
-                                 BoxType::Warning},
-                                {questionWithoutName(eth0Info()), BoxType::Question},
-                                {questionWithoutName(eth1Info()), BoxType::Question}}));
-}
-
-TEST_F(ChooseAdapterTest, AnAddressListingErrorWithATextEndsTheChoice) {
-  tables.addressResult = 13;
-  errorText.texts = {{13, "Permission denied"}};
-
-  EXPECT_EQ(choose(), -1);
-
-  EXPECT_TRUE(m_adapters.empty());
-  EXPECT_EQ(boxes.shown(),
-            (std::vector<Shown>{{"Call to GetAdaptersAddresses failed with error: 13\n"
-                                 "\tError: Permission denied",
-                                 BoxType::Warning}}));
-}
-
-TEST_F(ChooseAdapterTest, AnAddressListingErrorWithoutATextGoesOnQuietly) {
-  tables.addressResult = 9999;
-  boxes.answer({kIdYes});
-
-  EXPECT_EQ(choose(), -1);
-
-  EXPECT_TRUE(m_adapters.empty());
-  EXPECT_EQ(boxes.shown(),
-            (std::vector<Shown>{{questionWithoutName(eth0Info()), BoxType::Question}}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Listings, ListingFailureTest,
+    ::testing::Values(
+        ListingFailure{"InformationListingFailed", 1, 0, {}, {}, {{"Network-adapter not found!", BoxType::Warning}}},
+        ListingFailure{"AddressListingWithoutData",
+                       0,
+                       kListingNoData,
+                       {{kListingNoData, "text that must not be used"}},
+                       {kIdOk, kIdNo, kIdYes},
+                       {{"Call to GetAdaptersAddresses failed with error: 232\n"
+                         "\tNo addresses were found for the requested parameters\n",
+                         BoxType::Warning},
+                        {questionWithoutName(eth0Info()), BoxType::Question},
+                        {questionWithoutName(eth1Info()), BoxType::Question}}},
+        ListingFailure{"AddressListingErrorWithAText",
+                       0,
+                       13,
+                       {{13, "Permission denied"}},
+                       {},
+                       {{"Call to GetAdaptersAddresses failed with error: 13\n"
+                         "\tError: Permission denied",
+                         BoxType::Warning}}},
+        ListingFailure{"AddressListingErrorWithoutAText",
+                       0,
+                       9999,
+                       {},
+                       {kIdYes},
+                       {{questionWithoutName(eth0Info()), BoxType::Question}}}),
+    [](const ::testing::TestParamInfo<ListingFailure>& row) { return std::string(row.param.name); });
 
 TEST_F(ChooseAdapterTest, EachCallRebuildsTheList) {
   boxes.answer({kIdYes, kIdYes});

@@ -13,7 +13,7 @@
 
 #include "assign/linux_adapter_locks.h"
 #include "assign/proc_locks.h"
-#include "tests/unit/keyword/as_nobody.h"
+#include "tests/fakes/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell::testing {

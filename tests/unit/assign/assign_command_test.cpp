@@ -14,51 +14,13 @@
 
 #include "assign/setup_records.h"
 #include "tests/fakes/fake_adapter_locks.h"
+#include "tests/fakes/fake_assign_dialog.h"
+#include "tests/fakes/fake_reachability_probe.h"
 #include "tests/fakes/recording_assignment_log.h"
 #include "tests/unit/assign/link_fixture.h"
 
 namespace netvell::testing {
 namespace {
-
-// The main window as the command sees it, with a form and an adapter choice set by the test.
-class FakeAssignDialog final : public AssignDialog {
- public:
-  explicit FakeAssignDialog(ProgressBar& bar) : bar_(bar) {}
-
-  AssignForm readForm() override { return form; }
-  void setDeviceClass(int value) override { deviceClass = value; }
-  int chooseAdapter() override {
-    ++chooseCalls;
-    m_adapters = offered;
-    if (onChoose) onChoose();
-    return choice;
-  }
-  const std::vector<AdapterCandidate>& adapters() const override { return m_adapters; }
-  void setProgress(int position) override { bar_.setPosition(position); }
-
-  AssignForm form;
-  std::vector<AdapterCandidate> offered;  // what ChooseAdapter builds
-  int choice = 0;
-  std::function<void()> onChoose;  // runs inside the choice
-  std::optional<int> deviceClass;
-  int chooseCalls = 0;
-
- private:
-  ProgressBar& bar_;
-  std::vector<AdapterCandidate> m_adapters;
-};
-
-class FakeProbe final : public ReachabilityProbe {
- public:
-  ProbeResult probe(NetAddress destination, int maxHops, std::optional<ProbeAdapter> adapter) override {
-    calls.emplace_back(destination, maxHops);
-    adapters.push_back(adapter);
-    return ProbeResult{outcome, 0};
-  }
-  ProbeOutcome outcome = ProbeOutcome::Silent;
-  std::vector<std::pair<NetAddress, int>> calls;
-  std::vector<std::optional<ProbeAdapter>> adapters;
-};
 
 // Keeps the jobs it is given, with how many datagrams had gone out at each start, and the
 // holds of their runs, as a worker that has not ended yet would. With `noThread` it refuses,
@@ -87,7 +49,7 @@ class RecordingLauncher final : public WorkerLauncher {
 
 struct AssignFixture : LinkFixture {
   FakeAssignDialog dialog{bar};
-  FakeProbe probe;
+  FakeReachabilityProbe probe;
   RecordingLauncher launcher{journal, sockets};
   FakeAdapterLocks adapterLocks;
   RunGuard::Hold earlierRun;  // taken: a run of an earlier command has not ended
@@ -175,17 +137,17 @@ const AssignRow kAssignRows[] = {
      },
      AssignEnd::StillRunning,
      {"warning: An assignment is still running. Please wait until it has finished."}, {}},
-    {"address_in_use", [](AssignFixture& f) { f.probe.outcome = ProbeOutcome::Answered; },
+    {"address_in_use", [](AssignFixture& f) { f.probe.answer(ProbeOutcome::Answered); },
      AssignEnd::AddressInUse,
      {"20", "warning: Device with this IP address is already available!", "0"}, {}},
     {"address_in_use_in_advanced_mode",
      [](AssignFixture& f) {
        f.advanced(true);
-       f.probe.outcome = ProbeOutcome::Answered;
+       f.probe.answer(ProbeOutcome::Answered);
      },
      AssignEnd::AddressInUse,
      {"20", "warning: Device with this IP address is already available!", "0"}, {}},
-    {"address_check_failed", [](AssignFixture& f) { f.probe.outcome = ProbeOutcome::Failed; },
+    {"address_check_failed", [](AssignFixture& f) { f.probe.answer(ProbeOutcome::Failed); },
      AssignEnd::AddressCheckFailed,
      {"20", "warning: Unable to check whether this IP address is in use!", "0"}, {}},
     {"no_manager", [](AssignFixture& f) { f.shared.xportManager = nullptr; },
@@ -297,7 +259,7 @@ TEST(AssignCommand, EndsAsEachSituationRequires) {
     EXPECT_EQ(f.run(), row.end);
     EXPECT_EQ(f.journal.entries(), row.journal);
     EXPECT_EQ(sentLengths(f.sockets), row.sent);
-    EXPECT_EQ(f.probe.calls.size(), endsBeforeTheProbe.count(row.end) ? 0u : 1u);
+    EXPECT_EQ(f.probe.calls().size(), endsBeforeTheProbe.count(row.end) ? 0u : 1u);
     EXPECT_EQ(f.dialog.chooseCalls, endsBeforeTheChoice.count(row.end) ? 0 : 1);
     EXPECT_EQ(f.launcher.jobs.size(), row.end == AssignEnd::HandedOver ? 1u : 0u);
     EXPECT_EQ(f.adapterLocks.attempts(),
@@ -348,10 +310,11 @@ TEST(AssignCommand, ProbesTheAddressTextWithinTwoHopsWhereTheRoutesLead) {
   AssignFixture f;
   f.dialog.form.newIpText = "10.1.2.3";  // the field's text, not newIp, is probed
   f.run();
-  ASSERT_EQ(f.probe.calls.size(), 1u);
-  EXPECT_EQ(f.probe.calls[0].first, inetAddr("10.1.2.3"));
-  EXPECT_EQ(f.probe.calls[0].second, 2);
-  EXPECT_EQ(f.probe.adapters[0], std::nullopt) << "the adapter is chosen after the probe";
+  const auto calls = f.probe.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].destination, inetAddr("10.1.2.3"));
+  EXPECT_EQ(calls[0].maxHops, 2);
+  EXPECT_EQ(calls[0].adapter, std::nullopt) << "the adapter is chosen after the probe";
   EXPECT_EQ(f.dialog.deviceClass, 2);
 }
 

@@ -10,6 +10,7 @@
 #include "link/datagrams.h"
 #include "link/net/address_text.h"
 #include "link/xport_manager.h"
+#include "tests/fakes/discovery_reply.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_next_hops.h"
@@ -49,12 +50,7 @@ struct LinkFixture {
   LinkFixture() {
     clock.onSleep([this](std::chrono::milliseconds slept) { journal.note("sleep " + std::to_string(slept.count())); });
     manager.takeErrorLog();  // the missing configuration file is no concern here
-    AdapterAddresses lan;
-    lan.adapterName = "eth-test";
-    lan.friendlyName = kAdapterName;
-    lan.description = "Test adapter";
-    lan.unicast.push_back(ListedAddress{true, inetAddr(kAdapterIp), kAdapterIp});
-    tables.addresses.push_back(lan);
+    tables.list({.systemName = "eth-test", .friendlyName = kAdapterName, .address = kAdapterIp});
     shared.xportManager = &manager;
     shared.progressBar = &bar;
     shared.lookupWarnings = &warnings;
@@ -68,9 +64,7 @@ struct LinkFixture {
 
   // A discovery reply from `ipText` carrying `mac`, as the dialog thread enters it.
   void addReply(const MacId& mac, const std::string& ipText) {
-    std::array<std::uint8_t, kDiscoveryReplyLength> reply{};
-    std::copy(mac.begin(), mac.end(), reply.begin() + kReplyMacOffset);
-    manager.addDevice(reply.data(), inetAddr(ipText));
+    manager.addDevice(discoveryReply(mac).data(), inetAddr(ipText));
   }
 };
 

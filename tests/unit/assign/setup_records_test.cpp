@@ -76,15 +76,14 @@ TEST(SetupRecords, HostBitCountIsThePositionOfTheLowestSetMaskBit) {
   }
 }
 
-TEST(SetupRecords, SecondBuildKeepsNothingOfTheFirst) {
-  SetupRecords records = BuildSetupRecords(0, 0xC0A848DF, 0xFFFFFF00, 0xC0A848FE);
-  records = BuildSetupRecords(1, 0x0A000001, 0xFFFF0000, 0x0A0000FE);
-  const SetupRecords fresh = BuildSetupRecords(1, 0x0A000001, 0xFFFF0000, 0x0A0000FE);
-  EXPECT_EQ(records.record0, fresh.record0);
-  EXPECT_EQ(records.record7, fresh.record7);
-  EXPECT_EQ(records.record0[4], 0x0A);
+// Another address, mask and gateway than the example's land at the same places.
+TEST(SetupRecords, AddressMaskAndGatewayLandAtTheirPlaces) {
+  const SetupRecords records = BuildSetupRecords(1, 0x0A000001, 0xFFFF0000, 0x0A0000FE);
+  EXPECT_EQ(std::vector<std::uint8_t>(records.record0.begin() + 4, records.record0.begin() + 8),
+            (std::vector<std::uint8_t>{0x0A, 0x00, 0x00, 0x01}));
   EXPECT_EQ(records.record0[10], 16);
-  EXPECT_EQ(records.record0[19], 0xFE);
+  EXPECT_EQ(std::vector<std::uint8_t>(records.record0.begin() + 16, records.record0.begin() + 20),
+            (std::vector<std::uint8_t>{0x0A, 0x00, 0x00, 0xFE}));
   EXPECT_EQ(records.record7[5], 0x06);
   EXPECT_EQ(records.record7[6], 0x0D);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "tools/cli/cli_commands.h"
+
 namespace netvell::cli {
 namespace {
 
@@ -240,12 +244,24 @@ TEST(CliArgumentsTest, BadArgumentsSayWhatIsWrong) {
                "--first-ip: '10.0.0'", "plan"},
            Row{"history with a bad mac", {"history", "--mac", "00-20"}, "'00-20' is not a MAC-ID", "history"},
            Row{"history takes no file", {"history", "h.jsonl"}, "unexpected argument 'h.jsonl'", "history"},
+           Row{"doctor's probe without adapter", {"doctor", "--probe"}, "--probe needs --adapter", "doctor"},
+           Row{"doctor's empty adapter", {"doctor", "--adapter="}, "--adapter is empty", "doctor"},
+           Row{"doctor's adapter without value", {"doctor", "--adapter"}, "--adapter needs a value", "doctor"},
+           Row{"doctor's probe with a value", {"doctor", "--probe=yes", "--adapter", "x"}, "--probe takes no value",
+               "doctor"},
+           Row{"doctor's json twice", {"doctor", "--json", "--json"}, "--json is given twice", "doctor"},
+           Row{"doctor's unknown option", {"doctor", "--wait", "5"}, "unknown option '--wait'", "doctor"},
+           Row{"doctor's stray word", {"doctor", "eth0"}, "unexpected argument 'eth0'", "doctor"},
        }) {
     SCOPED_TRACE(row.name);
     const ParsedCommandLine parsed = parseCommandLine(row.line);
     EXPECT_NE(parsed.error.find(row.error), std::string::npos) << parsed.error;
     ASSERT_TRUE(std::holds_alternative<HelpRequest>(parsed.request));
     EXPECT_EQ(std::get<HelpRequest>(parsed.request).topic, row.topic);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(answerOffline(parsed, out, err), kExitBadArguments);
+    EXPECT_NE(err.str().find(std::string("Usage: netvell-cli ") + row.topic), std::string::npos) << err.str();
   }
 }
 

@@ -22,6 +22,7 @@
 #include "tests/fakes/fake_adapter_locks.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
+#include "tests/fakes/fake_reachability_probe.h"
 #include "tests/fakes/answering_sockets.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/unit/keyword/temp_folder.h"
@@ -44,18 +45,6 @@ std::string keywordSetting(std::string keyword) { return AdvancedKeyword::hashFo
 constexpr MacId kDeviceMac{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56};
 constexpr const char* kDeviceIp = "10.0.1.77";
 
-class FakeProbe final : public ReachabilityProbe {
- public:
-  ProbeOutcome outcome = ProbeOutcome::Silent;
-  std::atomic<int> calls{0};
-  std::optional<ProbeAdapter> lastAdapter;  // of the last call
-  ProbeResult probe(NetAddress, int, std::optional<ProbeAdapter> adapter) override {
-    ++calls;
-    lastAdapter = adapter;
-    return {outcome, 0};
-  }
-};
-
 class CliCommandsTest : public ::testing::Test {
  protected:
   CliCommandsTest() {
@@ -63,14 +52,9 @@ class CliCommandsTest : public ::testing::Test {
     manager_.takeErrorLog();  // no configuration file here, and none needed
     for (const auto& [index, name, friendly, ip] :
          {std::tuple{2u, "eth0", "LAN 0", "10.0.0.1"}, std::tuple{3u, "eth1", "LAN 1", "10.0.1.1"}}) {
-      AdapterAddresses listed;
-      listed.ifIndex = index;
-      listed.adapterName = name;
-      listed.friendlyName = friendly;
-      listed.description = std::string("Adapter ") + name;
-      listed.unicast.push_back(ListedAddress{true, inetAddr(ip), ip});
-      tables_.addresses.push_back(listed);
-      tables_.info.push_back({name, listed.description, ip, "255.255.255.0", "0.0.0.0"});
+      tables_.list({.systemName = name, .friendlyName = friendly, .address = ip,
+                    .description = std::string("Adapter ") + name, .interfaceIndex = index,
+                    .mask = "255.255.255.0"});
     }
   }
 
@@ -97,7 +81,7 @@ class CliCommandsTest : public ::testing::Test {
   FakeInterfaceTables tables_;
   FakeErrorText errorText_;
   XportManager manager_{LinkPorts{sockets_, linkClock_, tables_, errorText_}};
-  FakeProbe probe_;
+  netvell::testing::FakeReachabilityProbe probe_;
   netvell::testing::FakeAdapterLocks adapterLocks_;
   std::ostringstream out_;
   std::ostringstream err_;
@@ -131,7 +115,7 @@ TEST_F(CliCommandsTest, NormalRoadSendsBothRecordsToTheDeviceThatAnswered) {
   }
   EXPECT_EQ(datagrams[1].bytes.size(), kSetupRecord0Length);
   EXPECT_EQ(datagrams[2].bytes.size(), kSetupRecord7Length);
-  EXPECT_EQ(probe_.calls, 1);
+  EXPECT_EQ(probe_.calls().size(), 1u);
   EXPECT_TRUE(fake_.openSockets().empty()) << "the sockets are closed at the end";
 }
 
@@ -176,7 +160,7 @@ TEST_F(CliCommandsTest, NormalRoadWithoutTheDeviceEndsWithStatusOne) {
 }
 
 TEST_F(CliCommandsTest, AddressInUseIsRefusedBeforeAnySocket) {
-  probe_.outcome = ProbeOutcome::Answered;
+  probe_.answer(ProbeOutcome::Answered);
   EXPECT_EQ(run(assignArguments({"--mac", "00-20-4A-12-34-56", "--adapter", "LAN 1", "--yes"})), 1);
   EXPECT_EQ(err_.str(), "Device with this IP address is already available!\n");
   EXPECT_EQ(fake_.createdCount(), 0u);
@@ -186,12 +170,12 @@ TEST_F(CliCommandsTest, AddressInUseIsRefusedBeforeAnySocket) {
 // is chosen already, and the address is asked about on its link.
 TEST_F(CliCommandsTest, AssignProbesOnTheNamedAdaptersLinkAndElseWhereTheRoutesLead) {
   EXPECT_EQ(run(assignArguments({"--mac", "00-20-4a-12-34-56", "--adapter", "LAN 1"})), 0) << err_.str();
-  EXPECT_EQ(probe_.calls, 1);
-  EXPECT_EQ(probe_.lastAdapter, (ProbeAdapter{3, inetAddr("10.0.1.1")}));
+  EXPECT_EQ(probe_.calls().size(), 1u);
+  EXPECT_EQ(probe_.calls().back().adapter, (ProbeAdapter{3, inetAddr("10.0.1.1")}));
 
   EXPECT_EQ(run(assignArguments({"--mac", "00-20-4a-12-34-56"})), 1);
-  EXPECT_EQ(probe_.calls, 2);
-  EXPECT_EQ(probe_.lastAdapter, std::nullopt);
+  EXPECT_EQ(probe_.calls().size(), 2u);
+  EXPECT_EQ(probe_.calls().back().adapter, std::nullopt);
 }
 
 TEST_F(CliCommandsTest, AdapterQuestionsGetNoWithoutATerminal) {
@@ -288,7 +272,7 @@ TEST_F(CliCommandsTest, AHistoryThatCannotBeWrittenStopsTheAssignmentBeforeAnyth
   EXPECT_NE(err_.str().find("netvell-cli: the history cannot be written, so nothing is sent: "), std::string::npos)
       << err_.str();
   EXPECT_NE(err_.str().find("Not a directory"), std::string::npos) << err_.str();
-  EXPECT_EQ(probe_.calls, 0);
+  EXPECT_EQ(probe_.calls().size(), 0u);
   EXPECT_EQ(fake_.createdCount(), 0u);
 }
 
@@ -365,10 +349,10 @@ TEST_F(CliCommandsTest, AdvancedModeRefusalsSendNothing) {
     std::vector<std::string> extra = {"--advanced", "--adapter", "LAN 1"};
     extra.insert(extra.end(), row.extra.begin(), row.extra.end());
     err_.str("");
-    probe_.calls = 0;
+    probe_.forgetCalls();
     EXPECT_EQ(run(assignArguments(extra), row.input), 1);
     EXPECT_NE(err_.str().find(row.error), std::string::npos) << err_.str();
-    EXPECT_EQ(probe_.calls > 0, row.probed);
+    EXPECT_EQ(!probe_.calls().empty(), row.probed);
     EXPECT_TRUE(sent().empty());
   }
 }
@@ -409,7 +393,7 @@ TEST_F(CliCommandsTest, AddressesNoDeviceCanHoldAreRefusedBeforeAnythingIsProbed
     err_.str("");
     EXPECT_EQ(run(row.line, "pelican\n"), kExitBadArguments);
     EXPECT_EQ(err_.str(), row.error);
-    EXPECT_EQ(probe_.calls, 0);
+    EXPECT_EQ(probe_.calls().size(), 0u);
     EXPECT_EQ(fake_.createdCount(), 0u);
     EXPECT_TRUE(adapterLocks_.attempts().empty());
   }
@@ -502,7 +486,7 @@ TEST_F(CliCommandsTest, AnAdapterThatDoesNotExistIsABadArgumentOfEveryCommand) {
     err_.str("");
     EXPECT_EQ(run(line), 2);
     EXPECT_EQ(err_.str(), "netvell-cli: no network adapter named LAN 7\n");
-    EXPECT_EQ(probe_.calls, 0) << "not even the address check";
+    EXPECT_EQ(probe_.calls().size(), 0u) << "not even the address check";
     EXPECT_EQ(fake_.createdCount(), 0u);
   }
   // Shown, not obeyed.

@@ -38,29 +38,8 @@ TEST(DoctorArgumentsTest, ReadsTheAdapterJsonAndProbe) {
   }
 }
 
-TEST(DoctorArgumentsTest, BadArgumentsGoWithDoctorsUsage) {
-  struct Row {
-    const char* name;
-    std::vector<std::string> line;
-    const char* error;  // a part of the error text
-  };
-  for (const Row& row : {Row{"probe without adapter", {"doctor", "--probe"}, "--probe needs --adapter"},
-                         Row{"empty adapter", {"doctor", "--adapter="}, "--adapter is empty"},
-                         Row{"adapter without value", {"doctor", "--adapter"}, "--adapter needs a value"},
-                         Row{"probe with a value", {"doctor", "--probe=yes", "--adapter", "x"}, "--probe takes no value"},
-                         Row{"json twice", {"doctor", "--json", "--json"}, "--json is given twice"},
-                         Row{"unknown option", {"doctor", "--wait", "5"}, "unknown option '--wait'"},
-                         Row{"stray word", {"doctor", "eth0"}, "unexpected argument 'eth0'"}}) {
-    SCOPED_TRACE(row.name);
-    const ParsedCommandLine parsed = parseCommandLine(row.line);
-    EXPECT_NE(parsed.error.find(row.error), std::string::npos) << parsed.error;
-    ASSERT_TRUE(std::holds_alternative<HelpRequest>(parsed.request));
-    EXPECT_EQ(std::get<HelpRequest>(parsed.request).topic, "doctor");
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(answerOffline(parsed, out, err), kExitBadArguments);
-    EXPECT_NE(err.str().find("Usage: netvell-cli doctor"), std::string::npos);
-  }
+// Its bad arguments are in CliArgumentsTest's table.
+TEST(DoctorArgumentsTest, HelpNamesDoctor) {
   EXPECT_EQ(std::get<HelpRequest>(parseCommandLine({"doctor", "--probe", "-h"}).request).topic, "doctor");
   EXPECT_NE(helpText("").find("doctor"), std::string::npos) << "the program's help lists the command";
   EXPECT_NE(helpText("doctor").find("--probe"), std::string::npos);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "link/net/address_text.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
 #include "tests/fakes/answering_sockets.h"
@@ -19,13 +18,8 @@ class AnsweringLinkTest : public ::testing::Test {
   static constexpr std::uint32_t kLinkInterface = 7;
 
   AnsweringLinkTest() {
-    AdapterAddresses listed;
-    listed.ifIndex = kLinkInterface;
-    listed.adapterName = "eth1";
-    listed.friendlyName = "LAN 1";
-    listed.description = "Adapter eth1";
-    listed.unicast.push_back(ListedAddress{true, inetAddr("10.0.1.1"), "10.0.1.1"});
-    tables_.addresses.push_back(listed);
+    tables_.list({.systemName = "eth1", .friendlyName = "LAN 1", .address = "10.0.1.1",
+                  .description = "Adapter eth1", .interfaceIndex = kLinkInterface});
   }
 
   testing::FakeSocketLayer fake_;

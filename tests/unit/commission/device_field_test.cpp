@@ -6,6 +6,8 @@
 #include "commission/record_writer.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/answering_sockets.h"
+#include "tests/fakes/discovery_reply.h"
+#include "tests/fakes/fake_reachability_probe.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/unit/commission/answering_link_fixture.h"
 
@@ -88,17 +90,6 @@ TEST(RecordWriterTest, FailuresAreValuesWithTheSystemsText) {
   }
 }
 
-class FixedProbe final : public ReachabilityProbe {
- public:
-  ProbeResult result{ProbeOutcome::Silent, 0};
-  std::vector<std::pair<NetAddress, std::optional<ProbeAdapter>>> calls;
-  ProbeResult probe(NetAddress destination, int maxHops, std::optional<ProbeAdapter> adapter) override {
-    EXPECT_EQ(maxHops, 2);
-    calls.emplace_back(destination, adapter);
-    return result;
-  }
-};
-
 class LinuxDeviceFieldTest : public AnsweringLinkTest {
  protected:
   LinuxDeviceFieldTest() {
@@ -109,6 +100,7 @@ class LinuxDeviceFieldTest : public AnsweringLinkTest {
     manager_.takeErrorLog();
   }
   ~LinuxDeviceFieldTest() override {
+    for (const auto& call : probe_.calls()) EXPECT_EQ(call.maxHops, 2);
     manager_.closeSockets();
     manager_.setWindow(nullptr);
   }
@@ -120,7 +112,7 @@ class LinuxDeviceFieldTest : public AnsweringLinkTest {
     return result;
   }
 
-  FixedProbe probe_;
+  testing::FakeReachabilityProbe probe_;
   LinuxDeviceField field_{{manager_, queue_, sockets_, probe_, errorText_, clock_}};
 };
 
@@ -133,7 +125,7 @@ TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
   EXPECT_EQ(fake_.sent().back().destination, kLimitedBroadcast);
 
   // A late answer to the first query, still queued when the second goes out.
-  fake_.deliver(link, AnsweringSockets::reply(mac(9)), inetAddr("10.0.1.99"));
+  fake_.deliver(link, testing::discoveryReply(mac(9)), inetAddr("10.0.1.99"));
   sockets_.answers = {{mac(3), "10.0.1.22"}};
   discovery = field_.discover(600ms);
   EXPECT_EQ(discovery.answers, answers({{3, "10.0.1.22"}}));
@@ -156,7 +148,7 @@ TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWh
   EXPECT_EQ(fake_.socket(record.socket).boundPort, 0);
   EXPECT_EQ(fake_.socket(record.socket).pinnedInterface, kLinkInterface);
 
-  probe_.result = {ProbeOutcome::Failed, 1};
+  probe_.answer(ProbeOutcome::Failed, 1);
   errorText_.texts = {{1, "Operation not permitted"}};
   const AddressCheck check = field_.probe(hostOrder("10.0.1.50"));
   EXPECT_EQ(check.outcome, ProbeOutcome::Failed);
@@ -170,11 +162,12 @@ TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWh
 TEST_F(LinuxDeviceFieldTest, ProbesLeaveThroughTheFieldsAdapter) {
   for (const char* address : {"10.0.1.50", "192.168.50.20"}) {
     SCOPED_TRACE(address);
-    probe_.calls.clear();
+    probe_.forgetCalls();
     EXPECT_EQ(field_.probe(hostOrder(address)).outcome, ProbeOutcome::Silent);
-    ASSERT_EQ(probe_.calls.size(), 1u);
-    EXPECT_EQ(probe_.calls[0].first, inetAddr(address));
-    EXPECT_EQ(probe_.calls[0].second, (ProbeAdapter{kLinkInterface, kAdapterAddress}));
+    const auto calls = probe_.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].destination, inetAddr(address));
+    EXPECT_EQ(calls[0].adapter, (ProbeAdapter{kLinkInterface, kAdapterAddress}));
   }
 }
 
@@ -184,7 +177,7 @@ TEST_F(LinuxDeviceFieldTest, ThisComputersOwnAddressIsTakenWithoutAProbe) {
   EXPECT_EQ(check.outcome, ProbeOutcome::Answered);
   EXPECT_TRUE(check.ownAddress);
   EXPECT_FALSE(check.holder);
-  EXPECT_TRUE(probe_.calls.empty());
+  EXPECT_TRUE(probe_.calls().empty());
 }
 
 }  // namespace

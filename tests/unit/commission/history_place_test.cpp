@@ -9,7 +9,7 @@
 
 #include "commission/linux_history_file.h"
 #include "commission/path_owner.h"
-#include "tests/unit/keyword/as_nobody.h"
+#include "tests/fakes/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell::commission {

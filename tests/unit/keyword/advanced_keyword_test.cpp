@@ -7,7 +7,7 @@
 #include <functional>
 #include <regex>
 
-#include "tests/unit/keyword/as_nobody.h"
+#include "tests/fakes/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell {

@@ -10,7 +10,7 @@
 #include "keyword/advanced_keyword.h"
 #include "keyword/keyword_input.h"
 #include "keyword/system_setting.h"
-#include "tests/unit/keyword/as_nobody.h"
+#include "tests/fakes/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 
 namespace netvell {

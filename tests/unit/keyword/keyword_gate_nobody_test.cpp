@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "keyword/advanced_keyword.h"
-#include "tests/unit/keyword/as_nobody.h"
+#include "tests/fakes/as_nobody.h"
 #include "tests/unit/keyword/temp_folder.h"
 #include "tools/keyword/keyword_command.h"
 

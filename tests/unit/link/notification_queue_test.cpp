@@ -6,6 +6,7 @@
 
 #include "link/net/address_text.h"
 #include "link/xport_manager.h"
+#include "tests/fakes/discovery_reply.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -19,9 +20,7 @@ using testing::FakeInterfaceTables;
 using testing::FakeSocketLayer;
 
 std::vector<std::uint8_t> reply(std::uint8_t lastMacOctet) {
-  std::vector<std::uint8_t> bytes(30, 0);
-  bytes[29] = lastMacOctet;
-  return bytes;
+  return testing::discoveryReply({0, 0, 0, 0, 0, lastMacOctet});
 }
 
 class NotificationQueueTest : public ::testing::Test {

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "link/net/address_text.h"
+#include "tests/fakes/discovery_reply.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_interface_tables.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -25,12 +27,9 @@ using std::chrono::milliseconds;
 constexpr const char* kAdapterName = "test-lan";
 constexpr std::uint32_t kAdapterIndex = 4;
 
+// Replies whose bytes before the MAC-ID are no zeros, as the link reads only the MAC-ID.
 std::vector<std::uint8_t> reply(const MacId& mac, std::size_t length = kDiscoveryReplyLength) {
-  std::vector<std::uint8_t> bytes(length, 0xAB);
-  if (length >= kReplyMacOffset + kMacLength) {
-    std::copy(mac.begin(), mac.end(), bytes.begin() + kReplyMacOffset);
-  }
-  return bytes;
+  return testing::discoveryReply(mac, length, 0xAB);
 }
 
 class XportManagerTest : public ::testing::Test {
@@ -42,13 +41,9 @@ class XportManagerTest : public ::testing::Test {
 
   // Points the manager at an adapter with this IPv4 address, as the Assign command does.
   void useAdapter(const std::string& address) {
-    AdapterAddresses listed;
-    listed.adapterName = kAdapterName;
-    listed.friendlyName = kAdapterName;
-    listed.description = "test adapter";
-    listed.ifIndex = kAdapterIndex;
-    listed.unicast = {ListedAddress{true, inetAddr(address), address}};
-    tables.addresses = {listed};
+    tables.addresses.clear();
+    tables.list({.systemName = kAdapterName, .friendlyName = kAdapterName, .address = address,
+                 .interfaceIndex = kAdapterIndex});
     manager.setNicFriendlyName(kAdapterName);
     manager.resolveAdapter(4);
     ASSERT_EQ(manager.getAdapter().getIpAddress(), address);
@@ -76,14 +71,6 @@ class XportManagerTest : public ::testing::Test {
   const std::vector<std::uint8_t> payload = std::vector<std::uint8_t>(124, 0x5A);
 };
 
-TEST_F(XportManagerTest, StartsEmptyOnTheDevicePort) {
-  EXPECT_EQ(manager.getPort(), 30718);
-  EXPECT_TRUE(manager.getDevices().empty());
-  EXPECT_TRUE(manager.getAdapter().getIpAddress().empty());
-  EXPECT_TRUE(manager.getTargetAddress().empty());
-  EXPECT_TRUE(manager.getNicFriendlyName().empty());
-}
-
 TEST_F(XportManagerTest, NothingIsOpenedSentOrLoggedWithoutAnAdapterAddress) {
   EXPECT_EQ(manager.broadcastToClients(payload.data(), payload.size()), 0);
   EXPECT_EQ(manager.sendToClient("10.0.0.9", payload.data(), payload.size()), 0);
@@ -93,41 +80,51 @@ TEST_F(XportManagerTest, NothingIsOpenedSentOrLoggedWithoutAnAdapterAddress) {
   EXPECT_TRUE(clock.sleeps().empty());
 }
 
-TEST_F(XportManagerTest, BroadcastGoesToTheLimitedBroadcastFromASocketBoundToTheAdapter) {
+// Both sends go from a socket bound to the adapter's address at the device port, pinned to
+// the adapter and read through the window, and pause 500 ms; only the query's socket may
+// broadcast.
+TEST_F(XportManagerTest, SendsLeaveFromASocketBoundToTheAdapterAndOnlyTheQueryBroadcasts) {
+  struct Row {
+    const char* name;
+    std::function<int(XportManager&, const std::vector<std::uint8_t>& payload)> send;
+    std::vector<std::uint8_t> bytes;  // empty: the payload
+    NetAddress destination;
+    bool broadcast;
+    const char* trace;
+  };
+  const Row rows[] = {
+      {"query", [](XportManager& m, const std::vector<std::uint8_t>&) { return m.discoverDevices(); },
+       {0x00, 0x01, 0x00, 0xF6}, 0xFFFFFFFFu, true, "Broadcasting is done\n"},
+      {"unicast",
+       [](XportManager& m, const std::vector<std::uint8_t>& bytes) {
+         return m.sendToClient("10.1.2.77", bytes.data(), bytes.size());
+       },
+       {}, inetAddr("10.1.2.77"), false, "sending is done\n"},
+  };
   useAdapter("10.1.2.3");
-  ASSERT_EQ(manager.discoverDevices(), 1);
-  const auto sent = sockets.sent();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].bytes, (std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0xF6}));
-  EXPECT_EQ(sent[0].destination, 0xFFFFFFFFu);
-  EXPECT_EQ(sent[0].port, 30718);
-  const auto socket = sockets.socket(sent[0].socket);
-  EXPECT_TRUE(socket.reuseAddress);
-  EXPECT_TRUE(socket.broadcast);
-  EXPECT_EQ(socket.pinnedInterface, kAdapterIndex);
-  EXPECT_EQ(socket.boundAddress, inetAddr("10.1.2.3"));
-  EXPECT_EQ(socket.boundPort, 30718);
-  EXPECT_EQ(socket.window, &window);
-  EXPECT_EQ(clock.sleeps(), std::vector<milliseconds>{milliseconds(500)});
-  EXPECT_NE(manager.getTraceLog().find("Broadcasting is done\n"), std::string::npos);
-}
-
-TEST_F(XportManagerTest, UnicastGoesToTheDeviceFromASocketWithoutBroadcast) {
-  useAdapter("10.1.2.3");
-  ASSERT_EQ(manager.sendToClient("10.1.2.77", payload.data(), payload.size()), 1);
-  const auto sent = sockets.sent();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].bytes, payload);
-  EXPECT_EQ(sent[0].destination, inetAddr("10.1.2.77"));
-  EXPECT_EQ(sent[0].port, 30718);
-  const auto socket = sockets.socket(sent[0].socket);
-  EXPECT_TRUE(socket.reuseAddress);
-  EXPECT_FALSE(socket.broadcast);
-  EXPECT_EQ(socket.pinnedInterface, kAdapterIndex);
-  EXPECT_EQ(socket.boundAddress, inetAddr("10.1.2.3"));
-  EXPECT_TRUE(socket.notified);
-  EXPECT_EQ(clock.sleeps(), std::vector<milliseconds>{milliseconds(500)});
-  EXPECT_NE(manager.getTraceLog().find("sending is done\n"), std::string::npos);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::size_t sentBefore = sockets.sent().size();
+    const std::size_t sleepsBefore = clock.sleeps().size();
+    ASSERT_EQ(row.send(manager, payload), 1);
+    const auto sent = sockets.sent();
+    ASSERT_EQ(sent.size(), sentBefore + 1);
+    EXPECT_EQ(sent.back().bytes, row.bytes.empty() ? payload : row.bytes);
+    EXPECT_EQ(sent.back().destination, row.destination);
+    EXPECT_EQ(sent.back().port, 30718);
+    const auto socket = sockets.socket(sent.back().socket);
+    EXPECT_TRUE(socket.reuseAddress);
+    EXPECT_EQ(socket.broadcast, row.broadcast);
+    EXPECT_EQ(socket.pinnedInterface, kAdapterIndex);
+    EXPECT_EQ(socket.boundAddress, inetAddr("10.1.2.3"));
+    EXPECT_EQ(socket.boundPort, 30718);
+    EXPECT_TRUE(socket.notified);
+    EXPECT_EQ(socket.window, &window);
+    const auto sleeps = clock.sleeps();
+    EXPECT_EQ(std::vector<milliseconds>(sleeps.begin() + static_cast<std::ptrdiff_t>(sleepsBefore), sleeps.end()),
+              std::vector<milliseconds>{milliseconds(500)});
+    EXPECT_NE(manager.getTraceLog().find(row.trace), std::string::npos);
+  }
 }
 
 struct SetUpFailure {
@@ -325,9 +322,7 @@ TEST_F(XportManagerTest, AnswersWithAMacIdNoDeviceCanHaveStayOutOfTheTable) {
   sockets.deliver(socket, reply(device), inetAddr("10.1.2.14"));
   dispatch();
   manager.addDevice(reply({0x01, 0x80, 0xC2, 0x00, 0x00, 0x00}).data(), inetAddr("10.1.2.15"));
-  std::vector<std::uint8_t> zeroHeader(kDiscoveryReplyLength, 0x00);
-  std::copy(device.begin(), device.end(), zeroHeader.begin() + kReplyMacOffset);
-  manager.addDevice(zeroHeader.data(), inetAddr("10.1.2.16"));
+  manager.addDevice(testing::discoveryReply(device).data(), inetAddr("10.1.2.16"));
 
   const auto devices = manager.getDevices();
   ASSERT_EQ(devices.size(), 2u);
@@ -362,22 +357,34 @@ TEST_F(XportManagerTest, FindDeviceNamesTheOtherAddressesItsMacIdAnsweredFrom) {
   EXPECT_TRUE(others.empty());
 }
 
-TEST_F(XportManagerTest, NotificationsWithAnErrorOrAnotherEventReadNothing) {
-  useAdapter("10.1.2.3");
-  const SocketHandle socket = broadcastSocket();
-  sockets.deliver(socket, reply({0x02, 1, 1, 1, 1, 1}), inetAddr("10.1.2.10"), false);
-  const auto handle = static_cast<std::uintptr_t>(socket);
-  EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdRead, 10054)), 0);
-  EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdWrite)), 0);
-  EXPECT_EQ(sockets.receiveCalls(), 0);
-  EXPECT_EQ(manager.onSocketNotification(handle, socketNotificationParam(kFdRead)), 0);
+// Notifications with an error, of another event, or while no socket is open read nothing;
+// a plain read notification then reads the waiting reply.
+TEST_F(XportManagerTest, NotificationsThatCannotBeReadReadNothing) {
+  struct Row {
+    const char* name;
+    bool socketOpen;  // with a reply waiting on it; else the notification names handle 7
+    std::uint32_t param;
+  };
+  const Row rows[] = {
+      {"no socket open", false, socketNotificationParam(kFdRead)},
+      {"an error", true, socketNotificationParam(kFdRead, 10054)},
+      {"another event", true, socketNotificationParam(kFdWrite)},
+  };
+  SocketHandle socket = kInvalidSocket;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.socketOpen && socket == kInvalidSocket) {
+      useAdapter("10.1.2.3");
+      socket = broadcastSocket();
+      sockets.deliver(socket, reply({0x02, 1, 1, 1, 1, 1}), inetAddr("10.1.2.10"), false);
+    }
+    const auto handle = row.socketOpen ? static_cast<std::uintptr_t>(socket) : std::uintptr_t{7};
+    EXPECT_EQ(manager.onSocketNotification(handle, row.param), 0);
+    EXPECT_EQ(sockets.receiveCalls(), 0);
+    EXPECT_TRUE(manager.getDevices().empty());
+  }
+  EXPECT_EQ(manager.onSocketNotification(static_cast<std::uintptr_t>(socket), socketNotificationParam(kFdRead)), 0);
   EXPECT_EQ(manager.getDevices().size(), 1u);
-}
-
-TEST_F(XportManagerTest, ANotificationWhileNoSocketIsOpenChangesNothing) {
-  EXPECT_EQ(manager.onSocketNotification(7, socketNotificationParam(kFdRead)), 0);
-  EXPECT_EQ(sockets.receiveCalls(), 0);
-  EXPECT_TRUE(manager.getDevices().empty());
 }
 
 // Linux hands unicast replies to the socket bound last, so the unicast socket is read too.

@@ -37,9 +37,11 @@ inline Nobody nobody() {
 }
 
 // Runs `act` in a child process that has become nobody, with exactly `environment` as its
-// environment, and returns what `act` returned (or a text saying why it could not run).
+// environment, and returns what `act` returned (or a text saying why it could not run). A
+// working folder is entered before the privileges go, so it may be one nobody cannot search.
 inline std::string runAsNobody(const std::map<std::string, std::string>& environment,
-                               const std::function<std::string()>& act) {
+                               const std::function<std::string()>& act,
+                               const std::string& workingFolder = {}) {
   int ends[2];
   if (::pipe(ends) != 0) return "no pipe";
   const pid_t child = ::fork();
@@ -48,8 +50,10 @@ inline std::string runAsNobody(const std::map<std::string, std::string>& environ
     ::close(ends[0]);
     const Nobody user = nobody();
     std::string answer;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0 ||
-        ::getuid() == 0) {
+    if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0) {
+      answer = "could not enter " + workingFolder;
+    } else if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0 ||
+               ::getuid() == 0) {
       answer = "could not become nobody";
     } else {
       ::clearenv();
