@@ -46,6 +46,10 @@ CutRun runReadingOnly(std::vector<std::string> arguments, std::size_t read) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // A reader that reads nothing is gone before the program starts: closed after the fork, a
+  // busy machine could let the program's first words fit into the pipe before the close.
+  const bool readsNothing = read == 0;
+  if (readsNothing) ::close(out[0]);
   const pid_t child = ::fork();
   if (child == 0) {
     // As a shell starts it, whatever this test's runner did with the signal.
@@ -58,8 +62,10 @@ CutRun runReadingOnly(std::vector<std::string> arguments, std::size_t read) {
   ::close(out[1]);
   ::close(err[1]);
   CutRun run;
-  run.out = readUpTo(out[0], read);
-  ::close(out[0]);
+  if (!readsNothing) {
+    run.out = readUpTo(out[0], read);
+    ::close(out[0]);
+  }
   run.err = readUpTo(err[0], std::numeric_limits<std::size_t>::max());
   ::close(err[0]);
   int status = 0;
