@@ -15,6 +15,8 @@
 #include <unordered_map>
 
 #include "link/datagrams.h"
+#include "link/net/errno_text.h"
+#include "link/net/interface_listing.h"
 #include "link/net/linux_interface_tables.h"
 #include "link/net/text_fields.h"
 
@@ -220,6 +222,17 @@ NetworkFacts gatherNetworkFacts() {
       parseEffectiveCapabilities(readFile("/proc/thread-self/status").value_or(""));
   facts.echo.rawCapability = capabilities && ((*capabilities >> CAP_NET_RAW) & 1U) != 0;
   return facts;
+}
+
+std::vector<AdapterInfo> offeredAdapters(const InterfaceSnapshot& tables) {
+  std::vector<AdapterInfo> adapters;
+  assembleInfoListing(tables, adapters);
+  return adapters;
+}
+
+SystemErrorText& factsErrorText() {
+  static ErrnoText text;
+  return text;
 }
 
 }  // namespace netvell::netcheck

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "netcheck/network_check.h"
+#include "netcheck/network_facts.h"
 
 // The network check's facts on Linux: pure readers of the kernel's texts, and one shell that
-// reads the files. Nothing here sends anything.
+// reads the files. Nothing here sends anything. gatherNetworkFacts (network_facts.h) reads,
+// on Linux: the kernel's IPv4 tables, the reverse-path filter of "all" and of each link, the UDP
+// sockets on the query's port with the processes that hold them (where /proc lets us see them),
+// and what the address check's echo requests may use.
 namespace netvell::netcheck {
 
 // A sysctl holding one integer ("1\n"); none for anything else.
@@ -36,11 +40,5 @@ std::optional<std::uint64_t> parseEffectiveCapabilities(std::string_view statusT
 
 // The inode of a descriptor's link text "socket:[12345]"; none for anything else.
 std::optional<std::uint64_t> parseSocketInode(std::string_view linkTarget);
-
-// Reads the facts in the calling thread's network namespace: the kernel's IPv4 tables, the
-// reverse-path filter of "all" and of each link, the UDP sockets on the query's port with the
-// processes that hold them (where /proc lets us see them), and what the address check's echo
-// requests may use. Only reads; any thread may call it.
-NetworkFacts gatherNetworkFacts();
 
 }  // namespace netvell::netcheck

@@ -1,10 +1,5 @@
 #include "netcheck/network_check.h"
 
-#include <linux/if.h>
-#include <linux/if_arp.h>
-#include <linux/rtnetlink.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,6 +7,9 @@
 #include <string_view>
 
 #include "link/net/address_text.h"
+#include "link/net/link_numbers.h"
+#include "netcheck/network_facts.h"
+#include "socket_api.h"
 
 namespace netvell::netcheck {
 
@@ -24,15 +22,16 @@ constexpr int kNoReversePath = 0;
 // Link kinds and types of tunnels: whatever they carry leaves the segment wrapped.
 constexpr std::array<std::string_view, 13> kTunnelKinds = {
     "tun", "wireguard", "ipip", "gre", "gretap", "sit", "vti", "vti6", "ip6tnl", "ip6gre", "xfrm", "ppp", "ovpn"};
-constexpr std::array<std::uint16_t, 7> kTunnelTypes = {ARPHRD_NONE,  ARPHRD_PPP, ARPHRD_TUNNEL, ARPHRD_TUNNEL6,
-                                                       ARPHRD_IPGRE, ARPHRD_SIT, ARPHRD_IP6GRE};
+constexpr std::array<std::uint16_t, 7> kTunnelTypes = {
+    linknum::kTypeNone,  linknum::kTypePpp, linknum::kTypeTunnel, linknum::kTypeTunnel6,
+    linknum::kTypeIpGre, linknum::kTypeSit, linknum::kTypeIp6Gre};
 
-bool isLoopback(const LinkRecord& link) { return (link.flags & IFF_LOOPBACK) != 0; }
+bool isLoopback(const LinkRecord& link) { return (link.flags & linknum::kLoopback) != 0; }
 
 bool isTunnel(const LinkRecord& link) {
   return !isLoopback(link) && (std::find(kTunnelKinds.begin(), kTunnelKinds.end(), link.kind) != kTunnelKinds.end() ||
                                std::find(kTunnelTypes.begin(), kTunnelTypes.end(), link.type) != kTunnelTypes.end() ||
-                               (link.flags & IFF_POINTOPOINT) != 0);
+                               (link.flags & linknum::kPointToPoint) != 0);
 }
 
 std::uint32_t maskOf(std::uint8_t length) {
@@ -56,7 +55,7 @@ struct WideRoute {
 std::vector<WideRoute> wideRoutes(const InterfaceSnapshot& tables) {
   std::vector<WideRoute> wide;
   for (const RouteRecord& route : tables.routes) {
-    if (route.destination.family != AF_INET || route.destinationLength > 1 || route.table == RT_TABLE_LOCAL) {
+    if (route.destination.family != AF_INET || route.destinationLength > 1 || route.table == linknum::kTableLocal) {
       continue;
     }
     WideRoute entry{{}, route.table, route.priority, route.destinationLength};
@@ -76,7 +75,7 @@ std::vector<WideRoute> wideRoutes(const InterfaceSnapshot& tables) {
 std::vector<std::uint32_t> preferredDefaultInterfaces(const std::vector<WideRoute>& wide) {
   const WideRoute* best = nullptr;
   for (const WideRoute& route : wide) {
-    if (route.table == RT_TABLE_MAIN &&
+    if (route.table == linknum::kTableMain &&
         (best == nullptr || route.prefixLength > best->prefixLength ||
          (route.prefixLength == best->prefixLength && route.priority < best->priority))) {
       best = &route;
@@ -93,9 +92,7 @@ struct Adapter {
 class Checker {
  public:
   Checker(const NetworkFacts& facts, const std::optional<std::string>& asked)
-      : facts_(facts), asked_(asked), wide_(wideRoutes(facts.tables)) {
-    assembleInfoListing(facts.tables, offered_);
-  }
+      : facts_(facts), asked_(asked), wide_(wideRoutes(facts.tables)), offered_(offeredAdapters(facts.tables)) {}
 
   std::vector<Finding> run() {
     if (facts_.tablesError != 0) {
@@ -105,7 +102,7 @@ class Checker {
         checkAnyIpv4Address();
         for (const Adapter& adapter : adapters_) {
           // A down adapter's other settings wait until it is brought up.
-          if (concerns(adapter.link->name) && checkState(adapter)) {
+          if (concerns(adapter.link->name) && checkState(adapter) && facts_.reversePath.exists) {
             checkReversePath(adapter);
           }
         }
@@ -114,7 +111,9 @@ class Checker {
       checkDefaultRoutes();
     }
     checkPort();
-    checkEcho();
+    if (facts_.echo.restricted) {
+      checkEcho();
+    }
     return std::move(findings_);
   }
 
@@ -220,12 +219,12 @@ class Checker {
   // False when the adapter is down.
   bool checkState(const Adapter& adapter) {
     const LinkRecord& link = *adapter.link;
-    if ((link.flags & IFF_UP) == 0) {
+    if ((link.flags & linknum::kUp) == 0) {
       add(stateSeverity(), link.name, AdapterDown{});
       return false;
     }
-    const bool carrier = (link.flags & IFF_LOWER_UP) != 0;
-    const bool operational = link.operState == IF_OPER_UP || (link.operState == IF_OPER_UNKNOWN && carrier);
+    const bool carrier = (link.flags & linknum::kLowerUp) != 0;
+    const bool operational = link.operState == linknum::kOperUp || (link.operState == linknum::kOperUnknown && carrier);
     bool ready = true;
     if (!carrier || !operational) {
       add(stateSeverity(), link.name, NoLink{carrier, link.operState});
@@ -276,7 +275,7 @@ class Checker {
   void checkSubnets() {
     std::vector<AdapterPrefix> all;
     for (const Adapter& adapter : adapters_) {
-      if ((adapter.link->flags & IFF_UP) != 0) {
+      if ((adapter.link->flags & linknum::kUp) != 0) {
         for (const Ipv4Prefix& prefix : adapter.addresses) {
           all.push_back(AdapterPrefix{adapter.link->name, prefix});
         }
@@ -431,7 +430,7 @@ class Checker {
   const NetworkFacts& facts_;
   const std::optional<std::string>& asked_;
   const std::vector<WideRoute> wide_;
-  std::vector<AdapterInfo> offered_;      // the information listing: every link but loopback
+  const std::vector<AdapterInfo> offered_;  // what the adapter choice lists: every link but loopback
   std::vector<Adapter> adapters_;         // every link that can carry the query
   std::optional<std::string> askedName_;  // the asked adapter's system name, once found
   std::vector<Finding> findings_;

@@ -11,8 +11,9 @@
 #include "link/net/socket_layer.h"
 
 // The network check: what this computer does to the query's answers, from facts read before.
-// Nothing here reads the system or sends anything; the facts come from the Linux gathering
-// (linux_network_facts.h) or from a test.
+// Nothing here reads the system or sends anything; the facts come from the system's gathering
+// (network_facts.h) or from a test. Links, addresses and routes carry the numbers of
+// link_numbers.h on every system.
 namespace netvell::netcheck {
 
 // ---- Facts ----
@@ -20,6 +21,7 @@ namespace netvell::netcheck {
 // The kernel's reverse-path filter settings (net.ipv4.conf.*.rp_filter): none where the value
 // could not be read.
 struct ReversePathFacts {
+  bool exists = true;  // false where the system has no such filter: nothing is said of it
   std::optional<int> all;
   std::vector<std::pair<std::string, std::optional<int>>> byInterface;  // by system name
 };
@@ -50,10 +52,12 @@ struct EchoFacts {
   std::optional<GroupRange> pingGroups;
   std::vector<std::uint32_t> ourGroups;  // effective group and supplementary groups
   bool rawCapability = false;            // CAP_NET_RAW among our effective capabilities
+  // False where any program may send echo requests (the system's ICMP helper): nothing is said of it.
+  bool restricted = true;
 };
 
 struct NetworkFacts {
-  int tablesError = 0;       // 0, or the errno that kept the kernel's tables from being read
+  int tablesError = 0;       // 0, or the system's code that kept its tables from being read
   InterfaceSnapshot tables;  // IPv4 links, addresses, routes and nexthop objects
   ReversePathFacts reversePath;
   std::optional<std::vector<PortSocket>> portSockets;  // none when the socket table was unreadable

@@ -1,7 +1,5 @@
 #include "netcheck/network_text.h"
 
-#include <linux/if.h>
-
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -12,7 +10,8 @@
 
 #include "link/datagrams.h"
 #include "link/net/address_text.h"
-#include "link/net/errno_text.h"
+#include "link/net/link_numbers.h"
+#include "netcheck/network_facts.h"
 #include "link/terminal_text.h"
 
 namespace netvell::netcheck {
@@ -130,7 +129,7 @@ constexpr std::string_view kEchoMeaning =
 
 FindingWords tablesUnreadableWords(int error) {
   const std::string reason =
-      ErrnoText().describe(static_cast<std::uint32_t>(error)).value_or("error " + std::to_string(error));
+      factsErrorText().describe(static_cast<std::uint32_t>(error)).value_or("error " + std::to_string(error));
   return {"The kernel's interface tables could not be read: " + reason + ".",
           "The adapters cannot be checked, and Netvell's adapter choice fails the same way.",
           "Try again; if it fails again, a sandbox or security policy keeps this program from asking the kernel."};
@@ -154,7 +153,7 @@ FindingWords notUsableWords(const std::string& name, const AdapterNotUsable& kin
 FindingWords noLinkWords(const NoLink& kind) {
   const std::string found =
       !kind.carrier ? "The adapter is up but has no link (no carrier)."
-      : kind.operState == IF_OPER_DORMANT
+      : kind.operState == linknum::kOperDormant
           ? "The adapter has a carrier but waits (dormant): for authentication or a wireless connection."
           : "The adapter has a carrier but is not operational (" + operStateWord(kind.operState) + ").";
   return {found, "Devices cannot answer through it until the link is there.",

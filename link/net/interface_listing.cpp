@@ -185,29 +185,6 @@ AdapterAddresses adapterOf(const LinkRecord& link, ListingFamily family, const I
 
 }  // namespace
 
-std::vector<RouteHop> hopsOf(const RouteRecord& route, const std::vector<NexthopRecord>& nexthops) {
-  if (!route.hops.empty() || route.nexthopId == 0) {
-    return route.hops;
-  }
-  const auto find = [&](std::uint32_t id) {
-    return std::find_if(nexthops.begin(), nexthops.end(), [&](const NexthopRecord& nexthop) { return nexthop.id == id; });
-  };
-  const auto object = find(route.nexthopId);
-  if (object == nexthops.end()) {
-    return {};
-  }
-  if (object->group.empty()) {
-    return {object->hop};
-  }
-  std::vector<RouteHop> hops;
-  for (const std::uint32_t member : object->group) {
-    if (const auto found = find(member); found != nexthops.end()) {
-      hops.push_back(found->hop);
-    }
-  }
-  return hops;
-}
-
 std::uint32_t assembleAddressListing(ListingFamily family, const InterfaceSnapshot& snapshot,
                                      std::vector<AdapterAddresses>& adapters) {
   adapters.clear();

@@ -27,10 +27,6 @@ struct InterfaceSnapshot {
   ResolverConfig resolver;
 };
 
-// Where a route leaves: its own hops, or those of the nexthop object it names (a group's
-// members in order); none when the object is not among `nexthops`.
-std::vector<RouteHop> hopsOf(const RouteRecord& route, const std::vector<NexthopRecord>& nexthops);
-
 // Every link by interface index, with the addresses, counts and prefixes of `family`.
 // kListingNoData, with no adapters, when no link has a unicast address of the family.
 //

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 // After netinet/in.h, so that the kernel's headers leave the C library's definitions alone.
+#include <linux/if.h>
+#include <linux/if_arp.h>
 #include <linux/ipv6.h>
 #include <linux/nexthop.h>
 #include <linux/rtnetlink.h>
@@ -11,7 +13,24 @@
 #include <cerrno>
 #include <cstring>
 
+#include "link/net/link_numbers.h"
+
 namespace netvell {
+
+// The records carry the kernel's own numbers; link_numbers.h names them for other systems.
+static_assert(linknum::kUp == IFF_UP && linknum::kBroadcast == IFF_BROADCAST && linknum::kLoopback == IFF_LOOPBACK &&
+              linknum::kPointToPoint == IFF_POINTOPOINT && linknum::kRunning == IFF_RUNNING &&
+              linknum::kMulticast == IFF_MULTICAST && linknum::kLowerUp == IFF_LOWER_UP);
+static_assert(linknum::kOperUnknown == IF_OPER_UNKNOWN && linknum::kOperNotPresent == IF_OPER_NOTPRESENT &&
+              linknum::kOperDown == IF_OPER_DOWN && linknum::kOperLowerLayerDown == IF_OPER_LOWERLAYERDOWN &&
+              linknum::kOperTesting == IF_OPER_TESTING && linknum::kOperDormant == IF_OPER_DORMANT &&
+              linknum::kOperUp == IF_OPER_UP);
+static_assert(linknum::kTypeEther == ARPHRD_ETHER && linknum::kTypePpp == ARPHRD_PPP &&
+              linknum::kTypeTunnel == ARPHRD_TUNNEL && linknum::kTypeTunnel6 == ARPHRD_TUNNEL6 &&
+              linknum::kTypeLoopback == ARPHRD_LOOPBACK && linknum::kTypeSit == ARPHRD_SIT &&
+              linknum::kTypeIpGre == ARPHRD_IPGRE && linknum::kTypeIp6Gre == ARPHRD_IP6GRE &&
+              linknum::kTypeNone == ARPHRD_NONE);
+static_assert(linknum::kTableMain == RT_TABLE_MAIN && linknum::kTableLocal == RT_TABLE_LOCAL);
 
 namespace {
 
@@ -142,21 +161,6 @@ bool readMultipath(std::uint8_t family, std::span<const std::uint8_t> area, std:
 }
 
 }  // namespace
-
-std::size_t RawAddress::size() const { return family == AF_INET ? 4 : 16; }
-
-bool RawAddress::isZero() const {
-  return std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size()),
-                     [](std::uint8_t byte) { return byte == 0; });
-}
-
-std::string RawAddress::text() const {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (inet_ntop(family == AF_INET ? AF_INET : AF_INET6, bytes.data(), text, sizeof text) == nullptr) {
-    return {};
-  }
-  return text;
-}
 
 DumpProgress takeDumpDatagram(std::span<const std::uint8_t> datagram, std::uint32_t sequence,
                               std::vector<std::vector<std::uint8_t>>& messages) {

@@ -71,6 +71,10 @@ struct NexthopRecord {
   std::vector<std::uint32_t> group;   // member ids of a group, empty for a single nexthop
 };
 
+// Where a route leaves: its own hops, or those of the nexthop object it names (a group's
+// members in order); none when the object is not among `nexthops`.
+std::vector<RouteHop> hopsOf(const RouteRecord& route, const std::vector<NexthopRecord>& nexthops);
+
 // The state of a dump after one datagram of its reply.
 struct DumpProgress {
   bool done = false;

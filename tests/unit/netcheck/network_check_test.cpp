@@ -24,9 +24,14 @@
 #include "link/datagrams.h"
 #include "netcheck/linux_network_facts.h"
 #include "netcheck/network_text.h"
+#include "tests/unit/netcheck/finding_lists.h"
 
 namespace netvell::netcheck {
 namespace {
+
+using testing::kindsOf;
+using testing::ofKind;
+using testing::only;
 
 // ---- Readers ----
 
@@ -207,27 +212,6 @@ class Machine {
 
   NetworkFacts facts;
 };
-
-// Kinds by their stable words, which name them in a failure.
-std::vector<std::string> kindsOf(const std::vector<Finding>& findings) {
-  std::vector<std::string> kinds;
-  for (const Finding& finding : findings) kinds.push_back(findingKindWord(finding.kind));
-  return kinds;
-}
-
-std::vector<Finding> ofKind(const std::vector<Finding>& findings, const std::string& kind) {
-  std::vector<Finding> found;
-  std::copy_if(findings.begin(), findings.end(), std::back_inserter(found),
-               [&](const Finding& f) { return findingKindWord(f.kind) == kind; });
-  return found;
-}
-
-// The one finding of a kind; fails the test when there is not exactly one.
-Finding only(const std::vector<Finding>& findings, const std::string& kind) {
-  const std::vector<Finding> found = ofKind(findings, kind);
-  EXPECT_EQ(found.size(), 1u) << kind << " in:\n" << findingsText(findings);
-  return found.empty() ? Finding{} : found.front();
-}
 
 // The reverse-path values of the kinds that hold them; none for the others.
 const ReversePathValues* reversePathValues(const FindingKind& kind) {
