@@ -23,6 +23,7 @@
 #include "app/icon/icon_pictures.h"
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
+#include "app/mac_id_typing.h"
 #include "app/mac_octet_validator.h"
 #include "app/network_check_dlg.h"
 #include "app/paste_catcher.h"
@@ -30,6 +31,7 @@
 #include "app/secure_wipe.h"
 #include "app/sockets_check.h"
 #include "assign/setup_records.h"
+#include "frontend/mac_id_form.h"
 #include "link/net/address_text.h"
 
 namespace netvell {
@@ -119,14 +121,17 @@ void CNETVELLDlg::buildForm() {
   for (int i = 0; i < 5; ++i) {
     addStatic(form, units, ids::kDash1 + i, QStringLiteral("-"), 95 + 24 * i, 50, 8, 9);
   }
+  MacIdTyping::Fields octets{};
   for (int i = 0; i < kMacIdOctets; ++i) {
     auto* octet = new QLineEdit(form);
+    octets[static_cast<std::size_t>(i)] = octet;
     placeControl(octet, units, ids::kMacOctet1 + i, 75 + 24 * i, 48, 18, 13);
     octet->setAccessibleName(QStringLiteral("Device MAC-ID, octet %1 of %2").arg(i + 1).arg(kMacIdOctets));
     m_macValidators[static_cast<std::size_t>(i)] = new MacOctetValidator(octet);
     octet->setValidator(m_macValidators[static_cast<std::size_t>(i)]);
     new PasteCatcher(octet, [this](const QString& text) { return pasteMacId(text); });
   }
+  new MacIdTyping(octets, form);
   const std::array<std::pair<int, int>, 3> addressFields = {
       {{ids::kIpAddress, 72}, {ids::kNetmask, 89}, {ids::kGateway, 105}}};
   for (const auto& [id, y] : addressFields) {
@@ -440,7 +445,30 @@ void CNETVELLDlg::setProgress(int position) {
   m_progressCtrl->repaint();  // shown at once, also while the command pauses
 }
 
+bool CNETVELLDlg::macIdWhole() {
+  if (m_ports.shared.advancedMode) {
+    return true;  // the row is hidden: every device of the segment is written
+  }
+  frontend::MacFieldTexts texts;
+  for (int i = 0; i < kMacIdOctets; ++i) {
+    texts[static_cast<std::size_t>(i)] = toNarrow(static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1 + i))->text());
+  }
+  const std::optional<frontend::MacFieldProblem> problem = frontend::macIdFormProblem(texts);
+  if (!problem) {
+    return true;
+  }
+  m_ports.boxes.show(problem->text, BoxType::Warning);
+  auto* octet = static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1 + problem->field));
+  octet->setFocus(Qt::OtherFocusReason);
+  octet->selectAll();
+  return false;
+}
+
 void CNETVELLDlg::OnAssignIpAddress() {
+  // Only a whole MAC-ID reaches the command, which reads each octet as far as it is a number.
+  if (!macIdWhole()) {
+    return;
+  }
   // A new run's warnings replace the last run's; a run still under way keeps its own.
   if (!m_ports.shared.assignRuns.running()) {
     m_ports.statusLine.clear();

@@ -86,6 +86,9 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnInitDialog();
   // A whole MAC-ID pasted into any octet field fills the six; false for other text.
   bool pasteMacId(const QString& text);
+  // Before anything is probed or sent: a warning box naming the first octet field without two
+  // hexadecimal digits, and the focus there; true when the MAC-ID is whole or not used.
+  bool macIdWhole();
   bool DoDataExchange(bool saveAndValidate);
   bool exchangeMacOctets(bool saveAndValidate);
   void exchangePresets(bool saveAndValidate);
