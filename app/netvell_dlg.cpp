@@ -20,6 +20,7 @@
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
 #include "app/commission_window.h"
+#include "app/find_device_dlg.h"
 #include "app/icon/icon_pictures.h"
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
@@ -32,6 +33,7 @@
 #include "app/sockets_check.h"
 #include "assign/setup_records.h"
 #include "frontend/mac_id_form.h"
+#include "link/mac_text.h"
 #include "link/net/address_text.h"
 
 namespace netvell {
@@ -39,11 +41,13 @@ namespace netvell {
 namespace {
 
 constexpr int kMacOctetLimit = 2;
+// The template's 232 and room for Find… beside the MAC-ID row.
+constexpr int kFormWidth = 262;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
 // The controls that Advanced Mode hides, in the order it hides and shows them.
-constexpr std::array<int, 12> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
-                                         1015, 1016, 1017, 1018, 1019, 1020};
+constexpr std::array<int, 13> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
+                                         1015, 1016, 1017, 1018, 1019, 1020, ids::kFind};
 
 std::string toNarrow(const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
@@ -108,7 +112,7 @@ CNETVELLDlg::CNETVELLDlg(DialogPorts ports, QWidget* parent)
   frame->setSpacing(0);
   frame->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
   frame->addWidget(m_form);
-  m_form->setFixedSize(m_units.size(232, 188));
+  m_form->setFixedSize(m_units.size(kFormWidth, 188));
   buildForm();
   buildStatusLine();
 }
@@ -132,6 +136,14 @@ void CNETVELLDlg::buildForm() {
     new PasteCatcher(octet, [this](const QString& text) { return pasteMacId(text); });
   }
   new MacIdTyping(octets, form);
+  auto* find = new QPushButton(QStringLiteral("Fi&nd…"), form);
+  placeControl(find, units, ids::kFind, 218, 47, 38, 15);
+  find->setAccessibleName(QStringLiteral("Find devices"));
+  find->setToolTip(QStringLiteral("Lists the devices that answer on an adapter, to take one's MAC-ID"));
+  find->setFocusPolicy(Qt::ClickFocus);  // off the template's tab chain; Alt+N reaches it
+  find->setAutoDefault(false);
+  find->setEnabled(false);  // until the program hands over its ports
+  connect(find, &QPushButton::clicked, this, &CNETVELLDlg::OnFindDevice);
   const std::array<std::pair<int, int>, 3> addressFields = {
       {{ids::kIpAddress, 72}, {ids::kNetmask, 89}, {ids::kGateway, 105}}};
   for (const auto& [id, y] : addressFields) {
@@ -219,7 +231,7 @@ void CNETVELLDlg::buildStatusLine() {
   m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_statusLine->setFixedWidth(m_form->width());
   // Aligned with the progress bar above it.
-  m_statusLine->setContentsMargins(m_units.toPixelsX(16), 0, m_units.toPixelsX(18), m_units.toPixelsY(6));
+  m_statusLine->setContentsMargins(m_units.toPixelsX(16), 0, m_units.toPixelsX(kFormWidth - 214), m_units.toPixelsY(6));
   m_statusLine->hide();
   layout()->addWidget(m_statusLine);
   m_ports.statusLine.bind(m_statusLine);
@@ -482,6 +494,25 @@ void CNETVELLDlg::OnDeviceSelChange() {
 }
 
 void CNETVELLDlg::OnQuit() { close(); }
+
+void CNETVELLDlg::setCommissioning(CommissionPorts ports) {
+  m_commissionPorts.emplace(std::move(ports));
+  GetDlgItem(ids::kFind)->setEnabled(true);
+}
+
+void CNETVELLDlg::OnFindDevice() {
+  if (!m_commissionPorts) {
+    return;
+  }
+  auto* find = new FindDeviceDlg(*m_commissionPorts, this);
+  find->setAttribute(Qt::WA_DeleteOnClose);
+  connect(find, &QDialog::accepted, this, [this, find] {
+    if (const std::optional<MacId> mac = find->chosen()) {
+      pasteMacId(QString::fromStdString(macIdText(*mac)));
+    }
+  });
+  find->open();
+}
 
 void CNETVELLDlg::OnCommissioning() {
   if (!m_commissionPorts) {

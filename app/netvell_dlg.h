@@ -49,7 +49,8 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   QWidget* GetDlgItem(int id) const;
   int deviceClass() const { return m_nDeviceClass; }
   // What Program > Commissioning… opens its window with; without it the item does nothing.
-  void setCommissioning(CommissionPorts ports) { m_commissionPorts.emplace(std::move(ports)); }
+  // Find… finds devices through the same ports.
+  void setCommissioning(CommissionPorts ports);
   // Puts a device into the form: the device list's text and the six MAC-ID octets; false
   // (and nothing changed) when `mac` is not a whole MAC-ID.
   bool useDevice(const QString& model, const QString& mac);
@@ -71,6 +72,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnHelp();  // the "&Help" button, command 57670
   void OnAdvancedMode();
   void OnCheckNetwork();  // Help > Check network…: one non-modal window at a time
+  void OnFindDevice();    // Find…: the device chosen there goes into the MAC-ID row
   void OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam);
 
   void accept() override;  // IDOK: Enter in a field

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commission/history.h"
+#include "commission/linux_history_file.h"
 #include "tests/net/support/netns_lab.h"
 
 namespace netvell::testing {
