@@ -19,6 +19,7 @@
 #include "adapters/choose_adapter.h"
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
+#include "app/assign_verification.h"
 #include "app/commission_window.h"
 #include "app/find_device_dlg.h"
 #include "app/icon/icon_pictures.h"
@@ -481,6 +482,10 @@ void CNETVELLDlg::OnAssignIpAddress() {
   if (!macIdWhole()) {
     return;
   }
+  // The last device's search holds the adapter: the new assignment goes first.
+  if (m_verification) {
+    m_verification->stop();
+  }
   // A new run's warnings replace the last run's; a run still under way keeps its own.
   if (!m_ports.shared.assignRuns.running()) {
     m_ports.statusLine.clear();
@@ -498,6 +503,12 @@ void CNETVELLDlg::OnQuit() { close(); }
 void CNETVELLDlg::setCommissioning(CommissionPorts ports) {
   m_commissionPorts.emplace(std::move(ports));
   GetDlgItem(ids::kFind)->setEnabled(true);
+  m_verification = std::make_unique<AssignVerification>(
+      *m_commissionPorts, m_ports.boxes, [this](const QString& text) { m_ports.statusLine.sayVerification(text); });
+  if (m_ports.verifyingLog != nullptr) {
+    m_ports.verifyingLog->setVerify(
+        [this](const AssignmentFacts& facts, const std::string& run) { m_verification->start(facts, run); });
+  }
 }
 
 void CNETVELLDlg::OnFindDevice() {
@@ -569,7 +580,13 @@ void CNETVELLDlg::openHelp(std::uint32_t context) {
   }
 }
 
-void CNETVELLDlg::OnDestroy() { m_help.quit(); }
+void CNETVELLDlg::OnDestroy() {
+  m_help.quit();
+  if (m_ports.verifyingLog != nullptr) {
+    m_ports.verifyingLog->setVerify({});
+  }
+  m_verification.reset();  // stops and joins a search under way
+}
 
 void CNETVELLDlg::OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam) {
   if (XportManager* manager = m_ports.shared.xportManager; manager != nullptr) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@ class QProgressBar;
 
 namespace netvell {
 
+class AssignVerification;
 class CommissionWindow;
 class IpAddressEdit;
 class MacOctetValidator;
@@ -123,6 +125,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   std::vector<AdapterCandidate> m_adapters;
   std::optional<CommissionPorts> m_commissionPorts;
   CommissionWindow* m_commissioning = nullptr;  // a child: made at its first opening
+  std::unique_ptr<AssignVerification> m_verification;  // with the commissioning ports
 };
 
 }  // namespace netvell

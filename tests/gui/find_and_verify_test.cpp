@@ -1,13 +1,18 @@
-// Find… beside the MAC-ID row: the devices on a chosen adapter, over a fake segment, and the
-// one chosen going into the form.
+// The single road over a fake segment: Find… beside the MAC-ID row, with the device chosen
+// going into the form, and the verification after "Settings well done!" in the status line
+// and the history.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <thread>
 
 #include "app/find_device_dlg.h"
 #include "app/resource_ids.h"
+#include "app/verifying_assignment_log.h"
+#include "commission/history.h"
+#include "commission/linux_run_context.h"
 #include "link/net/clock.h"
 #include "tests/fakes/fake_device_field.h"
 #include "tests/fakes/fake_history_store.h"
@@ -18,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FindDeviceTest : public DialogTest {
+class SingleRoadTest : public DialogTest {
  protected:
   // The segment behind "LAN 1", held in memory; each opening is counted.
   CommissionPorts segmentPorts() {
@@ -28,7 +33,7 @@ class FindDeviceTest : public DialogTest {
                              openedOn_.push_back(choice.friendlyName);
                              return SegmentOpening{SegmentEnd::Opened, std::make_unique<Segment>(field_), {}};
                            },
-                           clock_, limits_, history_, commission::RunContext{"tester", "bench", {}}};
+                           clock_, limits_, history_, context_};
   }
   void addDevice(const MacId& mac, std::uint32_t address) {
     FakeDeviceField::Device device;
@@ -46,7 +51,9 @@ class FindDeviceTest : public DialogTest {
   FakeDeviceField field_{clock_};
   commission::RunnerLimits limits_;
   FakeHistoryStore history_;
+  const commission::RunContext context_ = commission::linuxRunContext();
   std::vector<std::string> openedOn_;
+  std::optional<VerifyingAssignmentLog> log_;  // outlives the dialog, which TearDown ends
 
  private:
   class Segment final : public OpenSegment {
@@ -59,7 +66,7 @@ class FindDeviceTest : public DialogTest {
   };
 };
 
-TEST_F(FindDeviceTest, FindListsTheDevicesOnTheChosenAdapterAndTheOneUsedFillsTheOctets) {
+TEST_F(SingleRoadTest, FindListsTheDevicesOnTheChosenAdapterAndTheOneUsedFillsTheOctets) {
   listAdapter();
   addDevice({0x00, 0x20, 0x4A, 0x00, 0x10, 0x05}, 0x0A4D0165u);  // 10.77.1.101
   addDevice({0x00, 0x20, 0x4A, 0x00, 0x10, 0x06}, 0x0A4D0166u);
@@ -92,7 +99,7 @@ TEST_F(FindDeviceTest, FindListsTheDevicesOnTheChosenAdapterAndTheOneUsedFillsTh
   EXPECT_EQ(dialog().readForm().macOctets[5], "06");
 }
 
-TEST_F(FindDeviceTest, NoAnswerIsSaidAndCancelLeavesTheRowAsItWas) {
+TEST_F(SingleRoadTest, NoAnswerIsSaidAndCancelLeavesTheRowAsItWas) {
   listAdapter();
   start();
   dialog().setCommissioning(segmentPorts());
@@ -105,6 +112,51 @@ TEST_F(FindDeviceTest, NoAnswerIsSaidAndCancelLeavesTheRowAsItWas) {
   EXPECT_FALSE(found->findChild<QPushButton*>(QStringLiteral("use"))->isEnabled());
   found->reject();
   EXPECT_EQ(octets(), QStringLiteral("00-20-4A-00-00-00"));
+}
+
+// What the setup worker's end hands over: the device at 10.77.1.101 was given 10.77.1.60.
+TEST_F(SingleRoadTest, AfterADeliveredAssignmentTheStatusLineAndTheHistorySayWhereTheDeviceAnswers) {
+  const MacId mac = {0x00, 0x20, 0x4A, 0x00, 0x10, 0x05};
+  constexpr std::uint32_t kOld = 0x0A4D0165u;  // 10.77.1.101
+  constexpr std::uint32_t kNew = 0x0A4D013Cu;  // 10.77.1.60
+  struct Row {
+    const char* name;
+    std::optional<std::uint32_t> answersAt;  // none: silent
+    const char* line;
+    const char* word;
+  };
+  const Row rows[] = {
+      {"at its new address", kNew, "00-20-4A-00-10-05 answers at 10.77.1.60", "confirmed"},
+      {"at its old address", kOld, "00-20-4A-00-10-05 still answers at its old address 10.77.1.101",
+       "still-at-old-address"},
+      {"nowhere", std::nullopt, "00-20-4A-00-10-05 not seen within 1 s", "not-seen"},
+  };
+  listAdapter();
+  VerifyingAssignmentLog& log = log_.emplace(gate_, history_, context_, "netvell", boxes_);
+  verifyingLog_ = &log;
+  start();
+  limits_.verifyBound = 1s;
+  limits_.verifyRound = 50ms;
+  dialog().setCommissioning(segmentPorts());
+  auto* line = dialog().findChild<QLabel*>(QStringLiteral("statusLine"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeDeviceField::Device device;
+    device.address = row.answersAt.value_or(kOld);
+    device.silent = !row.answersAt;
+    field_.addDevice(mac, device);
+    AssignmentFacts facts{"LAN 1", "10.1.2.3", "Velmar Z-2210-15", mac, "10.77.1.101", kNew, 0xFFFFFF00u, 0x0A4D01FEu,
+                          WorkerEnd::Delivered};
+    std::thread([&log, facts] { log.record(facts); }).join();  // as a worker does, as it ends
+
+    ASSERT_TRUE(waitUntil([&] { return line->text() == QString::fromLatin1(row.line); }))
+        << line->text().toStdString();
+    EXPECT_TRUE(line->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return history_.read().entries.size() == static_cast<std::size_t>(&row - rows) + 1; }));
+    const commission::HistoryEntry entry = history_.read().entries.back();
+    EXPECT_EQ(entry.mac, "00-20-4A-00-10-05");
+    EXPECT_EQ(entry.verification, row.word);
+  }
 }
 
 }  // namespace
