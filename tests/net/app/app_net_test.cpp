@@ -1,6 +1,7 @@
 // The main window of the real program over a real network (app_lab.h): a simulated device
 // lives in segment a, and the test fills the form and assigns from the keyboard.
 #include <cstdio>
+#include <thread>
 
 #include "assign/setup_records.h"
 #include "commission/history.h"
@@ -60,6 +61,16 @@ class AppNetTest : public testing::AppLabTest {
     FAIL() << "segment a's adapter was never offered";
   }
 
+  // Whether the lab's history holds `count` lines within `bound`.
+  bool historyHasLines(std::size_t count, std::chrono::milliseconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (testing::labHistoryLines(lab()).size() < count) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+
 };
 
 TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
@@ -90,15 +101,16 @@ TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
   }
 
   ASSERT_TRUE(keys(box, {"Return"}));
+  // Once the box was answered, the worker left the assignment's line in the history, and the
+  // window looks for the device at its new address: the simulator's restart takes 1.5 s.
+  ASSERT_TRUE(historyHasLines(2, 20s)) << "no verification line";
   ASSERT_TRUE(keys(window, {"Escape"}));
   EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
 
-  // Once the box was answered, the worker left the assignment's line in the history.
-  const std::vector<std::string> lines = testing::labHistoryLines(lab());
-  ASSERT_EQ(lines.size(), 1u);
-  const std::vector<commission::HistoryEntry> entries = commission::historyFromText(lines[0] + "\n").entries;
-  ASSERT_EQ(entries.size(), 1u) << lines[0];
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
+  ASSERT_EQ(entries.size(), 1u);
   const commission::HistoryEntry* entry = &entries[0];
+  EXPECT_EQ(entry->verification, "confirmed");
   EXPECT_FALSE(entry->run.empty());
   EXPECT_EQ(entry->program, "netvell");
   EXPECT_EQ(entry->foundAt, a.segmentAddress);
