@@ -14,8 +14,14 @@ namespace netvell {
 AssignVerification::AssignVerification(const CommissionPorts& ports, MessageBoxes& boxes, Say say)
     : ports_(ports), boxes_(boxes), say_(std::move(say)) {}
 
-void AssignVerification::start(const AssignmentFacts& facts, const std::string& run) {
+void AssignVerification::stop() {
+  ++search_;
   job_.stop();
+}
+
+void AssignVerification::start(const AssignmentFacts& facts, const std::string& run) {
+  stop();
+  const int search = ++search_;
   const frontend::LookedFor device{*facts.mac,
                                    commission::readDottedAddress(facts.foundAt.value_or("")).value_or(0),
                                    facts.ip, ports_.limits.verifyBound};
@@ -26,7 +32,7 @@ void AssignVerification::start(const AssignmentFacts& facts, const std::string& 
   const std::optional<AdapterChoice> choice =
       adapter == adapters.end() ? std::nullopt : std::optional<AdapterChoice>(*adapter);
   job_.start(
-      [this, device, choice, run](std::stop_token stop) {
+      [this, device, choice, run, search](std::stop_token stop) {
         commission::RowOutcome outcome{commission::RowStatus::Written, {}, {}, "not verified: the adapter is gone"};
         if (choice) {
           const SegmentOpening opening = ports_.openSegment(*choice);
@@ -39,8 +45,8 @@ void AssignVerification::start(const AssignmentFacts& facts, const std::string& 
         }
         const std::optional<std::string> problem = ports_.history.appendVerifications(
             {commission::historyVerificationNow(ports_.context, run, device.mac, commission::verificationWord(outcome.status))});
-        job_.post([this, device, outcome, problem] {
-          say_(fromUtf8Text(frontend::verificationLineText(device, outcome)));
+        job_.post([this, device, outcome, problem, search] {
+          if (search == search_) say_(fromUtf8Text(frontend::verificationLineText(device, outcome)));
           if (problem) boxes_.show("The history could not be written: " + *problem, BoxType::Warning);
         });
       },

@@ -26,14 +26,16 @@ class AssignVerification {
   // Looks for the device of `facts` (delivered, with its MAC-ID and the address it answered
   // from); a search still going is stopped first.
   void start(const AssignmentFacts& facts, const std::string& run);
-  // Ends a search under way (its line says "off"), waiting for its thread.
-  void stop() { job_.stop(); }
+  // Ends a search under way, waiting for its thread: its history line says "off", and the
+  // status line is left to whatever comes next.
+  void stop();
   bool running() const { return job_.running(); }
 
  private:
   CommissionPorts ports_;
   MessageBoxes& boxes_;
   Say say_;
+  int search_ = 0;     // counts starts and stops; a search's words come only while it is current
   CommissionJob job_;  // last: stopped before the rest goes
 };
 
