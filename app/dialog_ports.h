@@ -8,6 +8,7 @@
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "app/qt_status_line.h"
+#include "app/verifying_assignment_log.h"
 #include "assign/adapter_locks.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
@@ -38,6 +39,9 @@ struct DialogPorts {
   std::function<AdvancedKeyword()> keyword;  // the setting in force, read at each use
   QStringList helpFiles;                    // where the help file may be, in order
   NetworkCheckPorts networkCheck;           // Help > Check network…
+  // The assignments' record, which hands delivered ones to the window to verify; none: the
+  // window does not verify.
+  VerifyingAssignmentLog* verifyingLog = nullptr;
 };
 
 }  // namespace netvell

@@ -1,5 +1,6 @@
 #include "app/ip_address_edit.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/field_note.h"
 #include "app/paste_catcher.h"
+#include "frontend/address_field.h"
 
 namespace netvell {
 
@@ -17,21 +20,17 @@ namespace {
 constexpr int kMaxFieldValue = 255;
 constexpr int kMaxDigits = 3;
 
-QString capped(const QString& digits) {
-  return digits.toInt() > kMaxFieldValue ? QString::number(kMaxFieldValue) : digits;
-}
-
 bool isDigits(QStringView text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Up to three digits, 0 to 9 only. Checked by hand: a regular expression here would bring the
+// Up to three digits, 0 to 9 only, reading 255 at most. Checked by hand: a regular expression here would bring the
 // expression engine into every start of the program for four tiny fields.
 class FieldDigitsValidator final : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int& /*position*/) const override {
-    return input.size() <= kMaxDigits && isDigits(input) ? Acceptable : Invalid;
+    return input.size() <= kMaxDigits && isDigits(input) && input.toInt() <= kMaxFieldValue ? Acceptable : Invalid;
   }
 };
 
@@ -114,10 +113,10 @@ std::optional<IpAddressEdit::Fields> IpAddressEdit::splitDotted(const QString& t
   Fields fields;
   for (int i = 0; i < kFields; ++i) {
     const QStringView part = parts[i];
-    if (part.isEmpty() || part.size() > kMaxDigits || !isDigits(part)) {
+    if (part.isEmpty() || part.size() > kMaxDigits || !isDigits(part) || part.toInt() > kMaxFieldValue) {
       return std::nullopt;
     }
-    fields[static_cast<std::size_t>(i)] = capped(QString::number(part.toInt()));
+    fields[static_cast<std::size_t>(i)] = QString::number(part.toInt());
   }
   return fields;
 }
@@ -156,10 +155,6 @@ void IpAddressEdit::onEdited(int index) {
   const QString typed = edit->text();
   const int cursor = edit->cursorPosition();
   typed_[static_cast<std::size_t>(index)] = !typed.isEmpty();
-  if (capped(typed) != typed) {
-    edit->setText(capped(typed));
-    edit->setCursorPosition(cursor);
-  }
   // A third digit at the end fills the field: typing goes on in the next one.
   if (typed.size() == kMaxDigits && cursor == kMaxDigits && index + 1 < kFields) {
     moveTo(index + 1, Cursor::SelectAll);
@@ -185,6 +180,9 @@ bool IpAddressEdit::onKey(int index, const QKeyEvent& key) {
   const bool atStart = edit->cursorPosition() == 0 && !edit->hasSelectedText();
   const bool atEnd = edit->cursorPosition() == edit->text().size() && !edit->hasSelectedText();
   const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && key.text().size() == 1 && isDigits(key.text())) {
+    return onDigit(index, key);
+  }
   if (isSeparator(key)) {
     if (!movedOnByDigits && typed_[static_cast<std::size_t>(index)]) {
       moveTo(index + 1, Cursor::SelectAll);
@@ -220,6 +218,31 @@ bool IpAddressEdit::onKey(int index, const QKeyEvent& key) {
     default:
       return false;
   }
+}
+
+bool IpAddressEdit::onDigit(int index, const QKeyEvent& key) {
+  QLineEdit* edit = fields_[static_cast<std::size_t>(index)];
+  const std::string text = edit->text().toStdString();
+  const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  const int end = edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
+  const char digit = key.text().at(0).toLatin1();
+  const frontend::AddressDigit outcome = frontend::addressFieldDigit(text, start, end, digit, index + 1 < kFields);
+  switch (outcome) {
+    case frontend::AddressDigit::Insert:
+      return false;  // the field takes it
+    case frontend::AddressDigit::MoveOn: {
+      moveTo(index + 1, Cursor::SelectAll);
+      QKeyEvent again(key.type(), key.key(), key.modifiers(), key.text());
+      QCoreApplication::sendEvent(fields_[static_cast<std::size_t>(index + 1)], &again);
+      return true;
+    }
+    case frontend::AddressDigit::TooLarge:
+    case frontend::AddressDigit::Full:
+      break;
+  }
+  const std::string wouldRead = frontend::addressFieldAfter(text, start, end, digit);
+  showFieldNote(edit, QString::fromStdString(frontend::addressDigitRefusalText(outcome, wouldRead)));
+  return true;
 }
 
 bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -18,7 +18,9 @@ namespace netvell {
 //
 // Typing a dotted address from the first field gives exactly that address, whatever the
 // fields held: a field reached by moving on is selected, so typing replaces it. Fields take
-// digits only, and a value above 255 reads 255. A third digit moves on by itself, and a
+// digits only; a digit that would make a field read above 255 is refused with a note at the
+// field, and a digit typed at the end of a full field starts the next one (what a digit does
+// is frontend::addressFieldDigit). A third digit moves on by itself, and a
 // separator ("." or "," as on the keypad, or a blank) typed right after that is absorbed;
 // otherwise a separator moves on only from a field the user has typed in since entering it.
 // Backspace or Left at a field's start moves back, Right at its end moves on, Home and End go
@@ -39,8 +41,8 @@ class IpAddressEdit final : public QFrame {
   // Names the control and each of its fields for assistive technology.
   void setAccessibleNames(const QString& name);
 
-  // The four fields of a dotted address ("10.0.1.2", blanks around it allowed), values above
-  // 255 read as 255; nullopt for anything else.
+  // The four fields of a dotted address ("10.0.1.2", blanks around it allowed), each 0 to 255;
+  // nullopt for anything else.
   static std::optional<Fields> splitDotted(const QString& text);
 
  protected:
@@ -55,6 +57,7 @@ class IpAddressEdit final : public QFrame {
   void moveTo(int index, Cursor cursor);
   void onEdited(int index);
   bool onKey(int index, const QKeyEvent& key);
+  bool onDigit(int index, const QKeyEvent& key);
   bool pasteAddress(const QString& text);
 
   std::array<QLineEdit*, kFields> fields_{};

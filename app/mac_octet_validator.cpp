@@ -1,12 +1,18 @@
 #include "app/mac_octet_validator.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+
+#include "frontend/mac_id_form.h"
 
 namespace netvell {
 
 QValidator::State MacOctetValidator::validate(QString& input, int& /*position*/) const {
   input = input.toUpper();
-  if (limit_ >= 0 && input.size() > limit_) {
+  const bool hex = std::all_of(input.begin(), input.end(), [](QChar c) {
+    return c.unicode() < 0x80 && frontend::macFieldDigit(static_cast<char>(c.unicode())).has_value();
+  });
+  if (!hex || (limit_ >= 0 && input.size() > limit_)) {
     return Invalid;
   }
   return Acceptable;

@@ -7,8 +7,9 @@
 
 namespace netvell {
 
-// A MAC-ID octet field: typed letters turn into upper case, and once the form has limited
-// the field, input beyond the limit is refused. Text placed by setText() is not refused.
+// A MAC-ID octet field: hexadecimal digits only, letters turned into upper case, and once the
+// form has limited the field, input beyond the limit is refused. Text placed by setText() is
+// not refused.
 class MacOctetValidator final : public QValidator {
  public:
   explicit MacOctetValidator(QObject* parent) : QValidator(parent) {}

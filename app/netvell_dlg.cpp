@@ -19,10 +19,13 @@
 #include "adapters/choose_adapter.h"
 #include "app/about_dlg.h"
 #include "app/adv_mode_dlg.h"
+#include "app/assign_verification.h"
 #include "app/commission_window.h"
+#include "app/find_device_dlg.h"
 #include "app/icon/icon_pictures.h"
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
+#include "app/mac_id_typing.h"
 #include "app/mac_octet_validator.h"
 #include "app/network_check_dlg.h"
 #include "app/paste_catcher.h"
@@ -30,6 +33,8 @@
 #include "app/secure_wipe.h"
 #include "app/sockets_check.h"
 #include "assign/setup_records.h"
+#include "frontend/mac_id_form.h"
+#include "link/mac_text.h"
 #include "link/net/address_text.h"
 
 namespace netvell {
@@ -37,11 +42,13 @@ namespace netvell {
 namespace {
 
 constexpr int kMacOctetLimit = 2;
+// The template's 232 and room for Find… beside the MAC-ID row.
+constexpr int kFormWidth = 262;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
 // The controls that Advanced Mode hides, in the order it hides and shows them.
-constexpr std::array<int, 12> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
-                                         1015, 1016, 1017, 1018, 1019, 1020};
+constexpr std::array<int, 13> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
+                                         1015, 1016, 1017, 1018, 1019, 1020, ids::kFind};
 
 std::string toNarrow(const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
@@ -106,7 +113,7 @@ CNETVELLDlg::CNETVELLDlg(DialogPorts ports, QWidget* parent)
   frame->setSpacing(0);
   frame->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
   frame->addWidget(m_form);
-  m_form->setFixedSize(m_units.size(232, 188));
+  m_form->setFixedSize(m_units.size(kFormWidth, 188));
   buildForm();
   buildStatusLine();
 }
@@ -119,14 +126,25 @@ void CNETVELLDlg::buildForm() {
   for (int i = 0; i < 5; ++i) {
     addStatic(form, units, ids::kDash1 + i, QStringLiteral("-"), 95 + 24 * i, 50, 8, 9);
   }
+  MacIdTyping::Fields octets{};
   for (int i = 0; i < kMacIdOctets; ++i) {
     auto* octet = new QLineEdit(form);
+    octets[static_cast<std::size_t>(i)] = octet;
     placeControl(octet, units, ids::kMacOctet1 + i, 75 + 24 * i, 48, 18, 13);
     octet->setAccessibleName(QStringLiteral("Device MAC-ID, octet %1 of %2").arg(i + 1).arg(kMacIdOctets));
     m_macValidators[static_cast<std::size_t>(i)] = new MacOctetValidator(octet);
     octet->setValidator(m_macValidators[static_cast<std::size_t>(i)]);
     new PasteCatcher(octet, [this](const QString& text) { return pasteMacId(text); });
   }
+  new MacIdTyping(octets, form);
+  auto* find = new QPushButton(QStringLiteral("Fi&nd…"), form);
+  placeControl(find, units, ids::kFind, 218, 47, 38, 15);
+  find->setAccessibleName(QStringLiteral("Find devices"));
+  find->setToolTip(QStringLiteral("Lists the devices that answer on an adapter, to take one's MAC-ID"));
+  find->setFocusPolicy(Qt::ClickFocus);  // off the template's tab chain; Alt+N reaches it
+  find->setAutoDefault(false);
+  find->setEnabled(false);  // until the program hands over its ports
+  connect(find, &QPushButton::clicked, this, &CNETVELLDlg::OnFindDevice);
   const std::array<std::pair<int, int>, 3> addressFields = {
       {{ids::kIpAddress, 72}, {ids::kNetmask, 89}, {ids::kGateway, 105}}};
   for (const auto& [id, y] : addressFields) {
@@ -214,7 +232,7 @@ void CNETVELLDlg::buildStatusLine() {
   m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_statusLine->setFixedWidth(m_form->width());
   // Aligned with the progress bar above it.
-  m_statusLine->setContentsMargins(m_units.toPixelsX(16), 0, m_units.toPixelsX(18), m_units.toPixelsY(6));
+  m_statusLine->setContentsMargins(m_units.toPixelsX(16), 0, m_units.toPixelsX(kFormWidth - 214), m_units.toPixelsY(6));
   m_statusLine->hide();
   layout()->addWidget(m_statusLine);
   m_ports.statusLine.bind(m_statusLine);
@@ -440,7 +458,34 @@ void CNETVELLDlg::setProgress(int position) {
   m_progressCtrl->repaint();  // shown at once, also while the command pauses
 }
 
+bool CNETVELLDlg::macIdWhole() {
+  if (m_ports.shared.advancedMode) {
+    return true;  // the row is hidden: every device of the segment is written
+  }
+  frontend::MacFieldTexts texts;
+  for (int i = 0; i < kMacIdOctets; ++i) {
+    texts[static_cast<std::size_t>(i)] = toNarrow(static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1 + i))->text());
+  }
+  const std::optional<frontend::MacFieldProblem> problem = frontend::macIdFormProblem(texts);
+  if (!problem) {
+    return true;
+  }
+  m_ports.boxes.show(problem->text, BoxType::Warning);
+  auto* octet = static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1 + problem->field));
+  octet->setFocus(Qt::OtherFocusReason);
+  octet->selectAll();
+  return false;
+}
+
 void CNETVELLDlg::OnAssignIpAddress() {
+  // Only a whole MAC-ID reaches the command, which reads each octet as far as it is a number.
+  if (!macIdWhole()) {
+    return;
+  }
+  // The last device's search holds the adapter: the new assignment goes first.
+  if (m_verification) {
+    m_verification->stop();
+  }
   // A new run's warnings replace the last run's; a run still under way keeps its own.
   if (!m_ports.shared.assignRuns.running()) {
     m_ports.statusLine.clear();
@@ -454,6 +499,31 @@ void CNETVELLDlg::OnDeviceSelChange() {
 }
 
 void CNETVELLDlg::OnQuit() { close(); }
+
+void CNETVELLDlg::setCommissioning(CommissionPorts ports) {
+  m_commissionPorts.emplace(std::move(ports));
+  GetDlgItem(ids::kFind)->setEnabled(true);
+  m_verification = std::make_unique<AssignVerification>(
+      *m_commissionPorts, m_ports.boxes, [this](const QString& text) { m_ports.statusLine.sayVerification(text); });
+  if (m_ports.verifyingLog != nullptr) {
+    m_ports.verifyingLog->setVerify(
+        [this](const AssignmentFacts& facts, const std::string& run) { m_verification->start(facts, run); });
+  }
+}
+
+void CNETVELLDlg::OnFindDevice() {
+  if (!m_commissionPorts) {
+    return;
+  }
+  auto* find = new FindDeviceDlg(*m_commissionPorts, this);
+  find->setAttribute(Qt::WA_DeleteOnClose);
+  connect(find, &QDialog::accepted, this, [this, find] {
+    if (const std::optional<MacId> mac = find->chosen()) {
+      pasteMacId(QString::fromStdString(macIdText(*mac)));
+    }
+  });
+  find->open();
+}
 
 void CNETVELLDlg::OnCommissioning() {
   if (!m_commissionPorts) {
@@ -510,7 +580,13 @@ void CNETVELLDlg::openHelp(std::uint32_t context) {
   }
 }
 
-void CNETVELLDlg::OnDestroy() { m_help.quit(); }
+void CNETVELLDlg::OnDestroy() {
+  m_help.quit();
+  if (m_ports.verifyingLog != nullptr) {
+    m_ports.verifyingLog->setVerify({});
+  }
+  m_verification.reset();  // stops and joins a search under way
+}
 
 void CNETVELLDlg::OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam) {
   if (XportManager* manager = m_ports.shared.xportManager; manager != nullptr) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@ class QProgressBar;
 
 namespace netvell {
 
+class AssignVerification;
 class CommissionWindow;
 class IpAddressEdit;
 class MacOctetValidator;
@@ -49,7 +51,8 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   QWidget* GetDlgItem(int id) const;
   int deviceClass() const { return m_nDeviceClass; }
   // What Program > Commissioning… opens its window with; without it the item does nothing.
-  void setCommissioning(CommissionPorts ports) { m_commissionPorts.emplace(std::move(ports)); }
+  // Find… finds devices through the same ports.
+  void setCommissioning(CommissionPorts ports);
   // Puts a device into the form: the device list's text and the six MAC-ID octets; false
   // (and nothing changed) when `mac` is not a whole MAC-ID.
   bool useDevice(const QString& model, const QString& mac);
@@ -71,6 +74,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnHelp();  // the "&Help" button, command 57670
   void OnAdvancedMode();
   void OnCheckNetwork();  // Help > Check network…: one non-modal window at a time
+  void OnFindDevice();    // Find…: the device chosen there goes into the MAC-ID row
   void OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam);
 
   void accept() override;  // IDOK: Enter in a field
@@ -86,6 +90,9 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnInitDialog();
   // A whole MAC-ID pasted into any octet field fills the six; false for other text.
   bool pasteMacId(const QString& text);
+  // Before anything is probed or sent: a warning box naming the first octet field without two
+  // hexadecimal digits, and the focus there; true when the MAC-ID is whole or not used.
+  bool macIdWhole();
   bool DoDataExchange(bool saveAndValidate);
   bool exchangeMacOctets(bool saveAndValidate);
   void exchangePresets(bool saveAndValidate);
@@ -118,6 +125,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   std::vector<AdapterCandidate> m_adapters;
   std::optional<CommissionPorts> m_commissionPorts;
   CommissionWindow* m_commissioning = nullptr;  // a child: made at its first opening
+  std::unique_ptr<AssignVerification> m_verification;  // with the commissioning ports
 };
 
 }  // namespace netvell

@@ -30,7 +30,7 @@ ProgramPorts::ProgramPorts(const QString& applicationName)
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
       context_(commission::linuxRunContext()),
       historyFile_(commission::historyPath()),
-      history_(historyFile_, context_, applicationName.toStdString(), boxes_) {
+      history_(gate_, historyFile_, context_, applicationName.toStdString(), boxes_) {
   shared_.assignmentLog = &history_;
 }
 
@@ -50,7 +50,8 @@ DialogPorts ProgramPorts::dialogPorts() {
                      statusLine_,
                      [] { return AdvancedKeyword::load(); },
                      helpFileCandidates(),
-                     linuxNetworkCheckPorts(adapterLocks_)};
+                     linuxNetworkCheckPorts(adapterLocks_),
+                     &history_};
 }
 
 }  // namespace netvell

@@ -11,7 +11,7 @@
 #include "app/qt_progress_bar.h"
 #include "app/qt_status_line.h"
 #include "assign/linux_adapter_locks.h"
-#include "commission/history_assignment_log.h"
+#include "app/verifying_assignment_log.h"
 #include "commission/linux_history_file.h"
 #include "commission/run_context.h"
 #include "link/net/clock.h"
@@ -45,7 +45,7 @@ class ProgramPorts {
   LinuxAdapterLocks adapterLocks_;
   const commission::RunContext context_;  // who and when, read once from the system
   commission::LinuxHistoryFile historyFile_;
-  commission::HistoryAssignmentLog history_;  // published in shared_: every assignment's line
+  VerifyingAssignmentLog history_;  // published in shared_: every assignment's line
 };
 
 }  // namespace netvell

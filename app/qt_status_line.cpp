@@ -2,17 +2,33 @@
 
 namespace netvell {
 
-void QtStatusLine::clear() { show(QString()); }
+void QtStatusLine::clear() {
+  warning_.clear();
+  verification_.clear();
+  show();
+}
+
+void QtStatusLine::sayVerification(const QString& text) {
+  verification_ = text;
+  show();
+}
 
 void QtStatusLine::answeredFromSeveral(const DeviceLookup& lookup) {
   const QString text = QStringLiteral("Warning: ") + QString::fromStdString(otherAnswersText(lookup));
-  gate_->post([this, text] { show(text); });
+  gate_->post([this, text] {
+    warning_ = text;
+    show();
+  });
 }
 
-void QtStatusLine::show(const QString& text) {
+void QtStatusLine::show() {
   if (line_ != nullptr) {
-    line_->setText(text);
-    line_->setVisible(!text.isEmpty());
+    QStringList lines;
+    for (const QString& text : {warning_, verification_}) {
+      if (!text.isEmpty()) lines << text;
+    }
+    line_->setText(lines.join(QLatin1Char('\n')));
+    line_->setVisible(!lines.isEmpty());
   }
 }
 

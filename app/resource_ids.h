@@ -28,6 +28,7 @@ inline constexpr int kDeviceList = 1012;
 inline constexpr int kMacLabel = 1015;
 inline constexpr int kDash1 = 1016;  // ... 1020 for the fifth dash
 inline constexpr int kBanner = 1021;
+inline constexpr int kFind = 1022;  // Find… beside the MAC-ID row, beyond the template
 inline constexpr int kHelpButton = 57670;
 
 // Control of the keyword dialog.

@@ -123,7 +123,7 @@ TEST_F(Exchange, ReadingRefusesAMacOctetOfMoreThanTwoCharacters) {
   EXPECT_EQ(form.macOctets[5], "00");
 }
 
-TEST_F(Exchange, MacOctetFieldsTakeTwoCharactersInUpperCase) {
+TEST_F(Exchange, MacOctetFieldsTakeHexDigitsInUpperCase) {
   writeConfiguration("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
   start();
   const std::vector<QString> presets = {"00", "20", "4A", "00", "00", "00"};
@@ -133,8 +133,8 @@ TEST_F(Exchange, MacOctetFieldsTakeTwoCharactersInUpperCase) {
   auto* octet = control<QLineEdit>(ids::kMacOctet1 + 4);
   octet->setFocus();
   octet->selectAll();
-  QTest::keyClicks(octet, QStringLiteral("a-z"));
-  EXPECT_EQ(octet->text(), QStringLiteral("A-"));
+  QTest::keyClicks(octet, QStringLiteral("a-zb"));
+  EXPECT_EQ(octet->text(), QStringLiteral("AB"));
 }
 
 TEST_F(Exchange, DeviceListIsSortedAndExchangesItsText) {
@@ -171,7 +171,7 @@ TEST_F(Exchange, AssignHandsTheFormToTheAssignCommand) {
   start();
   control<QComboBox>(ids::kDeviceList)->setEditText(QStringLiteral("Velmar Z-2210-15"));
   control<QLineEdit>(ids::kMacOctet1 + 3)->setText(QStringLiteral("12"));
-  control<QLineEdit>(ids::kMacOctet1 + 4)->setText(QStringLiteral("a"));
+  control<QLineEdit>(ids::kMacOctet1 + 4)->setText(QStringLiteral("0a"));
   control<QLineEdit>(ids::kMacOctet1 + 5)->setText(QStringLiteral("FE"));
 
   QTest::mouseClick(control<QPushButton>(ids::kAssign), Qt::LeftButton);

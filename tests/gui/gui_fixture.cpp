@@ -69,7 +69,8 @@ CNETVELLDlg& DialogTest::start() {
                     *statusLine_,
                     [this] { return keyword_(); },
                     helpFiles_,
-                    networkCheck_};
+                    networkCheck_,
+                    verifyingLog_};
   dialog_ = std::make_unique<CNETVELLDlg>(std::move(ports));
   gate_->setMainWindow(dialog_.get());
   dialog_->Create();

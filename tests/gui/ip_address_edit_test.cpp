@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <map>
 
 #include "app/ip_address_edit.h"
@@ -88,10 +89,46 @@ TEST_F(IpAddressEditTest, TypingTakesDigitsOnlyAndNothingAbove255) {
   EXPECT_EQ(fields(), QStringLiteral("1|_|_|_"));
   edit_.field(1)->setFocus();
   type(QStringLiteral("999"));
-  EXPECT_EQ(fields(), QStringLiteral("1|255|_|_"));
+  EXPECT_EQ(fields(), QStringLiteral("1|99|_|_")) << "999 refused, not turned into 255";
+  EXPECT_EQ(focusedField(), 1);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Each field of an address holds 0 to 255, not 999."));
+  type(QStringLiteral(".."));  // a dot moves on; one in a blank field stays there
   EXPECT_EQ(focusedField(), 2);
-  type(QStringLiteral("."));  // a dot in a blank field stays there
-  EXPECT_EQ(focusedField(), 2);
+}
+
+// A field clicked at its end and typed into: "61" after "60" is no 606, nor 255.
+TEST_F(IpAddressEditTest, TypingIntoAFullFieldIsRefusedAtItOrMovesOn) {
+  struct Row {
+    const char* name;
+    std::uint32_t preset;
+    int field;
+    const char* keys;
+    const char* fields;
+    int focusAfter;
+    const char* note;  // nullptr: none
+  };
+  const Row rows[] = {
+      {"60 then 61", 0x0A4D013Cu, 3, "61", "10|77|1|60", 3, "Each field of an address holds 0 to 255, not 601."},
+      {"a full field's end moves on", 0xC0A848DFu, 1, "5", "192|168|5|223", 2, nullptr},
+      {"the last full field refuses", 0xC0A848DFu, 3, "5", "192|168|72|223", 3,
+       "Each field of an address holds up to three digits."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QToolTip::hideText();
+    edit_.setValue(row.preset);
+    QLineEdit* field = edit_.field(row.field);
+    field->setFocus(Qt::MouseFocusReason);
+    field->end(false);
+    type(QString::fromLatin1(row.keys));
+    EXPECT_EQ(fields(), QString::fromLatin1(row.fields));
+    EXPECT_EQ(focusedField(), row.focusAfter);
+    if (row.note != nullptr) {
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QToolTip::text(), QString::fromLatin1(row.note));
+    }
+  }
 }
 
 TEST_F(IpAddressEditTest, BackspaceAndArrowsCrossTheDots) {
@@ -182,10 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
         Typing{"SecondSeparatorStays", kClassicIp, 0, "1..2", "1|2|72|223", 1},
         Typing{"SeparatorAfterDigitsMovesOnce", kMask24, 0, "255..3", "255|3|255|0", 1},
         Typing{"SeparatorInLastFieldStays", kClassicIp, 3, "9.", "192|168|72|9", 3},
-        // Values above 255 read 255 and shift nothing.
-        Typing{"Above255InFirstField", kClassicIp, 0, "300.1.2.3", "255|1|2|3", 3},
-        Typing{"Above255InMiddle", kClassicIp, 0, "10.999.3.4", "10|255|3|4", 3},
-        Typing{"Above255ByInsertingStays", kClassicIp, 1, "<BS>25<Left><Left>9", "192|255|72|223", 1},
+        // A digit that would make a field read above 255 is refused; the field keeps its value.
+        Typing{"Above255InFirstField", kClassicIp, 0, "300.1.2.3", "30|1|2|3", 3},
+        Typing{"Above255InMiddle", kClassicIp, 0, "10.999.3.4", "10|99|3|4", 3},
+        Typing{"Above255ByInsertingStays", kClassicIp, 1, "<BS>25<Left><Left>9", "192|25|72|223", 1},
         // Editing: Backspace across fields, Home and End over the whole address.
         Typing{"BackspaceIntoFieldBefore", kClassicIp, 0, "1.2<BS><BS>3", "13|_|72|223", 0},
         Typing{"BackspaceThenSeparator", kClassicIp, 0, "1.2<BS><BS><BS>4.5", "4|5|72|223", 1},
@@ -195,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Pasting a whole dotted address into any field fills all four.
         Typing{"PasteIntoFirstField", kClassicIp, 0, "<Paste:10.0.0.9>", "10|0|0|9", 3},
         Typing{"PasteIntoThirdField", kClassicIp, 2, "<Paste: 172.16.0.1\n>", "172|16|0|1", 3},
-        Typing{"PasteAbove255", kClassicIp, 1, "<Paste:300.1.1.1>", "255|1|1|1", 3},
+        Typing{"PasteAbove255Refused", kClassicIp, 1, "<Paste:300.1.1.1>", "192|168|72|223", 1},
+        Typing{"PasteDigitsAbove255Refused", kClassicIp, 1, "<Paste:999>", "192|168|72|223", 1},
         Typing{"PasteDigitsIntoOneField", kClassicIp, 1, "<Paste:77>", "192|77|72|223", 1},
         Typing{"PastePartOfAnAddressRefused", kClassicIp, 1, "<Paste:1.2.3>", "192|168|72|223", 1}),
     [](const ::testing::TestParamInfo<Typing>& row) { return std::string(row.param.name); });
@@ -208,7 +246,8 @@ TEST(IpAddressEditSplit, TakesFourDottedFieldsOfOneToThreeDigitsOnly) {
   const Case cases[] = {
       {u"10.0.1.2", "10|0|1|2"},
       {u" \t10.0.1.2\n", "10|0|1|2"},
-      {u"010.000.001.300", "10|0|1|255"},
+      {u"010.000.001.255", "10|0|1|255"},
+      {u"010.000.001.300", nullptr},
       {u"1.2.3", nullptr},
       {u"1.2.3.4.", nullptr},
       {u"1.2..4", nullptr},

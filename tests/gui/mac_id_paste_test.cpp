@@ -1,9 +1,12 @@
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/resource_ids.h"
 #include "tests/gui/gui_fixture.h"
@@ -25,6 +28,12 @@ class MacIdRow : public DialogTest {
       texts << octet(i)->text();
     }
     return texts.join(QLatin1Char('|'));
+  }
+  // Each key goes where the focus is at that moment.
+  void type(const QString& keys) {
+    for (const QChar key : keys) {
+      QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    }
   }
   void pasteInto(int index, const QString& text) {
     octet(index)->setFocus(Qt::TabFocusReason);
@@ -87,12 +96,42 @@ TEST_F(MacIdRow, PasteFromTheContextMenuFillsAllSixToo) {
   EXPECT_EQ(octets(), QStringLiteral("02|1B|4A|7C|9D|E3"));
 }
 
-TEST_F(MacIdRow, TypingStaysInItsFieldAndStartsOverThePreset) {
+TEST_F(MacIdRow, TwelveDigitsTypedInARowFillAllSixAndTabMovesOneField) {
   // The focus starts in the first octet with its preset selected.
   ASSERT_TRUE(waitUntil([&] { return octet(0)->hasFocus(); }));
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a1b"));
-  EXPECT_EQ(octets(), QStringLiteral("A1|20|4A|00|00|00"));
-  EXPECT_TRUE(octet(0)->hasFocus()) << "no automatic move";
+  type(QStringLiteral("00204a001005"));
+  EXPECT_EQ(octets(), QStringLiteral("00|20|4A|00|10|05"));
+  EXPECT_TRUE(octet(5)->hasFocus());
+
+  // Two digits and Tab, or one digit and Tab: the next field, exactly one on.
+  octet(0)->setFocus(Qt::TabFocusReason);
+  type(QStringLiteral("12"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  type(QStringLiteral("3"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  type(QStringLiteral("45"));
+  EXPECT_EQ(octets(), QStringLiteral("12|3|45|00|10|05"));
+  EXPECT_TRUE(octet(2)->hasFocus());
+}
+
+TEST_F(MacIdRow, AMistypedLetterIsRefusedAtItsFieldAndAShortOctetStopsAssignBeforeTheProbe) {
+  listAdapter();
+  control<QComboBox>(ids::kDeviceList)->setEditText(QStringLiteral("Velmar Z-2210-15"));
+  ASSERT_TRUE(waitUntil([&] { return octet(0)->hasFocus(); }));
+  type(QStringLiteral("00204A00101O"));  // the letter O where a zero was meant
+  EXPECT_EQ(octets(), QStringLiteral("00|20|4A|00|10|1"));
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("A MAC-ID takes the digits 0 to 9 and the letters A to F only."));
+
+  octet(0)->setFocus(Qt::OtherFocusReason);
+  QTest::mouseClick(control<QPushButton>(ids::kAssign), Qt::LeftButton);
+  EXPECT_EQ(boxes_.shown(), (std::vector<FakeMessageBoxes::Shown>{
+                                {"Octet 6 of the Device MAC-ID needs two hexadecimal digits (0 to 9, A to F), as "
+                                 "in 0A; it holds \"1\".",
+                                 BoxType::Warning}}));
+  EXPECT_TRUE(probe_.probed().empty());
+  EXPECT_TRUE(launcher_.jobs.empty());
+  EXPECT_TRUE(octet(5)->hasFocus());
 }
 
 }  // namespace

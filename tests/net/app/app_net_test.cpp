@@ -1,6 +1,7 @@
 // The main window of the real program over a real network (app_lab.h): a simulated device
 // lives in segment a, and the test fills the form and assigns from the keyboard.
 #include <cstdio>
+#include <thread>
 
 #include "assign/setup_records.h"
 #include "commission/history.h"
@@ -60,6 +61,16 @@ class AppNetTest : public testing::AppLabTest {
     FAIL() << "segment a's adapter was never offered";
   }
 
+  // Whether the lab's history holds `count` lines within `bound`.
+  bool historyHasLines(std::size_t count, std::chrono::milliseconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (testing::labHistoryLines(lab()).size() < count) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+
 };
 
 TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
@@ -90,20 +101,71 @@ TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {
   }
 
   ASSERT_TRUE(keys(box, {"Return"}));
+  // Once the box was answered, the worker left the assignment's line in the history, and the
+  // window looks for the device at its new address: the simulator's restart takes 1.5 s.
+  ASSERT_TRUE(historyHasLines(2, 20s)) << "no verification line";
   ASSERT_TRUE(keys(window, {"Escape"}));
   EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
 
-  // Once the box was answered, the worker left the assignment's line in the history.
-  const std::vector<std::string> lines = testing::labHistoryLines(lab());
-  ASSERT_EQ(lines.size(), 1u);
-  const std::vector<commission::HistoryEntry> entries = commission::historyFromText(lines[0] + "\n").entries;
-  ASSERT_EQ(entries.size(), 1u) << lines[0];
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
+  ASSERT_EQ(entries.size(), 1u);
   const commission::HistoryEntry* entry = &entries[0];
+  EXPECT_EQ(entry->verification, "confirmed");
   EXPECT_FALSE(entry->run.empty());
   EXPECT_EQ(entry->program, "netvell");
   EXPECT_EQ(entry->foundAt, a.segmentAddress);
   EXPECT_EQ(entry->ip, ip);
   EXPECT_EQ(entry->outcome, "delivered");
+}
+
+// The day's single road without typing a MAC-ID: Find… asks segment a, the device found goes
+// into the form, and after "Settings well done!" the window finds it at its new address.
+TEST_F(AppNetTest, FindFillsTheMacIdAndTheAssignmentIsConfirmed) {
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {std::string(kMac) + "@" + a.segmentAddress}, "a.log"), nullptr);
+  const std::string ip = a.prefix + ".60";
+  LabProcess* program = startProgram(ip, a.hostAddress);
+  ASSERT_NE(program, nullptr);
+  const std::string window = waitForWindow(kCaption);
+  ASSERT_FALSE(window.empty()) << "the main window did not show\n" << program->errorOutput();
+
+  ASSERT_TRUE(keys(window, {"alt+n"}));
+  const std::string find = waitForWindow("Find devices");
+  ASSERT_FALSE(find.empty()) << "Find… did not open";
+  // The adapter list has the focus: its item is found by typing the adapter's name.
+  ASSERT_TRUE(keys(find, {"Home"}));
+  ASSERT_TRUE(type(a.hostInterface));
+  ASSERT_TRUE(keys(find, {"alt+f"}));
+  ASSERT_EQ(testing::waitForSimulatorRecords(lab().path("a.log"), 1, 5s).size(), 1u) << "the query was not heard";
+  // Return takes the first device once the list holds it; until then it does nothing.
+  bool used = false;
+  for (int attempt = 0; attempt < 3 && !used; ++attempt) {  // each waits up to 10 s
+    ASSERT_TRUE(keys(find, {"Return"}));
+    used = waitGone("Find devices", find);
+  }
+  ASSERT_TRUE(used) << "no device was taken";
+
+  // From the first octet, where the focus stayed, on to the device list.
+  ASSERT_TRUE(keys(window, std::vector<std::string>(10, "Tab")));
+  ASSERT_TRUE(type(kModel));
+  ASSERT_TRUE(keys(window, {"shift+Tab", "Return"}));
+  chooseSegmentA();
+  if (HasFatalFailure()) return;
+  const auto [box, text] = readBox();
+  EXPECT_NE(text.find("Settings well done!"), std::string::npos) << text;
+  const std::vector<SimulatorRecord> records = testing::waitForSimulatorRecords(lab().path("a.log"), 4, 5s);
+  ASSERT_GE(records.size(), 4u) << "Find's query, the Assign command's, then the two records";
+  EXPECT_EQ(records[2].to, a.segmentAddress) << "the device found";
+  ASSERT_TRUE(keys(box, {"Return"}));
+  ASSERT_TRUE(historyHasLines(2, 20s)) << "no verification line";
+  ASSERT_TRUE(keys(window, {"Escape"}));
+  EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
+
+  const std::vector<commission::HistoryEntry> entries = testing::labHistory(lab());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].mac, "00-20-4A-12-34-56");
+  EXPECT_EQ(entries[0].ip, ip);
+  EXPECT_EQ(entries[0].verification, "confirmed");
 }
 
 // A technician's whole form, typed over the presets of Netvell.config from the keyboard alone:
