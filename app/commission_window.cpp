@@ -30,7 +30,7 @@
 #include "commission/address_range.h"
 #include "commission/field_answers.h"
 #include "commission/free_addresses.h"
-#include "commission/linux_text_file.h"
+#include "commission/text_file.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
 #include "frontend/fill.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "assign/adapter_for_run.h"
-#include "commission/linux_device_field.h"
+#include "commission/link_device_field.h"
 #include "link/linux_ports.h"
 #include "link/notification_queue.h"
 #include "link/xport_manager.h"
@@ -50,7 +50,7 @@ class LinuxSegment final : public OpenSegment {
         return {SegmentEnd::Failed, nullptr, lockRefusalText(opened)};
     }
     lock_ = std::move(opened.locked.lock);
-    field_.emplace(commission::LinuxFieldPorts{manager_, queue_, link_.sockets, linuxReachabilityProbe(),
+    field_.emplace(commission::LinkFieldPorts{manager_, queue_, link_.sockets, linuxReachabilityProbe(),
                                                link_.errorText, link_.clock});
     return {SegmentEnd::Opened, nullptr, {}};
   }
@@ -60,7 +60,7 @@ class LinuxSegment final : public OpenSegment {
   NotificationQueue queue_;
   XportManager manager_;
   AdapterLock lock_;
-  std::optional<commission::LinuxDeviceField> field_;
+  std::optional<commission::LinkDeviceField> field_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace netvell {
 // Opens segments on Linux: each opening makes its own XportManager with the Linux link ports
 // and its own notification queue, resolves the chosen adapter by its friendly name, takes
 // that adapter's lock without waiting (a busy adapter is said, not waited for) and puts a
-// LinuxDeviceField behind it. `locks` outlives every segment opened.
+// LinkDeviceField behind it. `locks` outlives every segment opened.
 SegmentOpener linuxSegmentOpener(AdapterLocks& locks);
 
 }  // namespace netvell

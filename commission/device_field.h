@@ -17,7 +17,7 @@ namespace netvell::commission {
 // values as plan rows hold them: first octet most significant.
 //
 // Threads: discover, sendRecord and sendRoom are called by one thread (the one that runs the
-// plan; LinuxDeviceField checks it in debug builds); probe may be called by many threads at
+// plan; LinkDeviceField checks it in debug builds); probe may be called by many threads at
 // once.
 
 enum class FieldResult {

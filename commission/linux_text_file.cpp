@@ -1,4 +1,4 @@
-#include "commission/linux_text_file.h"
+#include "commission/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,6 @@ namespace netvell::commission {
 
 namespace {
 
-constexpr std::size_t kMebibyte = std::size_t{1024} * 1024;
 constexpr std::size_t kReadSize = 64 * 1024;
 
 class Descriptor {
@@ -37,11 +36,6 @@ TextFile ended(FileRead outcome, std::size_t largest, int error = 0) {
   file.error = error;
   file.largest = largest;
   return file;
-}
-
-std::string sizeText(std::size_t bytes) {
-  if (bytes >= kMebibyte && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
-  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 }  // namespace
@@ -74,18 +68,8 @@ TextFile readTextFile(const std::string& path, std::size_t largest) {
   return ended(FileRead::TooLarge, largest);
 }
 
-std::string textFileReason(const TextFile& file) {
-  switch (file.outcome) {
-    case FileRead::Read:
-      break;
-    case FileRead::TooLarge:
-      return "it is larger than " + sizeText(file.largest);
-    case FileRead::Folder:
-      return "it is a folder";
-    case FileRead::Failed:
-      return ErrnoText().describe(static_cast<std::uint32_t>(file.error)).value_or("error " + std::to_string(file.error));
-  }
-  return {};
+std::string fileErrorText(int error) {
+  return ErrnoText().describe(static_cast<std::uint32_t>(error)).value_or("error " + std::to_string(error));
 }
 
 }  // namespace netvell::commission

@@ -1,5 +1,7 @@
 // The history file on Windows: %LOCALAPPDATA%\Netvell\history.jsonl, appended to under a lock
 // and put on the disk (FlushFileBuffers) before the run goes on; read back a piece at a time.
+#include "commission/windows_history_file.h"
+
 #include <windows.h>
 #include <shlobj.h>
 
@@ -9,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "commission/history.h"
 #include "link/net/windows_error_text.h"
 #include "link/net/windows_text.h"
 
@@ -17,7 +18,7 @@ namespace netvell::commission {
 
 namespace {
 
-constexpr const char* kSymbolicLink = "is a symbolic link, which the history does not follow";
+constexpr const char* kSymbolicLink = "is a link or junction, which the history does not follow";
 
 std::string textOf(const std::filesystem::path& path) { return utf8FromWide(path.native()); }
 
@@ -154,7 +155,7 @@ std::optional<std::string> writeLine(HANDLE file, const std::string& text, const
   return std::nullopt;
 }
 
-std::optional<std::string> appendLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+std::optional<std::string> appendToFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
   auto opened = openForAppending(file);
   if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
   Handle& handle = std::get<Handle>(opened);
@@ -186,21 +187,12 @@ std::filesystem::path historyPath() {
   return path;
 }
 
-std::optional<std::string> appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries) {
-  std::vector<std::string> lines;
-  for (const HistoryEntry& entry : entries) lines.push_back(historyLine(entry));
-  return appendLines(file, lines);
+std::optional<std::string> WindowsHistoryFile::appendLines(const std::vector<std::string>& lines) {
+  return appendToFile(file_, lines);
 }
 
-std::optional<std::string> appendVerifications(const std::filesystem::path& file,
-                                               const std::vector<HistoryVerification>& verifications) {
-  std::vector<std::string> lines;
-  for (const HistoryVerification& verification : verifications) lines.push_back(historyLine(verification));
-  return appendLines(file, lines);
-}
-
-std::optional<std::string> checkHistoryWritable(const std::filesystem::path& file) {
-  auto opened = openForAppending(file);
+std::optional<std::string> WindowsHistoryFile::checkWritable() const {
+  auto opened = openForAppending(file_);
   if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
   return std::nullopt;
 }

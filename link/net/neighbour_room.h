@@ -25,6 +25,7 @@ std::size_t neighbourRoom(const std::vector<NeighbourRecord>& entries, std::size
 
 // The room in this thread's network namespace, read from the kernel now (no privilege needed).
 // A table that cannot be read gives a quarter of the limit, so that work goes on in small waves.
+// On Windows a fixed room (windows_neighbour_room.cpp).
 std::size_t readNeighbourRoom();
 
 }  // namespace netvell

@@ -5,12 +5,13 @@
 namespace netvell {
 
 struct OwnAddressLookup {
-  int error = 0;     // errno when the kernel could not be asked; `own` is then unknown
+  int error = 0;     // the system's code (errno on Linux) when it could not be asked; `own` is then unknown
   bool own = false;  // an address of one of this host's interfaces
 };
 
 // Whether an IPv4 address (network order) belongs to this host, on any interface, asked over
-// rtnetlink (no privilege needed) in the calling thread's namespace. Nothing is sent.
+// rtnetlink (no privilege needed) in the calling thread's namespace; on Windows the system's
+// table of unicast addresses. Nothing is sent.
 OwnAddressLookup lookUpOwnAddress(NetAddress address);
 
 }  // namespace netvell

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/net/icmp_echo.h"
+#include "link/net/windows_neighbour_table.h"
 
 // Exported by iphlpapi.dll since Windows 7; mingw's icmpapi.h lacks its declaration.
 extern "C" DWORD WINAPI IcmpSendEcho2Ex(HANDLE icmpHandle, HANDLE event, FARPROC apcRoutine, PVOID apcContext,
@@ -27,35 +28,6 @@ constexpr int kRequests = 3;
 constexpr std::chrono::milliseconds kRecheckPoll{100};
 
 ProbeResult outcome(ProbeOutcome result, std::uint32_t code = 0) { return ProbeResult{result, code}; }
-
-bool hasLinkAddress(const MIB_IPNET_ROW2& row) {
-  const ULONG length = std::min<ULONG>(row.PhysicalAddressLength, sizeof row.PhysicalAddress);
-  return std::any_of(row.PhysicalAddress, row.PhysicalAddress + length, [](UCHAR octet) { return octet != 0; });
-}
-
-// The neighbour table's row for the address (on the interface, unless 0), or none; false when
-// the table could not be read, with the code in `error`.
-bool readNeighbourRow(NetAddress destination, std::uint32_t interfaceIndex, std::optional<MIB_IPNET_ROW2>& row,
-                      DWORD& error) {
-  MIB_IPNET_TABLE2* table = nullptr;
-  error = GetIpNetTable2(AF_INET, &table);
-  if (error == ERROR_NOT_FOUND) {
-    return true;  // an empty table
-  }
-  if (error != NO_ERROR) {
-    return false;
-  }
-  for (ULONG index = 0; index < table->NumEntries; ++index) {
-    const MIB_IPNET_ROW2& entry = table->Table[index];
-    if (entry.Address.si_family == AF_INET && entry.Address.Ipv4.sin_addr.s_addr == destination &&
-        (interfaceIndex == 0 || entry.InterfaceIndex == interfaceIndex)) {
-      row = entry;
-      break;
-    }
-  }
-  FreeMibTable(table);
-  return true;
-}
 
 // Echo requests until one is answered by the address itself or the time is over. Silent when
 // nobody answered; Failed when a request could not be sent.

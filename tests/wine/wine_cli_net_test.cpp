@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assign/setup_records.h"
-#include "commission/history.h"
+#include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/wine/wine_lab.h"
 

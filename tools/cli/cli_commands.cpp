@@ -6,7 +6,7 @@
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
 #include "commission/history_assignment_log.h"
-#include "commission/linux_device_field.h"
+#include "commission/link_device_field.h"
 #include "commission/row_status.h"
 #include "commission/run_history.h"
 #include "commission/run_id.h"
@@ -178,7 +178,7 @@ commission::RowStatus verifyAssignment(const AssignRequest& request, const MacId
     return commission::RowStatus::Written;
   }
   const commission::Move move{mac, toHostOrder(inetAddr(ports.manager.getTargetAddress())), request.ip.value};
-  commission::LinuxDeviceField field({ports.manager, window.queue(), ports.sockets, ports.probe,
+  commission::LinkDeviceField field({ports.manager, window.queue(), ports.sockets, ports.probe,
                                       ports.errorText, ports.clock});
   std::stop_source stopping;
   const StopOnSignals signals(stopping);

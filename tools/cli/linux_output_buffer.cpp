@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/net/errno_text.h"
-#include "tools/cli/cli_arguments.h"
+#include "tools/cli/cut_output.h"
 
 namespace netvell::cli {
 
@@ -45,12 +45,10 @@ void OutputBuffer::drain() {
 int statusAfterOutput(int status, int writeError, std::ostream& err) {
   if (writeError == 0) return status;
   const std::string reason = writeError == EPIPE
-                                 ? "its reader closed it before the end"
+                                 ? kReaderClosedText
                                  : ErrnoText().describe(static_cast<std::uint32_t>(writeError))
                                        .value_or("error " + std::to_string(writeError));
-  err << "netvell-cli: the output was cut short: standard output could not be written (" << reason << ")\n"
-      << std::flush;
-  return status == kExitDone ? kExitFailed : status;
+  return statusAfterCutOutput(status, reason, err);
 }
 
 }  // namespace netvell::cli

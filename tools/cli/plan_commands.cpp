@@ -8,8 +8,8 @@
 #include "commission/address_range.h"
 #include "commission/field_answers.h"
 #include "commission/free_addresses.h"
-#include "commission/linux_device_field.h"
-#include "commission/linux_text_file.h"
+#include "commission/link_device_field.h"
+#include "commission/text_file.h"
 #include "commission/plan_runner.h"
 #include "commission/run_id.h"
 #include "commission/run_report.h"
@@ -70,12 +70,12 @@ std::optional<commission::ParsedPlan> loadPlan(const std::string& file, std::ost
 struct OpenAdapter {
   QueueWindow window;
   std::optional<AdapterLock> lock;
-  std::optional<commission::LinuxDeviceField> field;
+  std::optional<commission::LinkDeviceField> field;
 
   OpenAdapter(const std::string& adapter, CliPorts& ports) : window(ports.manager) {
     lock = takeAdapter(ports.manager, adapter, ports.adapterLocks, ports.clock, ports.terminal.err);
     if (lock) {
-      field.emplace(commission::LinuxFieldPorts{ports.manager, window.queue(), ports.sockets,
+      field.emplace(commission::LinkFieldPorts{ports.manager, window.queue(), ports.sockets,
                                                 ports.probe, ports.errorText, ports.clock});
     }
   }

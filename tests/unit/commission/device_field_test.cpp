@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commission/linux_device_field.h"
+#include "commission/link_device_field.h"
 #include "commission/record_writer.h"
 #include "link/net/address_text.h"
 #include "tests/fakes/answering_sockets.h"
@@ -90,16 +90,16 @@ TEST(RecordWriterTest, FailuresAreValuesWithTheSystemsText) {
   }
 }
 
-class LinuxDeviceFieldTest : public AnsweringLinkTest {
+class LinkDeviceFieldTest : public AnsweringLinkTest {
  protected:
-  LinuxDeviceFieldTest() {
+  LinkDeviceFieldTest() {
     tables_.info.push_back({"eth1", "Adapter eth1", "10.0.1.1", "255.255.255.0", "0.0.0.0"});
     manager_.setWindow(&queue_);
     manager_.setNicFriendlyName("LAN 1");
     manager_.resolveAdapter(4);
     manager_.takeErrorLog();
   }
-  ~LinuxDeviceFieldTest() override {
+  ~LinkDeviceFieldTest() override {
     for (const auto& call : probe_.calls()) EXPECT_EQ(call.maxHops, 2);
     manager_.closeSockets();
     manager_.setWindow(nullptr);
@@ -113,10 +113,10 @@ class LinuxDeviceFieldTest : public AnsweringLinkTest {
   }
 
   testing::FakeReachabilityProbe probe_;
-  LinuxDeviceField field_{{manager_, queue_, sockets_, probe_, errorText_, clock_}};
+  LinkDeviceField field_{{manager_, queue_, sockets_, probe_, errorText_, clock_}};
 };
 
-TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
+TEST_F(LinkDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
   sockets_.answers = {{mac(1), "10.0.1.20"}, {mac(2), "10.0.1.21"}, {mac(1), "10.0.1.20"}};
   Discovery discovery = field_.discover(600ms);
   ASSERT_EQ(discovery.result, FieldResult::Done) << discovery.detail;
@@ -136,7 +136,7 @@ TEST_F(LinuxDeviceFieldTest, DiscoveryIsTheManagersQueryWithOnlyItsOwnAnswers) {
   EXPECT_EQ(discovery.detail, "Error broadcasting to the clients");
 }
 
-TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWhy) {
+TEST_F(LinkDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWhy) {
   ASSERT_EQ(field_.discover(0ms).result, FieldResult::Done);
   const SocketHandle link = fake_.sent().back().socket;
 
@@ -159,7 +159,7 @@ TEST_F(LinuxDeviceFieldTest, RecordsLeaveFromTheirOwnSocketAndProbeFailuresSayWh
 
 // Addresses of the adapter's subnet and others alike are asked on the adapter's own link,
 // whatever this computer's routes say about them.
-TEST_F(LinuxDeviceFieldTest, ProbesLeaveThroughTheFieldsAdapter) {
+TEST_F(LinkDeviceFieldTest, ProbesLeaveThroughTheFieldsAdapter) {
   for (const char* address : {"10.0.1.50", "192.168.50.20"}) {
     SCOPED_TRACE(address);
     probe_.forgetCalls();
@@ -172,7 +172,7 @@ TEST_F(LinuxDeviceFieldTest, ProbesLeaveThroughTheFieldsAdapter) {
 }
 
 // 127.0.0.1 stands for this computer's addresses: every host has it.
-TEST_F(LinuxDeviceFieldTest, ThisComputersOwnAddressIsTakenWithoutAProbe) {
+TEST_F(LinkDeviceFieldTest, ThisComputersOwnAddressIsTakenWithoutAProbe) {
   const AddressCheck check = field_.probe(hostOrder("127.0.0.1"));
   EXPECT_EQ(check.outcome, ProbeOutcome::Answered);
   EXPECT_TRUE(check.ownAddress);

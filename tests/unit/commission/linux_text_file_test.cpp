@@ -1,4 +1,4 @@
-#include "commission/linux_text_file.h"
+#include "commission/text_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

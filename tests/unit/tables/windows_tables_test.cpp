@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "link/net/address_text.h"
 #include "link/net/windows_error_text.h"
@@ -140,6 +141,59 @@ TEST(WindowsNextHops, OnlyARouteToTheDeviceItselfOnTheInterfaceIsOnTheLink) {
     const NextHop hop = nextHopOfRoute(route, inetAddr("169.254.7.7"), row.askedInterface);
     EXPECT_EQ(hop.kind, row.kind);
     EXPECT_EQ(inetNtoa(hop.gateway), row.gateway);
+  }
+}
+
+// Where wine lacks GetBestRoute2, the route comes from the table as routing would choose it.
+TEST(WindowsNextHops, TheTablesBestRouteIsTheLongestPrefixOnTheInterfaceThenTheLowestMetric) {
+  struct Route {
+    const char* prefix;
+    std::uint8_t length;
+    std::uint32_t interfaceIndex;
+    ULONG metric;
+  };
+  const Route table[] = {
+      {"0.0.0.0", 0, 5, 0},      // 0: the default route
+      {"10.77.1.0", 24, 5, 20},  // 1: the adapter's subnet
+      {"10.77.1.0", 24, 5, 10},  // 2: the same, cheaper
+      {"10.77.0.0", 16, 5, 0},   // 3: shorter, cheapest
+      {"10.77.2.0", 24, 6, 0},   // 4: another interface's subnet
+      {"10.77.1.9", 32, 5, 50},  // 5: a host route
+  };
+  std::vector<MIB_IPFORWARD_ROW2> routes;
+  for (const Route& route : table) {
+    MIB_IPFORWARD_ROW2 row{};
+    row.DestinationPrefix.Prefix.si_family = AF_INET;
+    row.DestinationPrefix.Prefix.Ipv4.sin_addr.s_addr = inetAddr(route.prefix);
+    row.DestinationPrefix.PrefixLength = route.length;
+    row.InterfaceIndex = route.interfaceIndex;
+    row.Metric = route.metric;
+    routes.push_back(row);
+  }
+  struct Row {
+    const char* name;
+    const char* destination;
+    std::uint32_t interfaceIndex;
+    int route;  // -1: none
+  };
+  const Row rows[] = {
+      {"on_the_subnet_the_cheaper_of_equal_prefixes", "10.77.1.20", 5, 2},
+      {"a_host_route_is_longest", "10.77.1.9", 5, 5},
+      {"the_wider_prefix_where_no_narrower_holds_it", "10.77.3.4", 5, 3},
+      {"off_subnet_the_default_route", "169.254.7.7", 5, 0},
+      {"another_interface_has_no_default_route", "169.254.7.7", 6, -1},
+      {"another_interface_has_its_own_subnet", "10.77.2.8", 6, 4},
+      {"any_interface", "10.77.2.8", 0, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::optional<MIB_IPFORWARD_ROW2> best = bestRouteOf(routes, inetAddr(row.destination), row.interfaceIndex);
+    ASSERT_EQ(best.has_value(), row.route >= 0);
+    if (!best) continue;
+    const MIB_IPFORWARD_ROW2& expected = routes[static_cast<std::size_t>(row.route)];
+    EXPECT_EQ(best->DestinationPrefix.PrefixLength, expected.DestinationPrefix.PrefixLength);
+    EXPECT_EQ(best->InterfaceIndex, expected.InterfaceIndex);
+    EXPECT_EQ(best->Metric, expected.Metric);
   }
 }
 

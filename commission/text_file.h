@@ -7,6 +7,7 @@ namespace netvell::commission {
 
 // A plan or a report read whole from a file, with a cap on its size: a name that leads to a
 // device (/dev/zero) or to something huge must not make the program grow without end.
+// linux_text_file.cpp or windows_text_file.cpp reads it, as CMake chooses; the path is UTF-8.
 
 inline constexpr std::size_t kLargestTextFile = std::size_t{32} * 1024 * 1024;
 
@@ -20,7 +21,7 @@ enum class FileRead {
 struct TextFile {
   FileRead outcome = FileRead::Read;
   std::string text;         // Read: everything the file holds
-  int error = 0;            // Failed: the errno
+  int error = 0;            // Failed: the system's code (errno on Linux)
   std::size_t largest = 0;  // the cap it was read with
 };
 
@@ -32,5 +33,8 @@ TextFile readTextFile(const std::string& path, std::size_t largest = kLargestTex
 // Why the file was not read, to end a sentence: "it is a folder", "it is larger than 32 MiB",
 // or the system's text ("No such file or directory"). Empty when it was read.
 std::string textFileReason(const TextFile& file);
+
+// The system's text for a Failed read's code (the platform's file, beside readTextFile).
+std::string fileErrorText(int error);
 
 }  // namespace netvell::commission

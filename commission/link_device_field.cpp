@@ -1,4 +1,4 @@
-#include "commission/linux_device_field.h"
+#include "commission/link_device_field.h"
 
 #include <algorithm>
 
@@ -18,9 +18,9 @@ constexpr int kProbeMaxHops = 2;
 
 }  // namespace
 
-LinuxDeviceField::LinuxDeviceField(LinuxFieldPorts ports) : ports_(ports) {}
+LinkDeviceField::LinkDeviceField(LinkFieldPorts ports) : ports_(ports) {}
 
-Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
+Discovery LinkDeviceField::discover(std::chrono::milliseconds wait) {
   NETVELL_CHECK_SEQUENCE(sequence_);
   const QueryAnswers answered = queryAndWait(ports_.manager, ports_.queue, ports_.clock, {wait, WaitFrom::Query});
   if (answered.outcome != QueryOutcome::Answered) {
@@ -36,7 +36,7 @@ Discovery LinuxDeviceField::discover(std::chrono::milliseconds wait) {
   return discovery;
 }
 
-RecordSend LinuxDeviceField::sendRecord(std::uint32_t destination,
+RecordSend LinkDeviceField::sendRecord(std::uint32_t destination,
                                         std::span<const std::uint8_t> record) {
   NETVELL_CHECK_SEQUENCE(sequence_);
   if (!writer_) {
@@ -47,11 +47,11 @@ RecordSend LinuxDeviceField::sendRecord(std::uint32_t destination,
   return writer_->send(destination, record);
 }
 
-std::string LinuxDeviceField::errorDetail(std::uint32_t code) {
+std::string LinkDeviceField::errorDetail(std::uint32_t code) {
   return ports_.errorText.describe(code).value_or("error " + std::to_string(code));
 }
 
-AddressCheck LinuxDeviceField::probe(std::uint32_t address) {
+AddressCheck LinkDeviceField::probe(std::uint32_t address) {
   const NetAddress destination = toNetworkOrder(address);
   // This computer's addresses are taken, yet a probe on the link would not find them there.
   const OwnAddressLookup own = lookUpOwnAddress(destination);
@@ -78,7 +78,7 @@ AddressCheck LinuxDeviceField::probe(std::uint32_t address) {
   return check;
 }
 
-std::size_t LinuxDeviceField::sendRoom() {
+std::size_t LinkDeviceField::sendRoom() {
   NETVELL_CHECK_SEQUENCE(sequence_);
   return readNeighbourRoom();
 }

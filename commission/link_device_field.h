@@ -14,7 +14,7 @@
 
 namespace netvell::commission {
 
-struct LinuxFieldPorts {
+struct LinkFieldPorts {
   XportManager& manager;      // its adapter resolved: the one the user confirmed
   NotificationQueue& queue;   // the manager's window
   SocketLayer& sockets;       // the one the manager's sockets live in
@@ -23,16 +23,17 @@ struct LinuxFieldPorts {
   Clock& clock;
 };
 
-// The segment behind the manager's adapter, on Linux. Discovery is the manager's: its query,
+// The segment behind the manager's adapter, on either system: what differs is behind the
+// ports and the neighbour and address lookups of link/net. Discovery is the manager's: its query,
 // its sockets and its device table, whose answers the thread calling discover dispatches from
 // the queue (so that thread must be the only one dispatching it). Records go through a
 // RecordWriter of their own. Probes are the reachability probe's, on the manager's adapter's
-// link, with the holder's MAC address from the kernel's neighbour entry on that link; an
+// link, with the holder's MAC address from the system's neighbour entry on that link; an
 // address of this computer counts as taken without a probe. Any thread may probe; discover,
 // sendRecord and sendRoom come from one thread (checked in debug builds).
-class LinuxDeviceField final : public DeviceField {
+class LinkDeviceField final : public DeviceField {
  public:
-  explicit LinuxDeviceField(LinuxFieldPorts ports);
+  explicit LinkDeviceField(LinkFieldPorts ports);
 
   Discovery discover(std::chrono::milliseconds wait) override;
   RecordSend sendRecord(std::uint32_t destination, std::span<const std::uint8_t> record) override;
@@ -42,7 +43,7 @@ class LinuxDeviceField final : public DeviceField {
  private:
   std::string errorDetail(std::uint32_t code);
 
-  LinuxFieldPorts ports_;
+  LinkFieldPorts ports_;
   std::optional<RecordWriter> writer_;
   NETVELL_SEQUENCE_CHECKER(sequence_);  // the running thread's
 };
