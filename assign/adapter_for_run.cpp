@@ -2,12 +2,6 @@
 
 namespace netvell {
 
-namespace {
-
-constexpr int kIpVersion4 = 4;
-
-}  // namespace
-
 AdapterForRun openAdapterForRun(XportManager& manager, const std::string& friendlyName, AdapterLocks& locks) {
   AdapterForRun opened;
   manager.closeSockets();

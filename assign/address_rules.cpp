@@ -2,13 +2,12 @@
 
 #include <bit>
 
+#include "link/datagrams.h"
 #include "link/net/address_text.h"
 
 namespace netvell {
 
 namespace {
-
-constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 
 bool within(std::uint32_t address, std::uint32_t network, int prefix) {
   return address >> (32 - prefix) == network >> (32 - prefix);

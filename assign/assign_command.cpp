@@ -13,7 +13,6 @@ namespace {
 
 // The address probe looks no further than the local segment and one router.
 constexpr int kProbeMaxHops = 2;
-constexpr int kIpVersion4 = 4;
 
 // Records a broadcast that went out, or failed to, where the program keeps its records.
 void recordBroadcast(SharedValues& shared, AssignmentFacts facts, WorkerEnd end) {

@@ -28,6 +28,9 @@ struct LinkPorts {
   NextHops* nextHops = nullptr;  // none: records are not checked for a gateway on the way
 };
 
+// The IP version resolveAdapter is asked for.
+inline constexpr int kIpVersion4 = 4;
+
 // The one object through which the program reaches the devices: the two UDP sockets, the
 // device table, the adapter the link works on, the configuration values and two logs.
 //
@@ -68,7 +71,7 @@ class XportManager {
                  std::vector<std::string>* otherAddresses = nullptr);
   std::string takeErrorLog();
   void closeSockets();
-  int resolveAdapter(int ipVersion);
+  int resolveAdapter(int ipVersion);  // kIpVersion4: the only version the devices speak
 
   std::string getTraceLog() const;
   std::string getErrorLog() const;
