@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/net/windows_error_text.h"
+#include "link/net/windows_handle.h"
 #include "link/net/windows_text.h"
 
 namespace netvell::commission {
@@ -31,25 +32,6 @@ std::string failure(const std::string& what, const std::filesystem::path& path, 
 }
 
 std::string refusal(const std::filesystem::path& path, const std::string& why) { return textOf(path) + " " + why; }
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Handle& operator=(Handle&&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // Closes it now, for the error closing may report.
-  bool close() { return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
-
- private:
-  HANDLE handle_;
-};
 
 // Whether what the open handle shows may be the history: a regular file, no link or junction.
 std::optional<std::string> checkHistoryFile(HANDLE file, const std::filesystem::path& path) {
@@ -85,12 +67,13 @@ std::optional<std::string> makeHistoryFolder(const std::filesystem::path& file) 
 // Opens the history for appending, after making its missing folders; the handle, or what went
 // wrong. Every write goes to the end (append access only); read access too, as appending looks
 // at the last byte. A link at the path is opened as itself and refused.
-std::variant<Handle, std::string> openForAppending(const std::filesystem::path& file) {
+std::variant<WindowsHandle, std::string> openForAppending(const std::filesystem::path& file) {
   if (file.empty()) return std::string("the history has no place: there is no folder for local application data");
   if (auto problem = makeHistoryFolder(file)) return *problem;
-  Handle handle(::CreateFileW(file.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  WindowsHandle handle(::CreateFileW(file.c_str(),
+                                     FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
@@ -158,7 +141,7 @@ std::optional<std::string> writeLine(HANDLE file, const std::string& text, const
 std::optional<std::string> appendToFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
   auto opened = openForAppending(file);
   if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
-  Handle& handle = std::get<Handle>(opened);
+  WindowsHandle& handle = std::get<WindowsHandle>(opened);
   std::optional<std::string> problem;
   {
     const AppendTurn turn(handle.get());
@@ -199,9 +182,10 @@ std::optional<std::string> WindowsHistoryFile::checkWritable() const {
 
 HistoryFile readHistory(const std::filesystem::path& file) {
   HistoryFile history;
-  const Handle handle(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                    nullptr));
+  const WindowsHandle handle(::CreateFileW(file.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                           nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "link/net/windows_error_text.h"
+#include "link/net/windows_handle.h"
 #include "link/net/windows_text.h"
 
 namespace netvell::commission {
@@ -13,21 +14,6 @@ namespace netvell::commission {
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
 
 TextFile ended(FileRead outcome, std::size_t largest, DWORD error = 0) {
   TextFile file;
@@ -41,9 +27,9 @@ TextFile ended(FileRead outcome, std::size_t largest, DWORD error = 0) {
 
 TextFile readTextFile(const std::string& path, std::size_t largest) {
   // Backup semantics lets a folder open too, so that it can be named as one.
-  const Handle file(::CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const WindowsHandle file(::CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return ended(FileRead::Failed, largest, ::GetLastError());
   BY_HANDLE_FILE_INFORMATION information{};
   const bool disk = ::GetFileType(file.get()) == FILE_TYPE_DISK;

@@ -13,6 +13,7 @@
 #include "keyword/file_security.h"
 #include "keyword/setting_file.h"
 #include "link/net/windows_error_text.h"
+#include "link/net/windows_handle.h"
 #include "link/net/windows_text.h"
 
 namespace netvell {
@@ -50,21 +51,6 @@ std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-
- private:
-  HANDLE handle_;
-};
 
 struct LocalFreed {
   void operator()(void* memory) const { ::LocalFree(memory); }
@@ -189,9 +175,9 @@ SettingFiles defaultSettingFiles() {
 
 FileText readSettingFile(const std::string& path) {
   const std::wstring wide = wideFromUtf8(path);
-  const Handle handle(::CreateFileW(wide.c_str(), GENERIC_READ | READ_CONTROL,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const WindowsHandle handle(::CreateFileW(wide.c_str(), GENERIC_READ | READ_CONTROL,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileText{};

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "link/configuration.h"
+#include "link/net/windows_handle.h"
 #include "link/net/windows_text.h"
 
 namespace netvell {
@@ -11,10 +12,11 @@ namespace netvell {
 // editor leaves it. Only a file on disk counts: a folder, a pipe or a device is taken as
 // unopenable, as on Linux.
 std::optional<std::string> readConfigurationFile(const char* path) {
-  const HANDLE file = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const WindowsHandle opened(CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  const HANDLE file = opened.get();
+  if (!opened.valid()) {
     return std::nullopt;
   }
   BY_HANDLE_FILE_INFORMATION information{};
@@ -22,7 +24,6 @@ std::optional<std::string> readConfigurationFile(const char* path) {
                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   const auto size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
   if (!regular || size > kLargestConfigurationFile) {
-    CloseHandle(file);
     return std::nullopt;
   }
   std::string text;
@@ -39,11 +40,9 @@ std::optional<std::string> readConfigurationFile(const char* path) {
     text.append(buffer.data(), got);
     // A file that grew past the cap since it was looked at.
     if (text.size() > kLargestConfigurationFile) {
-      CloseHandle(file);
       return std::nullopt;
     }
   }
-  CloseHandle(file);
   return text;
 }
 

@@ -11,7 +11,7 @@
 #include "link/net/open_file_limit.h"
 #include "link/xport_manager.h"
 #include "tools/cli/cli_commands.h"
-#include "tools/cli/linux_output_buffer.h"
+#include "tools/cli/linux_standard_output.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   // A closed output is a failed write, not the end of the process: a plan run whose table
   // goes into `head` still writes every device and keeps its history.
   std::signal(SIGPIPE, SIG_IGN);
-  netvell::cli::OutputBuffer output(STDOUT_FILENO);
+  netvell::cli::OutputBuffer output(netvell::cli::descriptorWriter(STDOUT_FILENO));
   std::streambuf* const standard = std::cout.rdbuf(&output);
   const int status = runCommandLine(argc, argv);
   std::cout.flush();

@@ -16,7 +16,7 @@
 #include "link/windows_ports.h"
 #include "link/xport_manager.h"
 #include "tools/cli/cli_commands.h"
-#include "tools/cli/windows_output_buffer.h"
+#include "tools/cli/windows_standard_output.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back(netvell::utf8FromWide(argv[i]));
   // A closed output is a failed write, not the end of the process: a plan run whose table
   // goes into a reader that stops early still writes every device and keeps its history.
-  netvell::cli::OutputBuffer output(::GetStdHandle(STD_OUTPUT_HANDLE));
+  netvell::cli::OutputBuffer output(netvell::cli::handleWriter(::GetStdHandle(STD_OUTPUT_HANDLE)));
   std::streambuf* const standard = std::cout.rdbuf(&output);
   const int status = runCommandLine(arguments);
   std::cout.flush();

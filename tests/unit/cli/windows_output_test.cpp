@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "tools/cli/cli_arguments.h"
-#include "tools/cli/windows_output_buffer.h"
+#include "tools/cli/windows_standard_output.h"
 
 namespace netvell::cli {
 namespace {
@@ -15,7 +15,7 @@ TEST(WindowsOutputBuffer, AReaderThatWentAwayCutsTheOutputNotTheCommand) {
   HANDLE reader = nullptr;
   HANDLE writer = nullptr;
   ASSERT_NE(::CreatePipe(&reader, &writer, nullptr, 0), 0);
-  OutputBuffer buffer(writer);
+  OutputBuffer buffer(handleWriter(writer));
   std::ostream out(&buffer);
   out << "00-20-4A-00-00-01  10.77.1.20\n" << std::flush;
   EXPECT_EQ(buffer.failure(), 0u);
@@ -23,7 +23,7 @@ TEST(WindowsOutputBuffer, AReaderThatWentAwayCutsTheOutputNotTheCommand) {
   out << "00-20-4A-00-00-02  10.77.1.21\n" << std::flush;
   out << "dropped, and the stream goes on\n" << std::flush;
   EXPECT_TRUE(out.good());
-  const DWORD failure = buffer.failure();
+  const std::uint32_t failure = buffer.failure();
   EXPECT_TRUE(failure == ERROR_NO_DATA || failure == ERROR_BROKEN_PIPE) << failure;
 
   std::ostringstream err;
