@@ -24,16 +24,17 @@
   X(Dash3, Text, NETVELL_IDC_DASH1 + 2, "-", 0, 143, 50, 8, 9, 0)                                      \
   X(Dash4, Text, NETVELL_IDC_DASH1 + 3, "-", 0, 167, 50, 8, 9, 0)                                      \
   X(Dash5, Text, NETVELL_IDC_DASH1 + 4, "-", 0, 191, 50, 8, 9, 0)                                      \
-  X(MacOctet1, Edit, NETVELL_IDC_MAC_OCTET1, "", 1, 75, 48, 18, 13, 0)                                 \
-  X(MacOctet2, Edit, NETVELL_IDC_MAC_OCTET1 + 1, "", 1, 99, 48, 18, 13, 0)                             \
-  X(MacOctet3, Edit, NETVELL_IDC_MAC_OCTET1 + 2, "", 1, 123, 48, 18, 13, 0)                            \
-  X(MacOctet4, Edit, NETVELL_IDC_MAC_OCTET1 + 3, "", 1, 147, 48, 18, 13, 0)                            \
-  X(MacOctet5, Edit, NETVELL_IDC_MAC_OCTET1 + 4, "", 1, 171, 48, 18, 13, 0)                            \
-  X(MacOctet6, Edit, NETVELL_IDC_MAC_OCTET1 + 5, "", 1, 195, 48, 18, 13, 0)                            \
+  X(MacOctet1, Edit, NETVELL_IDC_MAC_OCTET1, "", 1, 75, 48, 18, 13, ES_UPPERCASE)                                 \
+  X(MacOctet2, Edit, NETVELL_IDC_MAC_OCTET1 + 1, "", 1, 99, 48, 18, 13, ES_UPPERCASE)                             \
+  X(MacOctet3, Edit, NETVELL_IDC_MAC_OCTET1 + 2, "", 1, 123, 48, 18, 13, ES_UPPERCASE)                            \
+  X(MacOctet4, Edit, NETVELL_IDC_MAC_OCTET1 + 3, "", 1, 147, 48, 18, 13, ES_UPPERCASE)                            \
+  X(MacOctet5, Edit, NETVELL_IDC_MAC_OCTET1 + 4, "", 1, 171, 48, 18, 13, ES_UPPERCASE)                            \
+  X(MacOctet6, Edit, NETVELL_IDC_MAC_OCTET1 + 5, "", 1, 195, 48, 18, 13, ES_UPPERCASE)                            \
   X(IpAddress, IpAddress, NETVELL_IDC_IPADDRESS, "", 1, 101, 72, 112, 13, 0)                           \
   X(Netmask, IpAddress, NETVELL_IDC_NETMASK, "", 1, 101, 89, 112, 13, 0)                               \
   X(Gateway, IpAddress, NETVELL_IDC_GATEWAY, "", 1, 101, 105, 112, 13, 0)                              \
-  X(Assign, Button, NETVELL_IDC_ASSIGN, "   Assign\nIP Address", 1, 125, 148, 63, 27, BS_MULTILINE)    \
+  X(Assign, Button, NETVELL_IDC_ASSIGN, "   Assign\nIP Address", 1, 125, 148, 63, 27, \
+    BS_MULTILINE | BS_CENTER | BS_VCENTER)    \
   X(MacLabel, Text, NETVELL_IDC_MAC_LABEL, "Device MAC-ID:", 0, 15, 50, 56, 13, 0)                     \
   X(IpLabel, Text, NETVELL_IDC_STATIC, "IP Address:", 0, 15, 74, 86, 14, 0)                            \
   X(Help, Button, NETVELL_IDC_HELP, "&Help", 0, 42, 148, 63, 27, 0)                                    \
@@ -62,6 +63,14 @@
   X(Cancel, Button, NETVELL_IDCANCEL, "Cancel", 1, 132, 46, 50, 14, 0)          \
   X(Keyword, Edit, NETVELL_IDC_KEYWORD, "", 1, 63, 20, 112, 14, ES_PASSWORD)    \
   X(Label, Text, NETVELL_IDC_STATIC, "Keyword", 0, 25, 23, 29, 8, 0)
+
+// The menu bar's texts.
+#define NETVELL_MENU_PROGRAM "&Program"
+#define NETVELL_MENU_QUIT "Quit"
+#define NETVELL_MENU_ADVANCED_MODE "Advanced Mode"
+#define NETVELL_MENU_HELP "&Help"
+#define NETVELL_MENU_HELP_ITEM "Help"
+#define NETVELL_MENU_ABOUT "About"
 
 #ifndef RC_INVOKED
 #include <array>
