@@ -7,6 +7,7 @@
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
 #include "assign/setup_records.h"
+#include "app-windows/address_fields.h"
 #include "app-windows/mac_id_fields.h"
 #include "app-windows/small_dialogs.h"
 #include "frontend/device_list.h"
@@ -118,6 +119,9 @@ BOOL CNETVELLDlg::OnInitDialog() {
     ::SendMessageW(item(ids::kDeviceList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromUtf8(model).c_str()));
   }
   typeMacIdFieldsAsDecided(m_hWnd);
+  for (const int address : {ids::kIpAddress, ids::kNetmask, ids::kGateway}) {
+    typeAddressAsDecided(item(address));
+  }
   m_bannerBrush = ::CreateSolidBrush(RGB(255, 255, 255));
   if (!UpdateData(false)) {
     ::EndDialog(m_hWnd, -1);
