@@ -4,11 +4,13 @@
 //                                       (then a tab and "foreground" for the foreground window),
 //                                       then one line per child: a tab, class, id, text and
 //                                       "visible" or "hidden", tab-separated
-//   netvell-wine-windows.exe shot TITLE FILE.bmp
-//                                       the window with exactly this title as it is on screen,
-//                                       a 24-bit BMP
+//   netvell-wine-windows.exe shot TITLE FILE.png
+//                                       the window with exactly this title as it is on screen
 // Output in UTF-8 with LF line ends.
 #include <windows.h>
+// Before GDI+, which needs what WIN32_LEAN_AND_MEAN leaves out of windows.h.
+#include <objidl.h>
+#include <gdiplus.h>
 
 #include <cstdio>
 #include <string>
@@ -77,27 +79,29 @@ int shot(const std::wstring& title, const std::wstring& file) {
   const int height = area.bottom - area.top;
   const HDC screen = GetDC(nullptr);
   const HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  const HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
   const HGDIOBJ previous = SelectObject(memory, picture);
   BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-  const DWORD imageSize = stride * static_cast<DWORD>(height);
-  BITMAPFILEHEADER header{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + imageSize), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-  FILE* out = _wfopen(file.c_str(), L"wb");
-  const bool written = out != nullptr && std::fwrite(&header, sizeof header, 1, out) == 1 &&
-                       std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-                       std::fwrite(bits, imageSize, 1, out) == 1;
-  if (out != nullptr) std::fclose(out);
   SelectObject(memory, previous);
-  DeleteObject(picture);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  return written ? 0 : 1;
+
+  // Saved as PNG through GDI+'s encoder.
+  namespace flat = Gdiplus::DllExports;
+  const Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  bool saved = false;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    if (flat::GdipCreateBitmapFromHBITMAP(picture, nullptr, &bitmap) == Gdiplus::Ok) {
+      const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+      saved = flat::GdipSaveImageToFile(bitmap, file.c_str(), &png, nullptr) == Gdiplus::Ok;
+      flat::GdipDisposeImage(bitmap);
+    }
+    Gdiplus::GdiplusShutdown(token);
+  }
+  DeleteObject(picture);
+  return saved ? 0 : 1;
 }
 
 }  // namespace

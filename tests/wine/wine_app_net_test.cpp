@@ -143,6 +143,14 @@ class WineAppTest : public testing::WineLabTest {
     return runInHost(names).status == 0;
   }
 
+  // With NETVELL_SCREENSHOTS naming a folder: the window with this title as it is on screen,
+  // as `name` there (without a title bar: there is no window manager).
+  void screenshot(const std::string& title, const std::string& name) {
+    const char* folder = std::getenv("NETVELL_SCREENSHOTS");
+    if (folder == nullptr || folder[0] == '\0') return;
+    EXPECT_EQ(runInHost({"wine", NETVELL_WINE_WINDOWS, "shot", title, "Z:" + std::string(folder) + "/" + name}).status, 0);
+  }
+
   bool type(const std::string& text) { return runInHost({"xdotool", "type", "--delay", "60", text}).status == 0; }
 
   // Until no window with this title shows (a box answered by a key closes a moment later).
@@ -189,6 +197,7 @@ TEST_F(WineAppTest, KeyboardRoadAssignsTheDeviceAndSaysSo) {
     ASSERT_NE(form->control(id), nullptr) << id;
     EXPECT_EQ(form->control(id)->text, text) << id;
   }
+  screenshot(kCaption, "windows-main.png");
   ASSERT_TRUE(keys(kCaption, {"shift+Tab", "Return"}));  // Enter on the Assign button
 
   // One question per adapter: No until segment a's is offered.
