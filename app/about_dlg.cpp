@@ -5,40 +5,49 @@
 
 #include "app/dialog_units.h"
 #include "app/resource_ids.h"
+#include "frontend/dialog_templates.h"
 
 namespace netvell {
 
 namespace {
 
+namespace about_box = frontend::about_box;
+
 constexpr int kIconPixels = 32;  // the icon control shows the icon at its own size
+
+QLabel* addStatic(QWidget* box, const DialogUnits& units, int index) {
+  const frontend::ControlTemplate& row = about_box::kControls[static_cast<std::size_t>(index)];
+  auto* label = new QLabel(templateText(row), box);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  placeControl(label, units, row);
+  return label;
+}
 
 }  // namespace
 
 CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
-  setObjectName(QString::number(ids::kAboutBox));
+  setObjectName(QString::number(about_box::kDialog.id));
   setFont(DialogUnits::dialogFont());
-  setWindowTitle(QStringLiteral("About Netvell"));
+  setWindowTitle(QString::fromUtf8(about_box::kDialog.caption));
   const DialogUnits units(font());
-  setFixedSize(units.size(235, 55));
+  setFixedSize(units.size(about_box::kDialog.width, about_box::kDialog.height));
 
   auto* picture = new QLabel(this);
   // Drawn for the screen's pixel ratio, so it is sharp on scaled screens.
   picture->setPixmap(icon.pixmap(QSize(kIconPixels, kIconPixels), devicePixelRatioF()));
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  picture->move(units.toPixelsX(11), units.toPixelsY(17));
+  const frontend::ControlTemplate& place = about_box::kControls[about_box::Picture];
+  picture->move(units.toPixelsX(place.x), units.toPixelsY(place.y));
   picture->resize(kIconPixels, kIconPixels);
 
-  auto* version = new QLabel(QStringLiteral("Netvell Version 1.5"), this);
-  version->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  placeControl(version, units, 0, 40, 10, 119, 8);
-  auto* notice = new QLabel(QStringLiteral("Copyright (C) Dorrek"), this);
-  notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  placeControl(notice, units, 0, 40, 25, 119, 8);
+  addStatic(this, units, about_box::Version);
+  addStatic(this, units, about_box::Notice);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  placeControl(ok, units, ids::kOk, 178, 7, 50, 16);
+  const frontend::ControlTemplate& okRow = about_box::kControls[about_box::Ok];
+  auto* ok = new QPushButton(templateText(okRow), this);
+  placeControl(ok, units, okRow);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -6,30 +6,41 @@
 
 #include "app/dialog_units.h"
 #include "app/resource_ids.h"
+#include "frontend/dialog_templates.h"
 
 namespace netvell {
+
+namespace {
+
+namespace keyword_dialog = frontend::keyword_dialog;
+
+const frontend::ControlTemplate& row(int index) {
+  return keyword_dialog::kControls[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
 
 CAdvModeDlg::CAdvModeDlg(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
-  setObjectName(QString::number(ids::kAdvModeDialog));
+  setObjectName(QString::number(keyword_dialog::kDialog.id));
   setFont(DialogUnits::dialogFont());
-  setWindowTitle(QStringLiteral("Set advanced mode"));
+  setWindowTitle(QString::fromUtf8(keyword_dialog::kDialog.caption));
   const DialogUnits units(font());
-  setFixedSize(units.size(202, 67));
+  setFixedSize(units.size(keyword_dialog::kDialog.width, keyword_dialog::kDialog.height));
 
   // Template order, which is the tab order.
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  placeControl(ok, units, ids::kOk, 17, 46, 50, 14);
+  auto* ok = new QPushButton(templateText(row(keyword_dialog::Ok)), this);
+  placeControl(ok, units, row(keyword_dialog::Ok));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  placeControl(cancel, units, ids::kCancel, 132, 46, 50, 14);
+  auto* cancel = new QPushButton(templateText(row(keyword_dialog::Cancel)), this);
+  placeControl(cancel, units, row(keyword_dialog::Cancel));
   keywordEdit_ = new QLineEdit(this);
-  placeControl(keywordEdit_, units, ids::kKeyword, 63, 20, 112, 14);
+  placeControl(keywordEdit_, units, row(keyword_dialog::Keyword));
   keywordEdit_->setEchoMode(QLineEdit::Password);
-  auto* label = new QLabel(QStringLiteral("Keyword"), this);
+  auto* label = new QLabel(templateText(row(keyword_dialog::Label)), this);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  placeControl(label, units, 0, 25, 23, 29, 8);
+  placeControl(label, units, row(keyword_dialog::Label));
 
   setTabOrder(ok, cancel);
   setTabOrder(cancel, keywordEdit_);

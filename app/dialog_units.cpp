@@ -48,4 +48,10 @@ void placeControl(QWidget* control, const DialogUnits& units, int id, int x, int
   control->setGeometry(units.rect(x, y, width, height));
 }
 
+void placeControl(QWidget* control, const DialogUnits& units, const frontend::ControlTemplate& row) {
+  placeControl(control, units, row.id == NETVELL_IDC_STATIC ? 0 : row.id, row.x, row.y, row.width, row.height);
+}
+
+QString templateText(const frontend::ControlTemplate& row) { return QString::fromUtf8(row.text); }
+
 }  // namespace netvell

@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
+#include <QString>
+
+#include "frontend/dialog_templates.h"
 
 class QWidget;
 
@@ -35,5 +38,9 @@ class DialogUnits {
 // Puts a template's control in its place; a control with an id is named by it (0: none).
 void placeControl(QWidget* control, const DialogUnits& units, int id, int x, int y, int width,
                   int height);
+// The same from the control's row of its template.
+void placeControl(QWidget* control, const DialogUnits& units, const frontend::ControlTemplate& row);
+// A template's text as a widget shows it.
+QString templateText(const frontend::ControlTemplate& row);
 
 }  // namespace netvell

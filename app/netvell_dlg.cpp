@@ -33,6 +33,8 @@
 #include "app/secure_wipe.h"
 #include "app/sockets_check.h"
 #include "assign/setup_records.h"
+#include "frontend/device_list.h"
+#include "frontend/dialog_templates.h"
 #include "frontend/mac_id_form.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
@@ -41,9 +43,11 @@ namespace netvell {
 
 namespace {
 
+namespace main_dialog = frontend::main_dialog;
+
 constexpr int kMacOctetLimit = 2;
-// The template's 232 and room for Find… beside the MAC-ID row.
-constexpr int kFormWidth = 262;
+// The template's width and room for Find… beside the MAC-ID row.
+constexpr int kFormWidth = main_dialog::kDialog.width + 30;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
 // The controls that Advanced Mode hides, in the order it hides and shows them.
@@ -55,22 +59,13 @@ std::string toNarrow(const QString& text) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-QLabel* addStatic(QWidget* form, const DialogUnits& units, int id, const QString& text, int x,
-                  int y, int width, int height) {
-  auto* label = new QLabel(text, form);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  placeControl(label, units, id, x, y, width, height);
-  return label;
-}
+const frontend::ControlTemplate& row(int index) { return main_dialog::kControls[static_cast<std::size_t>(index)]; }
 
-// Inserts an item where a sorted list keeps it: before the first item that sorts after it,
-// compared without regard to case.
-void addSorted(QComboBox* list, const QString& item) {
-  int index = 0;
-  while (index < list->count() && list->itemText(index).compare(item, Qt::CaseInsensitive) <= 0) {
-    ++index;
-  }
-  list->insertItem(index, item);
+QLabel* addStatic(QWidget* form, const DialogUnits& units, int index) {
+  auto* label = new QLabel(templateText(row(index)), form);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  placeControl(label, units, row(index));
+  return label;
 }
 
 // Pictures drawn from the SVG when the program was built, one per size a window icon is
@@ -107,13 +102,13 @@ CNETVELLDlg::CNETVELLDlg(DialogPorts ports, QWidget* parent)
   m_ports.shared.xportManager = nullptr;
   setObjectName(QString::number(ids::kMainDialog));
   setFont(DialogUnits::dialogFont());
-  setWindowTitle(QStringLiteral("Dorrek Netvell - V1.5"));
+  setWindowTitle(QString::fromUtf8(main_dialog::kDialog.caption));
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
   frame->setSpacing(0);
   frame->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
   frame->addWidget(m_form);
-  m_form->setFixedSize(m_units.size(kFormWidth, 188));
+  m_form->setFixedSize(m_units.size(kFormWidth, main_dialog::kDialog.height));
   buildForm();
   buildStatusLine();
 }
@@ -124,13 +119,13 @@ void CNETVELLDlg::buildForm() {
   QWidget* form = m_form;
   const DialogUnits& units = m_units;
   for (int i = 0; i < 5; ++i) {
-    addStatic(form, units, ids::kDash1 + i, QStringLiteral("-"), 95 + 24 * i, 50, 8, 9);
+    addStatic(form, units, main_dialog::Dash1 + i);
   }
   MacIdTyping::Fields octets{};
   for (int i = 0; i < kMacIdOctets; ++i) {
     auto* octet = new QLineEdit(form);
     octets[static_cast<std::size_t>(i)] = octet;
-    placeControl(octet, units, ids::kMacOctet1 + i, 75 + 24 * i, 48, 18, 13);
+    placeControl(octet, units, row(main_dialog::MacOctet1 + i));
     octet->setAccessibleName(QStringLiteral("Device MAC-ID, octet %1 of %2").arg(i + 1).arg(kMacIdOctets));
     m_macValidators[static_cast<std::size_t>(i)] = new MacOctetValidator(octet);
     octet->setValidator(m_macValidators[static_cast<std::size_t>(i)]);
@@ -145,48 +140,45 @@ void CNETVELLDlg::buildForm() {
   find->setAutoDefault(false);
   find->setEnabled(false);  // until the program hands over its ports
   connect(find, &QPushButton::clicked, this, &CNETVELLDlg::OnFindDevice);
-  const std::array<std::pair<int, int>, 3> addressFields = {
-      {{ids::kIpAddress, 72}, {ids::kNetmask, 89}, {ids::kGateway, 105}}};
-  for (const auto& [id, y] : addressFields) {
-    placeControl(new IpAddressEdit(form), units, id, 101, y, 112, 13);
+  for (const int address : {main_dialog::IpAddress, main_dialog::Netmask, main_dialog::Gateway}) {
+    placeControl(new IpAddressEdit(form), units, row(address));
   }
-  auto* assign = new QPushButton(QStringLiteral("   Assign\nIP Address"), form);
-  placeControl(assign, units, ids::kAssign, 125, 148, 63, 27);
+  auto* assign = new QPushButton(templateText(row(main_dialog::Assign)), form);
+  placeControl(assign, units, row(main_dialog::Assign));
   assign->setAccessibleName(QStringLiteral("Assign IP Address"));
   assign->setAutoDefault(false);  // the window has no default button
   connect(assign, &QPushButton::clicked, this, &CNETVELLDlg::OnAssignIpAddress);
-  QLabel* macLabel = addStatic(form, units, ids::kMacLabel, QStringLiteral("Device MAC-ID:"), 15, 50, 56, 13);
-  QLabel* ipLabel = addStatic(form, units, 0, QStringLiteral("IP Address:"), 15, 74, 86, 14);
-  auto* help = new QPushButton(QStringLiteral("&Help"), form);
-  placeControl(help, units, ids::kHelpButton, 42, 148, 63, 27);
+  QLabel* macLabel = addStatic(form, units, main_dialog::MacLabel);
+  QLabel* ipLabel = addStatic(form, units, main_dialog::IpLabel);
+  auto* help = new QPushButton(templateText(row(main_dialog::Help)), form);
+  placeControl(help, units, row(main_dialog::Help));
   help->setFocusPolicy(Qt::ClickFocus);  // no tab stop
   help->setAutoDefault(false);
   connect(help, &QPushButton::clicked, this, &CNETVELLDlg::OnHelp);
-  QLabel* netmaskLabel = addStatic(form, units, 0, QStringLiteral("Subnet mask :"), 15, 91, 86, 14);
-  QLabel* gatewayLabel = addStatic(form, units, 0, QStringLiteral("Standard Gateway:"), 15, 108, 86, 14);
+  QLabel* netmaskLabel = addStatic(form, units, main_dialog::NetmaskLabel);
+  QLabel* gatewayLabel = addStatic(form, units, main_dialog::GatewayLabel);
   auto* progress = new QProgressBar(form);
-  placeControl(progress, units, ids::kProgress, 16, 127, 198, 11);
+  placeControl(progress, units, row(main_dialog::Progress));
   progress->setRange(0, 100);
   progress->setValue(0);
   progress->setTextVisible(false);
   progress->setAccessibleName(QStringLiteral("Progress"));
-  QLabel* devicesLabel = addStatic(form, units, 0, QStringLiteral("Device selection:"), 15, 21, 83, 8);
+  QLabel* devicesLabel = addStatic(form, units, main_dialog::DevicesLabel);
 
   auto* devices = new QComboBox(form);
   devices->setEditable(true);
   devices->setInsertPolicy(QComboBox::NoInsert);  // Enter hands the text over, it adds no item
   devices->setCompleter(nullptr);
-  placeControl(devices, units, ids::kDeviceList, 101, 19, 112, 108);
-  devices->resize(devices->width(), devices->sizeHint().height());  // 108 is with the list open
-  // The template adds the models in the order of the records' table; the list sorts them.
-  for (const char* model : kDeviceModels) {
-    addSorted(devices, QString::fromLatin1(model));
+  placeControl(devices, units, row(main_dialog::DeviceList));
+  devices->resize(devices->width(), devices->sizeHint().height());  // the template's is with the list open
+  for (const std::string& model : frontend::deviceListOrder()) {
+    devices->addItem(QString::fromStdString(model));
   }
   devices->setCurrentIndex(-1);
   connect(devices, &QComboBox::activated, this, &CNETVELLDlg::OnDeviceSelChange);
 
   auto* banner = new QLineEdit(form);
-  placeControl(banner, units, ids::kBanner, 14, 4, 200, 12);
+  placeControl(banner, units, row(main_dialog::Banner));
   banner->setReadOnly(true);
   banner->setFrame(false);
   banner->setAlignment(Qt::AlignCenter);
@@ -214,10 +206,12 @@ void CNETVELLDlg::buildForm() {
   static_cast<IpAddressEdit*>(GetDlgItem(ids::kGateway))->setAccessibleNames(QStringLiteral("Standard Gateway"));
 
   // The tab stops in template order.
-  const std::array<int, 12> tabStops = {1002, 1003, 1004, 1005, 1006, 1007,
-                                        1000, 1001, 1009, 1008, 1012, 1021};
-  for (std::size_t i = 0; i + 1 < tabStops.size(); ++i) {
-    setTabOrder(GetDlgItem(tabStops[i]), GetDlgItem(tabStops[i + 1]));
+  QWidget* previous = nullptr;
+  for (const frontend::ControlTemplate& control : main_dialog::kControls) {
+    if (!control.tabStop) continue;
+    QWidget* next = GetDlgItem(control.id);
+    if (previous != nullptr) setTabOrder(previous, next);
+    previous = next;
   }
 }
 

@@ -6,6 +6,9 @@
 #   docs/screenshots/take-screenshots.sh [path/to/netvell]
 # The commissioning window's pictures need devices, so they come from its namespace test, as root:
 #   NETVELL_SCREENSHOTS=$PWD/docs/screenshots ctest --test-dir build -R CommissionNetTest
+# The Windows program's main dialog under wine (windows-main.png) comes from its wine test, as
+# root, with the Windows build known to the Linux one (scripts/test.sh):
+#   NETVELL_SCREENSHOTS=$PWD/docs/screenshots ctest --test-dir build -R WineAppTest.Keyboard
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/app/netvell}

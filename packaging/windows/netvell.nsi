@@ -47,6 +47,7 @@ Section "Netvell" SecMain
   SectionIn RO
   SetShellVarContext all
   SetOutPath "$INSTDIR"
+  File "${PROGRAMS}/netvell.exe"
   File "${PROGRAMS}/netvell-cli.exe"
   File "${PROGRAMS}/netvell-keyword.exe"
   File "${TOP}/app/resources/netvell.html"
@@ -56,6 +57,12 @@ Section "Netvell" SecMain
   ; A console with the programs on its PATH, opened in the user's own folder: Netvell.config
   ; is read from the working folder, and Program Files is no place for a user's files.
   CreateDirectory "$SMPROGRAMS\${PRODUCT}"
+  ; The desktop program starts in the user's own folder, where it reads Netvell.config; the
+  ; shortcut keeps the variable, which Windows fills in for whoever starts it.
+  StrCpy $OUTDIR "%USERPROFILE%"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}\Netvell.lnk" "$INSTDIR\netvell.exe" "" "$INSTDIR\netvell.exe" 0 \
+    SW_SHOWNORMAL "" "Give devices their IP address, subnet mask and gateway"
+  SetOutPath "$INSTDIR"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\Netvell command line.lnk" "$SYSDIR\cmd.exe" \
     '/k cd /d "%USERPROFILE%" && set "PATH=$INSTDIR;%PATH%" && netvell-cli --help' \
     "$SYSDIR\cmd.exe" 0 SW_SHOWNORMAL "" "A console in which netvell-cli and netvell-keyword can be run"
@@ -65,6 +72,7 @@ Section "Netvell" SecMain
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\netvell.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Dorrek"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
@@ -75,11 +83,13 @@ SectionEnd
 
 Section "Uninstall"
   SetShellVarContext all
+  Delete "$SMPROGRAMS\${PRODUCT}\Netvell.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Netvell command line.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Netvell help.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Licences.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Uninstall Netvell.lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
+  Delete "$INSTDIR\netvell.exe"
   Delete "$INSTDIR\netvell-cli.exe"
   Delete "$INSTDIR\netvell-keyword.exe"
   Delete "$INSTDIR\netvell.html"

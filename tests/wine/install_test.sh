@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer under wine: a silent install (/S) into Program Files with its Start menu
-# entries and uninstall key, the installed netvell-cli.exe --version, and a silent uninstall
-# that leaves nothing behind. Wine's server runs in a namespace of this test's own with only
+# entries (the desktop program's among them, started in the user's own folder) and uninstall
+# key, the installed netvell-cli.exe --version, and a silent uninstall that leaves nothing
+# behind. Wine's server runs in a namespace of this test's own with only
 # `lo`, so that nothing the programs do can reach a real network.
 # Usage: install_test.sh SETUP_EXE TEMPLATE_PREFIX VERSION WORK_FOLDER
 set -euo pipefail
@@ -33,13 +34,17 @@ installed="$prefix/drive_c/Program Files/Netvell"
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Netvell"
 in_ns wine "$setup" /S || fail "the silent install ended with status $?"
 in_ns wineserver -w
-for file in netvell-cli.exe netvell-keyword.exe netvell.html licences.txt uninstall.exe; do
+for file in netvell.exe netvell-cli.exe netvell-keyword.exe netvell.html licences.txt uninstall.exe; do
   [ -f "$installed/$file" ] || fail "$file was not installed"
 done
-for link in "Netvell command line" "Netvell help" "Licences" "Uninstall Netvell"; do
+for link in "Netvell" "Netvell command line" "Netvell help" "Licences" "Uninstall Netvell"; do
   [ -f "$menu/$link.lnk" ] || fail "the Start menu lacks $link"
 done
 grep -q 'Uninstall\\\\Netvell\]' "$prefix/system.reg" || fail "no uninstall key in the registry"
+# A shortcut keeps its texts in UTF-16: without the zero bytes they read as ASCII.
+shortcut=$(tr -d '\0' <"$menu/Netvell.lnk")
+[[ $shortcut == *'Netvell\netvell.exe'* ]] || fail "the Netvell shortcut does not start netvell.exe"
+[[ $shortcut == *'%USERPROFILE%'* ]] || fail "the Netvell shortcut does not start in the user's folder"
 
 before=$(cd "$installed" && find . | sort)
 out=$(in_ns wine 'C:\Program Files\Netvell\netvell-cli.exe' --version | tr -d '\r')

@@ -36,6 +36,8 @@ void WineLabTest::SetUp() {
   ::setenv("WINEPREFIX", prefix_.c_str(), 1);
   ::setenv("WINEDEBUG", "-all", 1);
   ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+  beforeFirstWineCommand();
+  if (IsSkipped() || HasFatalFailure()) return;
 
   // The prefix's first wine command, so its server starts in the host namespace; it sends
   // nothing, and shows whose adapters that server answers with.

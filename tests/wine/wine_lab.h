@@ -27,6 +27,10 @@ class WineLabTest : public CliLabTest {
   // The prefix's %LOCALAPPDATA% as a path of this machine.
   std::string localAppData() const;
 
+  // Runs in SetUp once the namespaces and the prefix are there, before the prefix's first wine
+  // command: what the server and its desktop must find in the environment is set here.
+  virtual void beforeFirstWineCommand() {}
+
  private:
   std::string prefix_;
   bool serverMayRun_ = false;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/net/support/netns_lab.h"
+#include "tests/net/support/virtual_display.h"
 
 namespace netvell::testing {
 
@@ -28,13 +29,6 @@ using namespace std::chrono_literals;
 
 // The main window's title, by which the tests find it on the display.
 constexpr const char* kCaption = "Dorrek Netvell - V1.5";
-
-inline bool onPath(const std::string& program) {
-  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    if (access((std::string(folder) + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 class AppLabTest : public NetnsTopologyTest {
  protected:
@@ -65,24 +59,13 @@ class AppLabTest : public NetnsTopologyTest {
   // machine), never resetting between clients, and keeps it only once an X client gets through.
   // An empty text when it did, else what went wrong.
   std::string startDisplay() {
-    ProcessSpec xvfb(topology().host, {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten",
-                                                "tcp", "-screen", "0", "1024x768x24"});
-    xvfb.readyLine = "";
-    LabProcess* server = lab().start(xvfb);
-    if (server == nullptr) return "Xvfb did not start\n";
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    std::string printed;
-    while (printed.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-      printed = server->output();
-    }
-    if (printed.find('\n') != std::string::npos) {
-      display_ = std::atoi(printed.c_str());
-      if (x({"xdotool", "getdisplaygeometry"})) return {};
-    }
+    std::string failure;
+    LabProcess* server = startXvfb(lab(), topology().host, display_, failure);
+    if (server == nullptr) return failure;
+    if (x({"xdotool", "getdisplaygeometry"})) return {};
     display_ = -1;
     server->stop();
-    return "Xvfb printed \"" + printed + "\" and:\n" + server->errorOutput();
+    return "no X client got through to Xvfb:\n" + server->errorOutput();
   }
 
   // Starts netvell in the host namespace, in a working folder with the three presets.

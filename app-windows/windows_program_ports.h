@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app-windows/window_handle.h"
+#include "app-windows/windows_message_boxes.h"
+#include "app-windows/windows_notification_window.h"
+#include "app-windows/windows_progress_bar.h"
+#include "assign/setup_worker.h"
+#include "assign/shared_values.h"
+#include "assign/windows_adapter_locks.h"
+#include "commission/history_assignment_log.h"
+#include "commission/run_context.h"
+#include "commission/windows_history_file.h"
+#include "keyword/advanced_keyword.h"
+#include "link/net/clock.h"
+#include "link/net/interface_tables.h"
+#include "link/net/reachability_probe.h"
+#include "link/net/system_error_text.h"
+#include "link/xport_manager.h"
+
+namespace netvell {
+
+// Everything the main dialog reaches beyond its own controls. Every object here outlives the
+// dialog.
+struct WindowsDialogPorts {
+  SharedValues& shared;
+  MessageBoxes& boxes;
+  ReachabilityProbe& probe;
+  WorkerLauncher& launcher;
+  AdapterLocks& adapterLocks;
+  InterfaceTables& tables;
+  SystemErrorText& errorText;
+  WindowHandle& window;                      // set and cleared by the dialog
+  std::function<XportManager&()> manager;    // the first data exchange's instance()
+  NotificationWindow& notifications;
+  std::function<AdvancedKeyword()> keyword;  // the setting in force, read at each use
+  std::wstring helpFile;                     // the HTML help beside the program
+};
+
+// The program's own ports and process-wide values. Made once on the GUI thread and never
+// destroyed: a setup worker that nobody waits for may still use them while the process ends
+// (app/process_lifetimes.h; here the Windows link ports of link/windows_ports.h stand for the
+// Linux ones). Once the dialog has gone, the window handle says so, and every later box or
+// progress position of a worker is answered at once.
+class WindowsProgramPorts {
+ public:
+  explicit WindowsProgramPorts(const std::wstring& applicationName);
+
+  WindowsDialogPorts dialogPorts();
+  MessageBoxes& boxes() { return boxes_; }
+  WindowHandle& window() { return window_; }
+
+ private:
+  WindowHandle window_;
+  WindowsMessageBoxes boxes_;
+  WindowsProgressBar progress_;
+  WindowsNotificationWindow notifications_;
+  SharedValues shared_;
+  SteadyClock clock_;
+  DetachedWorkerLauncher launcher_;
+  WindowsAdapterLocks adapterLocks_;
+  const commission::RunContext context_;  // who and when, read once from the system
+  commission::WindowsHistoryFile historyFile_;
+  commission::HistoryAssignmentLog history_;  // published in shared_: every assignment's line
+};
+
+}  // namespace netvell
