@@ -41,9 +41,15 @@ inline constexpr int kAbout = 32773;
 inline constexpr int kAdvancedMode = 32775;
 inline constexpr int kCheckNetwork = 32777;
 inline constexpr int kCommissioning = 32778;
+inline constexpr int kHistory = 32779;
 
 // Help: the framework's help-context base for resources plus the main dialog's template.
 inline constexpr std::uint32_t kHelpContextBase = 0x20000;
 inline constexpr std::uint32_t kMainHelpContext = kHelpContextBase + kMainDialog;  // 131174
+// A window opened by a command has the framework's help context of that command.
+inline constexpr std::uint32_t kCommandHelpBase = 0x10000;
+inline constexpr std::uint32_t kCommissioningHelpContext = kCommandHelpBase + kCommissioning;  // 98314
+inline constexpr std::uint32_t kHistoryHelpContext = kCommandHelpBase + kHistory;              // 98315
+inline constexpr std::uint32_t kCheckNetworkHelpContext = kCommandHelpBase + kCheckNetwork;    // 98313
 
 }  // namespace netvell::ids
