@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -116,6 +117,8 @@ HistoryWindow::HistoryWindow(commission::HistoryStore& history, QWidget* parent)
   connect(refresh, &QPushButton::clicked, this, &HistoryWindow::reload);
   connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::onExport);
   connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
+  // Esc closes it, as it closes the program's dialogs.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
   resize(units.size(520, 260));
 }
 

@@ -6,6 +6,10 @@
 #   docs/screenshots/take-screenshots.sh [path/to/netvell]
 # The commissioning window's pictures need devices, so they come from its namespace test, as root:
 #   NETVELL_SCREENSHOTS=$PWD/docs/screenshots ctest --test-dir build -R CommissionNetTest
+# The history window, and the network check as the help shows it (app/resources/help), are drawn
+# by their GUI tests over made-up entries and findings, without a window frame:
+#   NETVELL_SCREENSHOTS=$PWD/docs/screenshots build/tests/gui/netvell_gui_tests \
+#     --gtest_filter='HistoryWindowTest.Shows*:NetworkCheckTest.Probe*'
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/app/netvell}
@@ -39,7 +43,7 @@ xdotool mousemove --window "$main" 30 12 click 1 && sleep 0.5    # Program
 xdotool mousemove --window "$main" 60 53 click 1                 # Advanced Mode
 keyword=$(xdotool search --sync --onlyvisible --name '^Set advanced mode$' | head -1)
 xdotool windowfocus --sync "$keyword"
-xdotool key Tab Tab && xdotool type pelican                     # the shipped keyword
+xdotool type pelican                                            # the shipped keyword, into the field with the focus
 shot "$keyword" keyword-dialog.png
 xdotool key Return
 shot "$main" main-window-advanced-mode.png

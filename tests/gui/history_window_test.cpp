@@ -93,11 +93,13 @@ TEST_F(HistoryWindowTest, ShowsEveryEntryWithItsVerificationAndTheFilterNarrowsT
   filter->setText(QStringLiteral("4a:00:10"));
   screenshot(window, "history.png");
 
-  // The same window comes to the front on the next command.
-  openHistory();
-  int windows = 0;
-  for (QWidget* child : dialog().findChildren<QWidget*>()) windows += dynamic_cast<HistoryWindow*>(child) != nullptr;
-  EXPECT_EQ(windows, 1);
+  // Esc closes it; the same window comes back on the next command.
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(waitUntil([&window] { return QApplication::activeWindow() == &window; }));
+  QTest::keyClick(filter, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(&openHistory(), &window);
+  EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(HistoryWindowTest, ExportWritesTheRowsShownAsCsv) {
