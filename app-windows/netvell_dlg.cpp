@@ -10,7 +10,7 @@
 #include "app-windows/address_fields.h"
 #include "app-windows/mac_id_fields.h"
 #include "app-windows/small_dialogs.h"
-#include "frontend/device_list.h"
+#include "frontend/model_list.h"
 #include "frontend/mac_id_form.h"
 #include "frontend/resource_ids.h"
 #include "link/net/address_text.h"
@@ -115,7 +115,7 @@ INT_PTR CNETVELLDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CNETVELLDlg::OnInitDialog() {
   // The template's initial data: the models, in the order the list shows them.
-  for (const std::string& model : frontend::deviceListOrder()) {
+  for (const std::string& model : frontend::modelsInListOrder()) {
     ::SendMessageW(item(ids::kDeviceList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromUtf8(model).c_str()));
   }
   typeMacIdFieldsAsDecided(m_hWnd);

@@ -50,7 +50,7 @@ CAdvModeDlg::CAdvModeDlg(QWidget* owner)
 
 int CAdvModeDlg::DoModal() {
   DoDataExchange(false);
-  findChild<QPushButton*>(QString::number(ids::kOk))->setFocus(Qt::OtherFocusReason);
+  keywordEdit_->setFocus(Qt::OtherFocusReason);  // the one thing to do here is type
   setWindowModality(Qt::WindowModal);
   return exec();
 }

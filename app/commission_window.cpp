@@ -34,6 +34,7 @@
 #include "commission/run_id.h"
 #include "commission/run_report.h"
 #include "frontend/fill.h"
+#include "frontend/model_list.h"
 #include "frontend/plan_run.h"
 #include "frontend/plan_sheet.h"
 #include "frontend/run_texts.h"
@@ -162,7 +163,7 @@ QWidget* CommissionWindow::buildFillBar() {
   fillModel_->setObjectName(QStringLiteral("fillModel"));
   fillModel_->setAccessibleName(QStringLiteral("Model for rows without one"));
   fillModel_->addItem(QString());
-  for (const char* model : kDeviceModels) fillModel_->addItem(QString::fromLatin1(model));
+  for (const std::string& model : frontend::modelsInListOrder()) fillModel_->addItem(QString::fromStdString(model));
   modelLabel->setBuddy(fillModel_);
   row->addWidget(modelLabel);
   row->addWidget(fillModel_);
@@ -542,6 +543,7 @@ bool CommissionWindow::loadPlan(const QString& path) {
   frontend::SheetPlan loaded = frontend::sheetPlan(file.text, fileName);
   const std::size_t rows = loaded.rows.size();
   model_.setRows(std::move(loaded.rows));
+  savedPlan_ = commission::planCsv(model_.plan().rows);
   table_->resizeColumnsToContents();
   // What the cells alone do not tell is said here.
   QStringList unplaced;
@@ -562,9 +564,12 @@ bool CommissionWindow::savePlan(const QString& path) {
     say(QStringLiteral("The plan could not be saved to %1.").arg(path), true);
     return false;
   }
+  savedPlan_ = commission::planCsv(model_.plan().rows);
   say(QStringLiteral("The plan is saved to %1.").arg(path));
   return true;
 }
+
+bool CommissionWindow::hasUnsavedChanges() const { return commission::planCsv(model_.plan().rows) != savedPlan_; }
 
 bool CommissionWindow::exportReport(const QString& path) {
   const std::vector<commission::PlanRow>& rows = model_.plan().rows;

@@ -10,6 +10,7 @@
 #include "app/commission_job.h"
 #include "app/commission_ports.h"
 #include "app/plan_table_model.h"
+#include "commission/plan.h"
 #include "commission/run_report.h"
 #include "frontend/row_kinds.h"
 
@@ -50,6 +51,11 @@ class CommissionWindow final : public QWidget {
 
   PlanTableModel& model() { return model_; }
   bool running() const { return job_.running(); }
+  bool isRunning() const { return running(); }
+  // Whether the rows differ from those last loaded or saved (statuses aside, which no plan keeps).
+  bool hasUnsavedChanges() const;
+  // Asks a run to stop: a begun write is finished and its history kept.
+  void stopRun();
   // Lists the adapters afresh, keeping the chosen one where it is still offered.
   void refreshAdapters();
 
@@ -76,7 +82,6 @@ class CommissionWindow final : public QWidget {
   void startRun(frontend::RunKind kind, const AdapterChoice& adapter,
                 std::function<void(commission::DeviceField&, std::stop_token)> work);
   void endRun();
-  void stopRun();
   void setRunning(bool running);
   void showProgress(std::size_t row, const commission::RowOutcome& outcome);
   void updateProgressBar();
@@ -95,6 +100,7 @@ class CommissionWindow final : public QWidget {
   std::vector<AdapterChoice> adapters_;
   frontend::RunKind runKind_ = frontend::RunKind::Discover;
   bool progressDue_ = false;  // the progress bar is to be counted afresh
+  std::string savedPlan_ = commission::planCsv({});  // the rows as last loaded or saved
   commission::RunStamp lastRun_;  // of the last check or run, for its report; no id before the first
 
   QComboBox* adapterList_ = nullptr;

@@ -28,7 +28,7 @@ bool CNETVELLApp::InitInstance() {
   // the window, so that a signal while it closes cannot cut such a write short.
   QPointer<CNETVELLDlg> window;
   const QuitSignals quitSignals([&window, ports](int) {
-    if (window != nullptr) closeOnQuitSignal(*window, ports->gate());
+    if (window != nullptr) window->quitOnSignal(ports->gate());
   });
   {
     CNETVELLDlg dialog(ports->dialogPorts());

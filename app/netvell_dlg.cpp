@@ -22,9 +22,11 @@
 #include "app/assign_verification.h"
 #include "app/commission_window.h"
 #include "app/find_device_dlg.h"
+#include "app/history_window.h"
 #include "app/icon/icon_pictures.h"
 #include "app/ip_address_edit.h"
 #include "app/keyword_check.h"
+#include "app/linux_quit_signals.h"
 #include "app/mac_id_typing.h"
 #include "app/mac_octet_validator.h"
 #include "app/network_check_dlg.h"
@@ -33,9 +35,10 @@
 #include "app/secure_wipe.h"
 #include "app/sockets_check.h"
 #include "assign/setup_records.h"
-#include "frontend/device_list.h"
+#include "frontend/model_list.h"
 #include "frontend/dialog_templates.h"
 #include "frontend/mac_id_form.h"
+#include "frontend/quit_questions.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
 
@@ -171,7 +174,7 @@ void CNETVELLDlg::buildForm() {
   devices->setCompleter(nullptr);
   placeControl(devices, units, row(main_dialog::DeviceList));
   devices->resize(devices->width(), devices->sizeHint().height());  // the template's is with the list open
-  for (const std::string& model : frontend::deviceListOrder()) {
+  for (const std::string& model : frontend::modelsInListOrder()) {
     devices->addItem(QString::fromStdString(model));
   }
   devices->setCurrentIndex(-1);
@@ -242,9 +245,11 @@ void CNETVELLDlg::buildMenu() {
     connect(item, &QAction::triggered, this, handler);
     return item;
   };
-  QMenu* program = m_menu->addMenu(QStringLiteral("Program"));
-  addCommand(program, QStringLiteral("Quit"), ids::kQuit, &CNETVELLDlg::OnQuit);
-  QAction* advanced = program->addAction(QStringLiteral("Advanced Mode"));
+  // Mnemonics reach every command from the keyboard; the Help menu's is E, as Alt+H is the
+  // "&Help" button's.
+  QMenu* program = m_menu->addMenu(QString::fromUtf8(NETVELL_MENU_PROGRAM));
+  addCommand(program, QString::fromUtf8(NETVELL_MENU_QUIT), ids::kQuit, &CNETVELLDlg::OnQuit);
+  QAction* advanced = program->addAction(QString::fromUtf8(NETVELL_MENU_ADVANCED_MODE));
   advanced->setObjectName(QString::number(ids::kAdvancedMode));
   advanced->setCheckable(true);
   connect(advanced, &QAction::triggered, this, [this, advanced] {
@@ -252,12 +257,21 @@ void CNETVELLDlg::buildMenu() {
     advanced->setChecked(!advanced->isChecked());
     OnAdvancedMode();
   });
-  addCommand(program, QStringLiteral("&Commissioning…"), ids::kCommissioning, &CNETVELLDlg::OnCommissioning);
-  QMenu* help = m_menu->addMenu(QStringLiteral("Help"));
-  addCommand(help, QStringLiteral("Help"), ids::kMenuHelp, &CNETVELLDlg::OnMenuHelp);
-  addCommand(help, QStringLiteral("About"), ids::kAbout, &CNETVELLDlg::OnAbout);
-  addCommand(help, QStringLiteral("Check network…"), ids::kCheckNetwork, &CNETVELLDlg::OnCheckNetwork);
+  addCommand(program, QString::fromUtf8(NETVELL_MENU_COMMISSIONING), ids::kCommissioning, &CNETVELLDlg::OnCommissioning);
+  addCommand(program, QString::fromUtf8(NETVELL_MENU_HISTORY), ids::kHistory, &CNETVELLDlg::OnHistory);
+  QMenu* help = m_menu->addMenu(QString::fromUtf8(NETVELL_MENU_HELP));
+  addCommand(help, QString::fromUtf8(NETVELL_MENU_HELP_ITEM), ids::kMenuHelp, &CNETVELLDlg::OnMenuHelp);
+  addCommand(help, QString::fromUtf8(NETVELL_MENU_ABOUT), ids::kAbout, &CNETVELLDlg::OnAbout);
+  addCommand(help, QString::fromUtf8(NETVELL_MENU_CHECK_NETWORK), ids::kCheckNetwork, &CNETVELLDlg::OnCheckNetwork);
   layout()->setMenuBar(m_menu);
+  // F10 opens the menu bar's first menu; the arrow keys go on from there.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this, [this] { m_menu->setActiveAction(m_menu->actions().constFirst()); });
+}
+
+void CNETVELLDlg::addHelpKey(QWidget* window, std::uint32_t context) {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+  connect(key, &QShortcut::activated, this, [this, context] { openHelp(context); });
 }
 
 QWidget* CNETVELLDlg::GetDlgItem(int id) const {
@@ -292,8 +306,10 @@ void CNETVELLDlg::OnInitDialog() {
   }
   setWindowIcon(icon_);
   buildMenu();
-  // F1 is the help key; it opens the topic the "&Help" button opens.
-  auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  // F1 is the help key; it opens the topic the "&Help" button opens. Held by the form, so that
+  // the program's other windows, children of this one, have their own.
+  auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), m_form);
+  helpKey->setContext(Qt::WidgetWithChildrenShortcut);
   connect(helpKey, &QShortcut::activated, this, &CNETVELLDlg::OnHelp);
   // The first field starts selected, as fields reached by Tab do: typing replaces its preset.
   auto* first = static_cast<QLineEdit*>(GetDlgItem(ids::kMacOctet1));
@@ -494,6 +510,41 @@ void CNETVELLDlg::OnDeviceSelChange() {
 
 void CNETVELLDlg::OnQuit() { close(); }
 
+bool CNETVELLDlg::mayQuit() {
+  if (m_commissioning == nullptr || m_quitUnasked) {
+    return true;
+  }
+  const frontend::OpenWork work{m_commissioning->isRunning(), m_commissioning->hasUnsavedChanges()};
+  for (const std::string& question : frontend::quitQuestions(work)) {
+    if (m_ports.boxes.show(question, BoxType::Question) != kIdYes) {
+      return false;
+    }
+  }
+  if (work.running) {
+    m_commissioning->stopRun();  // the window, going with this one, joins it
+  }
+  return true;
+}
+
+void CNETVELLDlg::quitOnSignal(GuiGate& gate) {
+  // No one is there to answer: a run finishes the writes it has begun and keeps their history.
+  m_quitUnasked = true;
+  closeOnQuitSignal(*this, gate);
+}
+
+void CNETVELLDlg::OnHistory() {
+  if (!m_commissionPorts) {
+    return;
+  }
+  if (m_history == nullptr) {
+    m_history = new HistoryWindow(m_commissionPorts->history, this);
+    addHelpKey(m_history, ids::kHistoryHelpContext);
+  }
+  m_history->show();
+  m_history->raise();
+  m_history->activateWindow();
+}
+
 void CNETVELLDlg::setCommissioning(CommissionPorts ports) {
   m_commissionPorts.emplace(std::move(ports));
   GetDlgItem(ids::kFind)->setEnabled(true);
@@ -526,6 +577,7 @@ void CNETVELLDlg::OnCommissioning() {
   if (m_commissioning == nullptr) {
     m_commissioning = new CommissionWindow(
         *m_commissionPorts, [this](const QString& model, const QString& mac) { return useDevice(model, mac); }, this);
+    addHelpKey(m_commissioning, ids::kCommissioningHelpContext);
   }
   m_commissioning->show();
   m_commissioning->raise();
@@ -555,6 +607,7 @@ void CNETVELLDlg::OnCheckNetwork() {
   if (check == nullptr) {
     check = new NetworkCheckDlg(m_ports.networkCheck, this);
     check->setAttribute(Qt::WA_DeleteOnClose);  // its destructor stops and joins its worker
+    addHelpKey(check, ids::kCheckNetworkHelpContext);
   }
   check->show();
   check->raise();
@@ -645,12 +698,16 @@ void CNETVELLDlg::showAdvancedMode(bool on) {
 }
 
 void CNETVELLDlg::accept() {
-  if (UpdateData(true)) {
+  if (UpdateData(true) && mayQuit()) {
     done(ids::kOk);
   }
 }
 
-void CNETVELLDlg::reject() { done(ids::kCancel); }
+void CNETVELLDlg::reject() {
+  if (mayQuit()) {
+    done(ids::kCancel);
+  }
+}
 
 void CNETVELLDlg::keyPressEvent(QKeyEvent* event) {
   // Enter on a push button presses it; from any other control it is IDOK. Esc stays the

@@ -29,6 +29,8 @@ namespace netvell {
 
 class AssignVerification;
 class CommissionWindow;
+class GuiGate;
+class HistoryWindow;
 class IpAddressEdit;
 class MacOctetValidator;
 
@@ -69,6 +71,7 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnDeviceSelChange();
   void OnQuit();
   void OnCommissioning();  // Program > Commissioning…: one non-modal window, kept once made
+  void OnHistory();        // Program > History…: one non-modal window, kept once made
   void OnAbout();
   void OnMenuHelp();
   void OnHelp();  // the "&Help" button, command 57670
@@ -77,8 +80,12 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void OnFindDevice();    // Find…: the device chosen there goes into the MAC-ID row
   void OnSocketNotify(std::uintptr_t wParam, std::uint32_t lParam);
 
+  // Both ask first when the commissioning window holds a run or unsaved changes, and stay
+  // unless every question is answered yes.
   void accept() override;  // IDOK: Enter in a field
   void reject() override;  // IDCANCEL: Esc, the close box, Quit
+  // A quit signal: closes as the close box does, without asking (GUI thread).
+  void quitOnSignal(GuiGate& gate);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -99,6 +106,10 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   void exchangeDeviceList(bool saveAndValidate);
   void OnDestroy();
   void openHelp(std::uint32_t context);
+  // F1 in `window` opens the help's topic `context`.
+  void addHelpKey(QWidget* window, std::uint32_t context);
+  // Asks about the commissioning window's work, if any; true when the program may end.
+  bool mayQuit();
   bool keywordAccepted(const AdvancedKeyword& setting, QString& typed);
   void showAdvancedMode(bool on);
   QMenu* popupAt(int position) const;
@@ -125,6 +136,8 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   std::vector<AdapterCandidate> m_adapters;
   std::optional<CommissionPorts> m_commissionPorts;
   CommissionWindow* m_commissioning = nullptr;  // a child: made at its first opening
+  HistoryWindow* m_history = nullptr;           // a child: made at its first opening
+  bool m_quitUnasked = false;                   // a quit signal came: no one is there to answer
   std::unique_ptr<AssignVerification> m_verification;  // with the commissioning ports
 };
 

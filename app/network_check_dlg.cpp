@@ -1,13 +1,16 @@
 #include "app/network_check_dlg.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,7 +30,7 @@ using netcheck::Severity;
 enum FindingColumn { kSeverityColumn, kAdapterColumn, kFoundColumn, kMeaningColumn, kActionColumn, kColumnCount };
 
 constexpr int kIconPixels = 12;
-constexpr int kAnswerRowsShown = 3;
+constexpr int kAnswerRowsShown = 8;
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -72,20 +75,6 @@ QTableWidget* readOnlyTable(const QStringList& headers, QWidget* owner) {
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setWordWrap(true);
   return table;
-}
-
-// "1 problem, 2 warnings, 6 ok", gravest first.
-QString countsText(const std::vector<Finding>& findings) {
-  QStringList parts;
-  for (Severity severity : {Severity::Problem, Severity::Warning, Severity::Note, Severity::Ok}) {
-    const auto count = std::count_if(findings.begin(), findings.end(),
-                                     [&](const Finding& finding) { return finding.severity == severity; });
-    if (count == 0) continue;
-    const QString word = fromUtf8(netcheck::severityWord(severity));
-    parts << (count == 1 || severity == Severity::Ok ? QStringLiteral("%1 %2").arg(count).arg(word)
-                                                      : QStringLiteral("%1 %2s").arg(count).arg(word));
-  }
-  return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -143,6 +132,19 @@ void NetworkCheckDlg::buildLayout() {
   findingsTable_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   layout->addWidget(findingsTable_, 1);
 
+  // "What to do" names a command among its words; this copies the command alone, to paste
+  // into a terminal.
+  auto* commandRow = new QHBoxLayout;
+  copyButton_ = new QPushButton(QStringLiteral("&Copy command"), this);
+  copyButton_->setObjectName(QStringLiteral("copyCommand"));
+  copyButton_->setAutoDefault(false);
+  copyButton_->setEnabled(false);
+  commandRow->addWidget(copyButton_);
+  commandRow->addStretch(1);
+  layout->addLayout(commandRow);
+  auto* copyKey = new QShortcut(QKeySequence::Copy, findingsTable_);
+  copyKey->setContext(Qt::WidgetShortcut);
+
   auto* probeRow = new QHBoxLayout;
   probeButton_ = new QPushButton(QStringLiteral("&Probe"), this);
   probeButton_->setObjectName(QStringLiteral("probe"));
@@ -158,20 +160,23 @@ void NetworkCheckDlg::buildLayout() {
   answersTable_ = readOnlyTable({QStringLiteral("MAC-ID"), QStringLiteral("Address")}, this);
   answersTable_->setObjectName(QStringLiteral("answers"));
   answersTable_->horizontalHeader()->setStretchLastSection(true);
-  answersTable_->setMaximumHeight(answersTable_->horizontalHeader()->sizeHint().height() +
-                                  kAnswerRowsShown * answersTable_->verticalHeader()->defaultSectionSize() +
-                                  2 * answersTable_->frameWidth());
-  answersTable_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  answersTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);  // whole MAC-IDs
+  answersTable_->setFixedHeight(answersTable_->horizontalHeader()->sizeHint().height() +
+                                kAnswerRowsShown * answersTable_->verticalHeader()->defaultSectionSize() +
+                                2 * answersTable_->frameWidth());
   layout->addWidget(answersTable_);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   layout->addWidget(buttons);
 
+  connect(findingsTable_, &QTableWidget::currentCellChanged, this, [this] { copyButton_->setEnabled(!chosenCommand().empty()); });
+  connect(copyButton_, &QPushButton::clicked, this, &NetworkCheckDlg::copyCommand);
+  connect(copyKey, &QShortcut::activated, this, &NetworkCheckDlg::copyCommand);
   connect(adapterChoice_, &QComboBox::currentIndexChanged, this, [this] { showFindings(); });
   connect(refreshButton_, &QPushButton::clicked, this, &NetworkCheckDlg::refresh);
   connect(probeButton_, &QPushButton::clicked, this, &NetworkCheckDlg::probe);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  resize(units.size(460, 270));
+  resize(units.size(460, 340));
 }
 
 void NetworkCheckDlg::refresh() {
@@ -257,9 +262,8 @@ void NetworkCheckDlg::showFindings() {
     findingsTable_->setItem(row, kMeaningColumn, cell(fromUtf8(words.meaning)));
     findingsTable_->setItem(row, kActionColumn, cell(fromUtf8(words.action)));
   }
-  const Severity worst = netcheck::worstSeverity(findings_);
-  summary_->setText(QStringLiteral("Worst: %1 (%2).")
-                        .arg(fromUtf8(netcheck::severityWord(worst)), countsText(findings_)));
+  summary_->setText(fromUtf8(netcheck::findingsSummary(findings_)));
+  copyButton_->setEnabled(!chosenCommand().empty());
   setBusy(busy_);  // the Probe button follows the choice
 }
 
@@ -272,6 +276,17 @@ void NetworkCheckDlg::showProbe(const netcheck::SegmentProbeResult& result) {
     answersTable_->setItem(static_cast<int>(index), 0, cell(fromUtf8(macIdText(answer.mac))));
     answersTable_->setItem(static_cast<int>(index), 1, cell(fromUtf8(answer.ipText)));
   }
+}
+
+std::string NetworkCheckDlg::chosenCommand() const {
+  const int row = findingsTable_->currentRow();
+  if (row < 0 || static_cast<std::size_t>(row) >= findings_.size()) return {};
+  return netcheck::findingCommand(findings_[static_cast<std::size_t>(row)]);
+}
+
+void NetworkCheckDlg::copyCommand() {
+  const std::string command = chosenCommand();
+  if (!command.empty()) QGuiApplication::clipboard()->setText(fromUtf8(command));
 }
 
 std::optional<std::string> NetworkCheckDlg::chosenAdapter() const {

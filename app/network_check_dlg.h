@@ -47,6 +47,9 @@ class NetworkCheckDlg final : public QDialog {
   void fillAdapterChoice();
   void showFindings();
   void showProbe(const netcheck::SegmentProbeResult& result);
+  // The command of the finding the cursor is on; empty for none.
+  std::string chosenCommand() const;
+  void copyCommand();
   // The chosen adapter's system name; none for all adapters.
   std::optional<std::string> chosenAdapter() const;
   void setBusy(bool busy);
@@ -61,6 +64,7 @@ class NetworkCheckDlg final : public QDialog {
   QPushButton* probeButton_ = nullptr;
   QLabel* summary_ = nullptr;
   QTableWidget* findingsTable_ = nullptr;
+  QPushButton* copyButton_ = nullptr;
   QLabel* probeStatus_ = nullptr;
   QTableWidget* answersTable_ = nullptr;
 

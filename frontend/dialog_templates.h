@@ -64,13 +64,16 @@
   X(Keyword, Edit, NETVELL_IDC_KEYWORD, "", 1, 63, 20, 112, 14, ES_PASSWORD)                            \
   X(Label, Text, NETVELL_IDC_STATIC, "Keyword", 0, 25, 23, 29, 8, 0)
 
-// The menu bar's texts.
+// The menu bar's texts. The Help menu opens with Alt+E: Alt+H is the Help button's.
 #define NETVELL_MENU_PROGRAM "&Program"
-#define NETVELL_MENU_QUIT "Quit"
-#define NETVELL_MENU_ADVANCED_MODE "Advanced Mode"
-#define NETVELL_MENU_HELP "&Help"
-#define NETVELL_MENU_HELP_ITEM "Help"
-#define NETVELL_MENU_ABOUT "About"
+#define NETVELL_MENU_QUIT "&Quit"
+#define NETVELL_MENU_ADVANCED_MODE "&Advanced Mode"
+#define NETVELL_MENU_COMMISSIONING "&Commissioning…"
+#define NETVELL_MENU_HISTORY "&History…"
+#define NETVELL_MENU_HELP "H&elp"
+#define NETVELL_MENU_HELP_ITEM "&Help"
+#define NETVELL_MENU_ABOUT "&About"
+#define NETVELL_MENU_CHECK_NETWORK "Check &network…"
 
 #ifndef RC_INVOKED
 #include <array>

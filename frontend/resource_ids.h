@@ -42,6 +42,7 @@
 #define NETVELL_ID_ADVANCED_MODE 32775
 #define NETVELL_ID_CHECK_NETWORK 32777
 #define NETVELL_ID_COMMISSIONING 32778
+#define NETVELL_ID_HISTORY 32779
 
 #ifndef RC_INVOKED
 #include <cstdint>
@@ -78,10 +79,16 @@ inline constexpr int kAbout = NETVELL_ID_ABOUT;
 inline constexpr int kAdvancedMode = NETVELL_ID_ADVANCED_MODE;
 inline constexpr int kCheckNetwork = NETVELL_ID_CHECK_NETWORK;
 inline constexpr int kCommissioning = NETVELL_ID_COMMISSIONING;
+inline constexpr int kHistory = NETVELL_ID_HISTORY;
 
 // Help: the framework's help-context base for resources plus the main dialog's template.
 inline constexpr std::uint32_t kHelpContextBase = 0x20000;
 inline constexpr std::uint32_t kMainHelpContext = kHelpContextBase + kMainDialog;  // 131174
+// A window opened by a command has the framework's help context of that command.
+inline constexpr std::uint32_t kCommandHelpBase = 0x10000;
+inline constexpr std::uint32_t kCommissioningHelpContext = kCommandHelpBase + kCommissioning;  // 98314
+inline constexpr std::uint32_t kHistoryHelpContext = kCommandHelpBase + kHistory;              // 98315
+inline constexpr std::uint32_t kCheckNetworkHelpContext = kCommandHelpBase + kCheckNetwork;    // 98313
 
 }  // namespace netvell::ids
 #endif

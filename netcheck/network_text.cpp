@@ -1,6 +1,7 @@
 #include "netcheck/network_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -40,11 +41,25 @@ std::string joined(const std::vector<std::string>& items) {
   return text;
 }
 
+// A word as a POSIX shell reads it back: as it is when it holds only characters no shell treats
+// specially, else in single quotes. Adapter names may hold almost any character.
+std::string shellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           std::string_view("._-+=,@%/:").find(c) != std::string_view::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // sysctl writes the dots of an interface name ("eth0.100") as slashes.
 std::string sysctlKey(const std::string& adapter) {
   std::string key = adapter;
   std::replace(key.begin(), key.end(), '.', '/');
-  return "net.ipv4.conf." + key + ".rp_filter";
+  return shellWord("net.ipv4.conf." + key + ".rp_filter");
 }
 
 std::string operStateWord(std::uint8_t state) {
@@ -112,16 +127,31 @@ std::string reversePathWord(int value) {
                       : "loose (rp_filter " + std::to_string(value) + ")";
 }
 
-// The commands that give the adapter the suggested value; "all" too where it would win.
-std::string reversePathAction(const std::string& adapter, const ReversePathValues& detail) {
+// The command that gives the adapter the suggested value; "all" too where it would win.
+std::string reversePathCommand(const std::string& adapter, const ReversePathValues& detail) {
   const int value = detail.suggested.value_or(0);
-  std::string commands = "sudo sysctl " + sysctlKey(adapter) + "=" + std::to_string(value);
+  std::string adapterKey = adapter;
+  std::replace(adapterKey.begin(), adapterKey.end(), '.', '/');
+  std::string command = "sudo sysctl " + shellWord("net.ipv4.conf." + adapterKey + ".rp_filter=" + std::to_string(value));
   if (detail.all > value) {
-    commands += " net.ipv4.conf.all.rp_filter=" + std::to_string(value);
+    command += " net.ipv4.conf.all.rp_filter=" + std::to_string(value);
   }
-  return commands +
+  return command;
+}
+
+std::string reversePathAction(const std::string& adapter, const ReversePathValues& detail) {
+  return reversePathCommand(adapter, detail) +
          " (the larger of \"all\" and the adapter's value applies; a line in /etc/sysctl.d/ keeps it after a restart)";
 }
+
+std::string reversePathLookCommand(const std::string& adapter) {
+  return "sysctl net.ipv4.conf.all.rp_filter " + sysctlKey(adapter);
+}
+
+std::string linkUpCommand(const std::string& adapter) { return "sudo ip link set " + shellWord(adapter) + " up"; }
+
+std::string portLookCommand();
+constexpr std::string_view kPingGroupsCommand = "sudo sysctl net.ipv4.ping_group_range=\"0 2147483647\"";
 
 constexpr std::string_view kEchoMeaning =
     "The address check asks a new address with echo requests. On an adapter's link a host that drops them is still "
@@ -188,6 +218,8 @@ FindingWords tunnelWords(const DefaultRouteThroughTunnel& kind) {
 
 // The query's port as the texts name it: "UDP port 30718".
 std::string portText() { return "UDP port " + std::to_string(kDevicePort); }
+
+std::string portLookCommand() { return "ss -ulpn 'sport = :" + std::to_string(kDevicePort) + "'"; }
 
 Json reversePathJson(const ReversePathValues& values) {
   Json json{{"effective", values.effective}, {"all", values.all}};
@@ -341,7 +373,7 @@ FindingWords findingWords(const Finding& finding) {
           [&](const AdapterNotUsable& kind) { return notUsableWords(name, kind); },
           [&](const AdapterDown&) {
             return FindingWords{"The adapter is down (switched off).", "Netvell cannot reach devices through it.",
-                                "Bring it up in the network settings, or with: sudo ip link set " + name + " up"};
+                                "Bring it up in the network settings, or with: " + linkUpCommand(name)};
           },
           [](const NoLink& kind) { return noLinkWords(kind); },
           [&](const NoIpv4Address&) {
@@ -387,8 +419,7 @@ FindingWords findingWords(const Finding& finding) {
           [&](const ReversePathUnknown&) {
             return FindingWords{"The adapter's reverse-path filter setting could not be read.",
                                 "Whether answers from devices outside the adapter's subnet arrive is not known.",
-                                "Look with: sysctl net.ipv4.conf.all.rp_filter " + sysctlKey(name) +
-                                    " (the larger applies; 1 drops them)"};
+                                "Look with: " + reversePathLookCommand(name) + " (the larger applies; 1 drops them)"};
           },
           [](const SharedSubnet& kind) { return sharedSubnetWords(kind); },
           [](const SubnetsDistinct&) {
@@ -412,7 +443,7 @@ FindingWords findingWords(const Finding& finding) {
           [](const PortUnknown&) {
             return FindingWords{"The table of UDP sockets could not be read.",
                                 "Whether another program takes Netvell's answers is not known.",
-                                "Look with: ss -ulpn 'sport = :" + std::to_string(kDevicePort) + "'"};
+                                "Look with: " + portLookCommand()};
           },
           [](const EchoDatagram&) {
             return FindingWords{
@@ -428,10 +459,47 @@ FindingWords findingWords(const Finding& finding) {
                 "allowed.",
                 "The address check uses its UDP probe instead: a host answers it with port-unreachable, or on the "
                 "adapter's link by ARP; a host through a gateway that drops UDP stays unseen.",
-                "Allow echo requests for your groups: sudo sysctl net.ipv4.ping_group_range=\"0 2147483647\""};
+                "Allow echo requests for your groups: " + std::string(kPingGroupsCommand)};
           },
       },
       finding.kind);
+}
+
+std::string findingCommand(const Finding& finding) {
+  const std::string name = finding.adapter.value_or("");
+  return std::visit(
+      Overloaded{
+          [&](const ReversePathStrict& kind) { return reversePathCommand(name, kind.values); },
+          [&](const ReversePathStrictDefaultHere& kind) { return reversePathCommand(name, kind.values); },
+          [&](const ReversePathLooseUnrouted& kind) { return reversePathCommand(name, kind.values); },
+          [&](const ReversePathUnknown&) { return reversePathLookCommand(name); },
+          [&](const AdapterDown&) { return linkUpCommand(name); },
+          [](const PortUnknown&) { return portLookCommand(); },
+          [](const EchoUnavailable&) { return std::string(kPingGroupsCommand); },
+          [](const auto&) { return std::string(); },
+      },
+      finding.kind);
+}
+
+std::string findingsSummary(const std::vector<Finding>& findings) {
+  const auto count = [&findings](Severity severity) {
+    return static_cast<std::size_t>(std::count_if(findings.begin(), findings.end(),
+                                                  [severity](const Finding& finding) { return finding.severity == severity; }));
+  };
+  const auto counted = [](std::size_t number, const std::string& word) {
+    return std::to_string(number) + " " + word + (number == 1 ? "" : "s");
+  };
+  const std::size_t ok = count(Severity::Ok);
+  if (findings.empty()) return "Nothing was checked.";
+  if (ok == findings.size()) return ok == 1 ? "The one finding is ok." : "All " + std::to_string(ok) + " findings are ok.";
+  std::vector<std::string> graver;
+  for (const Severity severity : {Severity::Problem, Severity::Warning, Severity::Note}) {
+    if (const std::size_t number = count(severity); number > 0) graver.push_back(counted(number, severityWord(severity)));
+  }
+  std::string text = joined(graver);
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (ok == 0) return text + ".";
+  return text + "; " + (ok == 1 ? "the other finding is ok." : "the other " + std::to_string(ok) + " findings are ok.");
 }
 
 std::string findingsText(const std::vector<Finding>& findings) {

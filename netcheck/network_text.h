@@ -22,6 +22,15 @@ struct FindingWords {
 };
 FindingWords findingWords(const Finding& finding);
 
+// The command the finding's action names, written so that it pastes into a shell as it is
+// (names quoted where a shell would read them otherwise); empty when the action names no
+// command, or only an example to adapt.
+std::string findingCommand(const Finding& finding);
+
+// The findings counted in a sentence, gravest first: "1 problem and 2 warnings; the other 6
+// findings are ok.", "All 6 findings are ok."
+std::string findingsSummary(const std::vector<Finding>& findings);
+
 // A block per finding: severity and adapter, then the three sentences, indented; for a
 // terminal, so names from the system are shown with their control characters escaped.
 std::string findingsText(const std::vector<Finding>& findings);

@@ -9,6 +9,10 @@
 # The Windows program's main dialog under wine (windows-main.png) comes from its wine test, as
 # root, with the Windows build known to the Linux one (scripts/test.sh):
 #   NETVELL_SCREENSHOTS=$PWD/docs/screenshots ctest --test-dir build -R WineAppTest.Keyboard
+# The history window, and the network check as the help shows it (app/resources/help), are drawn
+# by their GUI tests over made-up entries and findings, without a window frame:
+#   NETVELL_SCREENSHOTS=$PWD/docs/screenshots build/tests/gui/netvell_gui_tests \
+#     --gtest_filter='HistoryWindowTest.Shows*:NetworkCheckTest.Probe*'
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/app/netvell}
@@ -42,7 +46,7 @@ xdotool mousemove --window "$main" 30 12 click 1 && sleep 0.5    # Program
 xdotool mousemove --window "$main" 60 53 click 1                 # Advanced Mode
 keyword=$(xdotool search --sync --onlyvisible --name '^Set advanced mode$' | head -1)
 xdotool windowfocus --sync "$keyword"
-xdotool key Tab Tab && xdotool type pelican                     # the shipped keyword
+xdotool type pelican                                            # the shipped keyword, into the field with the focus
 shot "$keyword" keyword-dialog.png
 xdotool key Return
 shot "$main" main-window-advanced-mode.png

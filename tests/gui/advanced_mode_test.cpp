@@ -91,7 +91,8 @@ TEST_F(AdvancedMode, CancelChangesNothing) {
   EXPECT_TRUE(boxes_.shown().empty());
 }
 
-TEST_F(AdvancedMode, KeywordDialogStartsEmptyWithTheFocusOnOk) {
+// The focus starts in the keyword field, where the typing goes; the tab order stays the template's.
+TEST_F(AdvancedMode, KeywordDialogStartsEmptyWithTheFocusInTheKeywordField) {
   for (int round = 0; round < 2; ++round) {
     chooseAdvancedMode([](CAdvModeDlg* keywordDialog) {
       auto* edit = keywordDialog->findChild<QLineEdit*>(QString::number(ids::kKeyword));
@@ -99,10 +100,12 @@ TEST_F(AdvancedMode, KeywordDialogStartsEmptyWithTheFocusOnOk) {
       EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
       EXPECT_EQ(keywordDialog->windowTitle(), QStringLiteral("Set advanced mode"));
       auto* ok = keywordDialog->findChild<QPushButton*>(QString::number(ids::kOk));
-      EXPECT_TRUE(waitUntil([&] { return ok->hasFocus(); }));
+      EXPECT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
       EXPECT_TRUE(ok->isDefault());
       // Tab order: OK, Cancel, the keyword field.
-      QTest::keyClick(ok, Qt::Key_Tab);
+      QTest::keyClick(edit, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), ok);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::number(ids::kCancel));
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       EXPECT_EQ(QApplication::focusWidget(), edit);

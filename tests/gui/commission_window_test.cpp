@@ -552,9 +552,9 @@ class CommissioningMenuTest : public DialogTest {
 TEST_F(CommissioningMenuTest, ProgramMenuOpensTheWindowAndARowGoesIntoTheMainForm) {
   start();
   dialog().setCommissioning(segment_.ports());
-  // After Quit and Advanced Mode, which are found by their places.
+  // After Quit and Advanced Mode, which are found by their places; History… follows it.
   QMenu* program = dialog().findChild<QMenuBar*>()->actions().at(0)->menu();
-  ASSERT_EQ(program->actions().size(), 3);
+  ASSERT_EQ(program->actions().size(), 4);
   QAction* item = program->actions().at(2);
   EXPECT_EQ(item->objectName(), QString::number(ids::kCommissioning));
   item->trigger();

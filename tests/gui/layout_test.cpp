@@ -257,9 +257,10 @@ TEST_F(Layout, ControlsHaveTheirTextsAndStyles) {
       menu << QStringLiteral("  %1 %2").arg(item->text(), item->objectName());
     }
   }
-  EXPECT_EQ(menu, (QStringList{"Program", "  Quit 32771", "  Advanced Mode 32775",
-                               "  &Commissioning… 32778", "Help", "  Help 32772", "  About 32773",
-                               "  Check network… 32777"}));
+  // Every item with its mnemonic; the Help menu's is E, as the "&Help" button holds Alt+H.
+  EXPECT_EQ(menu, (QStringList{"&Program", "  &Quit 32771", "  &Advanced Mode 32775", "  &Commissioning… 32778",
+                               "  &History… 32779", "H&elp", "  &Help 32772", "  &About 32773",
+                               "  Check &network… 32777"}));
 }
 
 TEST_F(Layout, FocusStartsOnTheFirstOctetAndTabFollowsTheTemplate) {

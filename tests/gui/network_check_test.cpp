@@ -5,6 +5,9 @@
 #include <netinet/in.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +20,9 @@
 #include "app/network_check_dlg.h"
 #include "app/resource_ids.h"
 #include "link/net/address_text.h"
+#include "netcheck/network_text.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/gui/work_fixture.h"
 
 namespace netvell::testing {
 namespace {
@@ -122,7 +127,8 @@ TEST_F(NetworkCheckTest, ListsTheFindingsAndNarrowsThemToTheChosenAdapter) {
   const int down = static_cast<int>(column(findings(), 2).indexOf(QStringLiteral("The adapter is down (switched off).")));
   ASSERT_GE(down, 0);
   EXPECT_EQ(findings()->item(down, 0)->text(), QStringLiteral("note")) << "not asked for, a down adapter is a note";
-  EXPECT_EQ(child<QLabel>("summary")->text().left(15), QStringLiteral("Worst: warning "));
+  EXPECT_EQ(child<QLabel>("summary")->text(), QString::fromStdString(netcheck::findingsSummary(netcheck::checkNetwork(cannedFacts(), std::nullopt))));
+  EXPECT_TRUE(child<QLabel>("summary")->text().endsWith(QStringLiteral(" findings are ok."))) << "a sentence";
 
   choice()->setCurrentIndex(2);  // eth1
   for (const QString& adapter : column(findings(), 1)) {
@@ -135,6 +141,32 @@ TEST_F(NetworkCheckTest, ListsTheFindingsAndNarrowsThemToTheChosenAdapter) {
   EXPECT_TRUE(probeButton()->isEnabled());
   EXPECT_FALSE(column(findings(), 1).contains(QStringLiteral("eth1")));
   EXPECT_EQ(gatherCount_, 1) << "narrowing reads nothing again";
+}
+
+// "What to do" names the command among its words; Copy command and Ctrl+C copy it alone.
+TEST_F(NetworkCheckTest, CopyCommandCopiesTheChosenFindingsCommandAlone) {
+  open();
+  auto* copy = child<QPushButton>("copyCommand");
+  const int strict = static_cast<int>(column(findings(), 2).indexOf(
+      QStringLiteral("The reverse-path filter is strict (rp_filter 1).")));
+  ASSERT_GE(strict, 0);
+  const int fine = static_cast<int>(column(findings(), 4).indexOf(QString()));
+  ASSERT_GE(fine, 0) << "a finding with nothing to do";
+  findings()->setCurrentCell(fine, 0);
+  EXPECT_FALSE(copy->isEnabled());
+
+  QGuiApplication::clipboard()->clear();
+  findings()->setCurrentCell(strict, 0);
+  ASSERT_TRUE(copy->isEnabled());
+  copy->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("sudo sysctl net.ipv4.conf.eth0.rp_filter=0"));
+  EXPECT_TRUE(findings()->item(strict, 4)->text().startsWith(QGuiApplication::clipboard()->text() + QStringLiteral(" (")))
+      << "what is copied is what the row shows";
+
+  QGuiApplication::clipboard()->clear();
+  findings()->setFocus();
+  QTest::keySequence(findings(), QKeySequence::Copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("sudo sysctl net.ipv4.conf.eth0.rp_filter=0"));
 }
 
 TEST_F(NetworkCheckTest, RefreshGathersAfreshAndKeepsTheChoice) {
@@ -179,9 +211,18 @@ TEST_F(NetworkCheckTest, ProbeAsksOffTheGuiThreadAndListsWhoAnswered) {
   EXPECT_FALSE(onGuiThread);
   EXPECT_EQ(asked, "eth0");
   EXPECT_EQ(column(answers, 0), (QStringList{"00-20-4A-12-34-56", "00-20-4A-00-00-02"}));
+  // Whole MAC-IDs, and room for eight answers without scrolling.
+  EXPECT_GE(answers->columnWidth(0), answers->fontMetrics().horizontalAdvance(QStringLiteral("00-20-4A-12-34-56")));
+  EXPECT_GE(answers->viewport()->height(), 8 * answers->verticalHeader()->defaultSectionSize());
   EXPECT_EQ(column(answers, 1), (QStringList{"10.0.0.20", "169.254.7.1"}));
   EXPECT_EQ(child<QLabel>("probeStatus")->text(), QStringLiteral("2 devices answered the discovery query on eth0."));
   EXPECT_TRUE(probeButton()->isEnabled());
+  choice()->setCurrentIndex(0);
+  findings()->setCurrentCell(static_cast<int>(column(findings(), 2).indexOf(
+                                 QStringLiteral("The reverse-path filter is strict (rp_filter 1)."))),
+                             0);
+  dialog_->resize(900, 760);
+  screenshot(*dialog_, "network-check.png");
 }
 
 TEST_F(NetworkCheckTest, ClosingDuringAProbeStopsAndJoinsIt) {
@@ -222,7 +263,7 @@ TEST_F(NetworkCheckMenu, HelpMenuOpensOneNonModalWindowOverThePorts) {
   start();
   QAction* item = dialog().findChild<QAction*>(QString::number(ids::kCheckNetwork));
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->text(), QStringLiteral("Check network…"));
+  EXPECT_EQ(item->text(), QStringLiteral("Check &network…"));
   item->trigger();
   auto* check = dialog().findChild<NetworkCheckDlg*>();
   ASSERT_NE(check, nullptr);

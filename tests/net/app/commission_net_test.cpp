@@ -99,9 +99,9 @@ class CommissionNetTest : public testing::AppLabTest {
     ASSERT_TRUE(type(a.prefix + ".100"));
     ASSERT_TRUE(keys(window, {"alt+g"}));
     ASSERT_TRUE(type(a.hostAddress));
-    // The fill's model list: empty, then the seven in the records' order; the fifth is the K-3320.
-    // (A space would open the list, so the model is not typed.)
-    ASSERT_TRUE(keys(window, {"alt+o", "Down", "Down", "Down", "Down", "Down"}));
+    // The fill's model list: empty, then the seven sorted as the main window's; the second is the
+    // K-3320. (A space would open the list, so the model is not typed.)
+    ASSERT_TRUE(keys(window, {"alt+o", "Down", "Down"}));
     ASSERT_TRUE(keys(window, {"alt+f"}));
     ASSERT_TRUE(waitForRun(window, "Fill addresses"));
 
@@ -167,7 +167,11 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
     EXPECT_EQ(entry.verification, "confirmed");
   }
 
+  // The discovered and filled rows were never saved: ending the program asks first.
   ASSERT_TRUE(keys(main, {"Escape"}));
+  const std::string question = waitForWindow("netvell");
+  ASSERT_FALSE(question.empty()) << "ending the program asked nothing\n" << program->errorOutput();
+  ASSERT_TRUE(keys(question, {"y"}));
   EXPECT_EQ(program->waitExit(10s), 0) << program->errorOutput();
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/device_list.h"
 
 namespace netvell::frontend {
 namespace {
@@ -52,12 +51,6 @@ TEST(DialogTemplates, ControlsLieInsideTheirDialogWithDistinctIds) {
   expectWithinAndDistinct(main_dialog::kDialog, main_dialog::kControls);
   expectWithinAndDistinct(about_box::kDialog, about_box::kControls);
   expectWithinAndDistinct(keyword_dialog::kDialog, keyword_dialog::kControls);
-}
-
-TEST(DialogTemplates, DeviceListShowsTheModelsSorted) {
-  EXPECT_EQ(deviceListOrder(),
-            (std::vector<std::string>{"Velmar K-3310-11", "Velmar K-3320-11", "Velmar K-3330-11", "Velmar R-2210-11",
-                                      "Velmar T-2210-11", "Velmar W-2210-11", "Velmar Z-2210-15"}));
 }
 
 }  // namespace

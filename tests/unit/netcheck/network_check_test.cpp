@@ -748,6 +748,65 @@ TEST(NetworkText, ActionsNameTheSettingToChange) {
       std::string::npos);
 }
 
+// What "What to do" copies: the command alone, as its text shows it, quoted where a shell
+// would read a name otherwise; nothing where the action is no command or only an example.
+TEST(NetworkText, CommandsPasteIntoAShellAsTheyAre) {
+  Machine strict;
+  strict.ethernet(2, "eth0.100", "10.0.0.5", 24);
+  strict.reversePath("eth0.100", 1);
+  strict.facts.reversePath.all = 1;
+  Machine odd;
+  odd.link(2, "a$b'c", kEthernetUp & ~static_cast<std::uint32_t>(IFF_UP | IFF_LOWER_UP));
+  odd.facts.portSockets.reset();
+  odd.facts.echo.pingGroups = EchoFacts::GroupRange{1, 0};
+  Machine unaddressed;
+  unaddressed.link(2, "eth0");
+  struct Row {
+    const char* name;
+    Finding finding;
+    const char* command;
+  };
+  const Row rows[] = {
+      {"strict", only(strict.check(), "reverse-path-strict"),
+       "sudo sysctl net.ipv4.conf.eth0/100.rp_filter=0 net.ipv4.conf.all.rp_filter=0"},
+      {"down", only(odd.check(), "adapter-down"), "sudo ip link set 'a$b'\\''c' up"},
+      {"port unknown", only(odd.check(), "port-unknown"), "ss -ulpn 'sport = :30718'"},
+      {"echo", only(odd.check(), "echo-unavailable"), "sudo sysctl net.ipv4.ping_group_range=\"0 2147483647\""},
+      {"example only", only(unaddressed.check(), "no-ipv4-address"), ""},
+      {"no command", only(strict.check(), "subnets-distinct"), ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(findingCommand(row.finding), row.command);
+    EXPECT_NE(findingWords(row.finding).action.find(row.command), std::string::npos) << "shown as copied";
+  }
+}
+
+TEST(NetworkText, SummaryIsASentence) {
+  const auto findings = [](std::initializer_list<Severity> severities) {
+    std::vector<Finding> made;
+    for (const Severity severity : severities) made.push_back(Finding{severity, std::nullopt, FindingKind{}});
+    return made;
+  };
+  using enum Severity;
+  struct Row {
+    std::vector<Finding> findings;
+    const char* text;
+  };
+  const Row rows[] = {
+      {findings({Ok, Ok, Ok, Ok, Ok, Ok}), "All 6 findings are ok."},
+      {findings({Ok}), "The one finding is ok."},
+      {findings({Ok, Warning, Problem, Warning, Ok}), "1 problem and 2 warnings; the other 2 findings are ok."},
+      {findings({Note, Ok}), "1 note; the other finding is ok."},
+      {findings({Problem}), "1 problem."},
+      {{}, "Nothing was checked."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(findingsSummary(row.findings), row.text);
+  }
+}
+
 // Thousands of sockets on the port: one line, a holder per process, the first ten named.
 TEST(NetworkText, PortHoldersAreGroupedByProcessAndTheirListIsCapped) {
   Machine machine;

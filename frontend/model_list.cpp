@@ -1,4 +1,4 @@
-#include "frontend/device_list.h"
+#include "frontend/model_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@ bool sortsBefore(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> deviceListOrder() {
+std::vector<std::string> modelsInListOrder() {
   std::vector<std::string> models(kDeviceModels.begin(), kDeviceModels.end());
   std::stable_sort(models.begin(), models.end(), sortsBefore);
   return models;
