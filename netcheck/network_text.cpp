@@ -13,6 +13,7 @@
 #include "link/net/address_text.h"
 #include "link/net/link_numbers.h"
 #include "netcheck/network_facts.h"
+#include "netcheck/system_commands.h"
 #include "link/terminal_text.h"
 
 namespace netvell::netcheck {
@@ -41,25 +42,11 @@ std::string joined(const std::vector<std::string>& items) {
   return text;
 }
 
-// A word as a POSIX shell reads it back: as it is when it holds only characters no shell treats
-// specially, else in single quotes. Adapter names may hold almost any character.
-std::string shellWord(const std::string& word) {
-  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-           std::string_view("._-+=,@%/:").find(c) != std::string_view::npos;
-  });
-  if (plain) return word;
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // sysctl writes the dots of an interface name ("eth0.100") as slashes.
 std::string sysctlKey(const std::string& adapter) {
   std::string key = adapter;
   std::replace(key.begin(), key.end(), '.', '/');
-  return shellWord("net.ipv4.conf." + key + ".rp_filter");
+  return commandWord("net.ipv4.conf." + key + ".rp_filter");
 }
 
 std::string operStateWord(std::uint8_t state) {
@@ -132,7 +119,7 @@ std::string reversePathCommand(const std::string& adapter, const ReversePathValu
   const int value = detail.suggested.value_or(0);
   std::string adapterKey = adapter;
   std::replace(adapterKey.begin(), adapterKey.end(), '.', '/');
-  std::string command = "sudo sysctl " + shellWord("net.ipv4.conf." + adapterKey + ".rp_filter=" + std::to_string(value));
+  std::string command = "sudo sysctl " + commandWord("net.ipv4.conf." + adapterKey + ".rp_filter=" + std::to_string(value));
   if (detail.all > value) {
     command += " net.ipv4.conf.all.rp_filter=" + std::to_string(value);
   }
@@ -148,9 +135,6 @@ std::string reversePathLookCommand(const std::string& adapter) {
   return "sysctl net.ipv4.conf.all.rp_filter " + sysctlKey(adapter);
 }
 
-std::string linkUpCommand(const std::string& adapter) { return "sudo ip link set " + shellWord(adapter) + " up"; }
-
-std::string portLookCommand();
 constexpr std::string_view kPingGroupsCommand = "sudo sysctl net.ipv4.ping_group_range=\"0 2147483647\"";
 
 constexpr std::string_view kEchoMeaning =
@@ -218,8 +202,6 @@ FindingWords tunnelWords(const DefaultRouteThroughTunnel& kind) {
 
 // The query's port as the texts name it: "UDP port 30718".
 std::string portText() { return "UDP port " + std::to_string(kDevicePort); }
-
-std::string portLookCommand() { return "ss -ulpn 'sport = :" + std::to_string(kDevicePort) + "'"; }
 
 Json reversePathJson(const ReversePathValues& values) {
   Json json{{"effective", values.effective}, {"all", values.all}};
@@ -364,7 +346,7 @@ FindingWords findingWords(const Finding& finding) {
                 "Netvell cannot search for devices on this computer: the query and the answers need an address of "
                 "ours on the devices' segment.",
                 "Give the adapter connected to the devices' segment an address in their subnet, in the network "
-                "settings or for example with: sudo ip address add 192.168.1.10/24 dev eth0"};
+                "settings or for example with: " + addressExample(exampleAdapter())};
           },
           [&](const AdapterNotFound&) {
             return FindingWords{"There is no adapter named " + name + ".", "Netvell cannot use it.",
@@ -380,9 +362,8 @@ FindingWords findingWords(const Finding& finding) {
             return FindingWords{"The adapter has no IPv4 address.",
                                 "Devices cannot be reached through it: the query and the answers need an address of "
                                 "ours on the segment.",
-                                "Give it an address in the devices' subnet in the network settings, or for example: "
-                                "sudo ip address add 192.168.1.10/24 dev " +
-                                    name};
+                                "Give it an address in the devices' subnet in the network settings, or for example: " +
+                                    addressExample(name)};
           },
           [](const AdapterReady& kind) {
             std::vector<std::string> addresses;
@@ -433,8 +414,7 @@ FindingWords findingWords(const Finding& finding) {
           },
           [](const PortHeld& kind) {
             return FindingWords{portText() + " is held by " + portHoldersText(kind) + ".",
-                                "Answers meant for Netvell may go to it (Linux hands a datagram to the socket bound "
-                                "last), or Netvell's own sockets may fail to open.",
+                                portHolderMeaning(),
                                 "Close that program while Netvell runs."};
           },
           [](const PortFree&) {
