@@ -20,6 +20,7 @@
 
 #include "app/commission_window.h"
 #include "app/ip_address_edit.h"
+#include "app/plan_table_view.h"
 #include "app/resource_ids.h"
 #include "assign/adapter_locks.h"
 #include "commission/linux_history_file.h"
@@ -108,8 +109,8 @@ class FakeSegmentPorts {
 class CommissionWindowTest : public ::testing::Test {
  protected:
   CommissionWindow& open() {
-    window_ = std::make_unique<CommissionWindow>(segment_.ports(), [this](const QString& model, const QString& macText) {
-      handedOver_.emplace_back(model, macText);
+    window_ = std::make_unique<CommissionWindow>(segment_.ports(), [this](const frontend::FormRow& row) {
+      handedOver_.push_back(row);
       return true;
     });
     window_->show();
@@ -125,7 +126,7 @@ class CommissionWindowTest : public ::testing::Test {
   // Presses a button that starts a run and waits for the run's end.
   void run(const char* name) {
     press(name);
-    ASSERT_TRUE(waitUntil([this] { return !window_->running(); }, 15s)) << name << " did not end";
+    ASSERT_TRUE(waitUntil([this] { return !window_->isRunning(); }, 15s)) << name << " did not end";
   }
   void answerConfirmation(QMessageBox::StandardButton answer) {
     whenShown<QMessageBox>([answer](QMessageBox* box) { box->button(answer)->click(); });
@@ -158,7 +159,7 @@ class CommissionWindowTest : public ::testing::Test {
 
   QTemporaryDir folder_;
   FakeSegmentPorts segment_;
-  std::vector<std::pair<QString, QString>> handedOver_;
+  std::vector<frontend::FormRow> handedOver_;
   std::unique_ptr<CommissionWindow> window_;
 };
 
@@ -282,14 +283,14 @@ TEST_F(CommissionWindowTest, TheModelCellIsChosenFromTheSevenModels) {
   open();
   run("discover");
   auto* table = window_->findChild<QTableView*>(QStringLiteral("plan"));
-  const QModelIndex model = window_->model().cellIndex(0, Column::Model);
+  const QModelIndex model = window_->table().viewIndex(0, Column::Model);
   table->setCurrentIndex(model);
   table->edit(model);
   auto* models = table->findChild<QComboBox*>(QStringLiteral("modelEditor"));
   ASSERT_NE(models, nullptr);
   ASSERT_EQ(models->count(), 7);
   models->setCurrentIndex(models->findText(QString::fromLatin1(kModel)));
-  table->setCurrentIndex(window_->model().cellIndex(0, Column::Label));  // leaving the cell commits it
+  table->setCurrentIndex(window_->table().viewIndex(0, Column::Label));  // leaving the cell commits it
   EXPECT_EQ(cell(0, Column::Model), QString::fromLatin1(kModel));
   EXPECT_FALSE(cellRole(0, Column::Model, Qt::BackgroundRole).isValid());
 }
@@ -402,14 +403,14 @@ TEST_F(CommissionWindowTest, AssignAllAsksOnceThenEndsWithConfirmedRowsAndTheirH
   int asked = 0;
   whenShown<QMessageBox>([&asked](QMessageBox* box) {
     ++asked;
-    EXPECT_EQ(box->text(), QStringLiteral("Write new settings into 3 of 3 devices on LAN 1?"));
+    EXPECT_EQ(box->text(), QStringLiteral("Write 3 devices on LAN 1: 10.1.2.101 \u2013 10.1.2.103 / 255.255.255.0, gateway 10.1.2.1?"));
     box->button(QMessageBox::Yes)->click();
   });
   press("assignAll");
   // While it runs, nothing else can be started and no cell edited.
   EXPECT_FALSE(window_->findChild<QPushButton*>(QStringLiteral("check"))->isEnabled());
   EXPECT_FALSE(window_->model().flags(window_->model().cellIndex(0, Column::Ip)).testFlag(Qt::ItemIsEditable));
-  ASSERT_TRUE(waitUntil([this] { return !window_->running(); }, 15s));
+  ASSERT_TRUE(waitUntil([this] { return !window_->isRunning(); }, 15s));
 
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(statuses(), (std::vector<QString>(3, QStringLiteral("confirmed")))) << status().toStdString();
@@ -434,7 +435,7 @@ TEST_F(CommissionWindowTest, AssignAllWritesNothingWhenNotConfirmedOrThePlanIsIn
   open();
   run("discover");
   press("assignAll");  // the model cell is empty
-  EXPECT_FALSE(window_->running());
+  EXPECT_FALSE(window_->isRunning());
   EXPECT_TRUE(status().contains(QStringLiteral("invalid rows"))) << status().toStdString();
 
   fill(at(101), at(1));
@@ -456,7 +457,7 @@ TEST_F(CommissionWindowTest, AHistoryThatCannotBeWrittenIsSaidBeforeAnythingIsSe
   fill(at(101), at(1));
   const std::size_t queries = segment_.field.queries();
   press("assignAll");
-  EXPECT_FALSE(window_->running()) << "nothing started";
+  EXPECT_FALSE(window_->isRunning()) << "nothing started";
   EXPECT_TRUE(status().contains(QStringLiteral("The history cannot be written, so nothing is sent: ")))
       << status().toStdString();
   EXPECT_TRUE(status().contains(QStringLiteral("blocker"))) << status().toStdString();
@@ -508,7 +509,7 @@ TEST_F(CommissionWindowTest, ClosingDuringARunStopsItJoinsItAndKeepsTheWrittenDe
   fill(at(101), at(1));
   whenShown<QMessageBox>([this](QMessageBox*) { window_->close(); });
   press("assignAll");
-  ASSERT_TRUE(waitUntil([this] { return !window_->running(); }, 10s));
+  ASSERT_TRUE(waitUntil([this] { return !window_->isRunning(); }, 10s));
   EXPECT_TRUE(fresh.field.records().empty());
   window_.reset();  // before `fresh`, which it uses
 }
@@ -572,7 +573,7 @@ TEST_F(CommissioningMenuTest, ProgramMenuOpensTheWindowAndARowGoesIntoTheMainFor
                                        "gate,Velmar Z-2210-15,00:20:4A:AB:CD:EF,10.1.2.51,255.255.255.0,10.1.2.1\n";
   ASSERT_TRUE(window->loadPlan(plan));
   auto* table = window->findChild<QTableView*>(QStringLiteral("plan"));
-  const QRect second = table->visualRect(window->model().cellIndex(1, Column::Label));
+  const QRect second = table->visualRect(window->table().viewIndex(1, Column::Label));
   ASSERT_TRUE(second.isValid());
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second.center());
@@ -607,10 +608,12 @@ TEST_F(CommissioningMenuTest, EndingTheProgramDuringARunStopsAndJoinsIt) {
   }
   ASSERT_NE(window, nullptr);
   window->findChild<QPushButton*>(QStringLiteral("discover"))->click();
-  ASSERT_TRUE(waitUntil([window] { return !window->running(); }));
+  ASSERT_TRUE(waitUntil([window] { return !window->isRunning(); }));
   std::ofstream(folder_.filePath(QStringLiteral("plan.csv")).toStdString())
       << "label,model,mac,ip,mask,gateway\n"
          "door,Velmar K-3320-11,00-20-4A-00-00-01,10.1.2.90,255.255.255.0,10.1.2.1\n";
+  // The discovered row is not saved: replacing it is confirmed.
+  whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
   ASSERT_TRUE(window->loadPlan(folder_.filePath(QStringLiteral("plan.csv"))));
   whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
   window->findChild<QPushButton*>(QStringLiteral("assignAll"))->click();
