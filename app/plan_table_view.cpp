@@ -119,12 +119,13 @@ void PlanTableView::pasteColumn() {
                      lines[target.line]});
   }
   plan_.editCells(edits);
-  say_(QStringLiteral("%1 of %2 lines pasted into %3.")
-           .arg(edits.size())
-           .arg(lines.size())
-           .arg(QString::fromLatin1(commission::planColumnHeading(column).data(),
-                                    static_cast<qsizetype>(commission::planColumnHeading(column).size()))),
-       false);
+  const std::string_view heading = commission::planColumnHeading(column);
+  QString said = QStringLiteral("%1 pasted into %2 rows.")
+                     .arg(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())))
+                     .arg(edits.size());
+  const std::size_t used = lines.size() == 1 ? 1 : edits.size();
+  if (used < lines.size()) said += QStringLiteral(" %1 lines had no row to go to.").arg(lines.size() - used);
+  say_(said, used < lines.size());
 }
 
 void PlanTableView::undo() {
