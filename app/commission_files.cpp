@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "app/commission_window.h"
+#include "app/copyable_box.h"
 #include "app/plan_files.h"
 #include "app/plan_table_view.h"
 #include "app/utf8_text.h"
@@ -27,12 +28,14 @@ bool CommissionWindow::loadPlan(const QString& path) {
   }
   const std::string fileName = utf8Text(QFileInfo(path).fileName());
   // Changes not saved are not replaced without a word.
-  if (hasUnsavedChanges() &&
-      QMessageBox::question(this, QCoreApplication::applicationName(),
-                            fromUtf8Text(frontend::replaceQuestionText(fileName)), QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::No) != QMessageBox::Yes) {
-    say(QStringLiteral("The table is kept; nothing was loaded."));
-    return false;
+  if (hasUnsavedChanges()) {
+    CopyableBox question(QMessageBox::Question, QCoreApplication::applicationName(),
+                         fromUtf8Text(frontend::replaceQuestionText(fileName)), QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) {
+      say(QStringLiteral("The table is kept; nothing was loaded."));
+      return false;
+    }
   }
   frontend::SheetPlan loaded = frontend::sheetPlan(file.text, fileName);
   const std::size_t rows = loaded.rows.size();

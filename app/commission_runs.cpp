@@ -33,12 +33,15 @@ using frontend::RunKind;
 constexpr const char* kProgramName = "netvell";
 
 QString dottedText(std::uint32_t address) { return fromUtf8Text(commission::dottedAddress(address)); }
+QString kindName(RunKind kind) { return fromUtf8Text(frontend::runKindName(kind)); }
 
 }  // namespace
 
-void CommissionWindow::startRun(RunKind kind, const AdapterChoice& adapter, std::vector<std::size_t> rows,
+void CommissionWindow::startRun(RunKind kind, const QString& name, const AdapterChoice& adapter,
+                                std::vector<std::size_t> rows,
                                 std::function<void(commission::DeviceField&, std::stop_token)> work) {
   runKind_ = kind;
+  runName_ = name;
   runRows_ = std::move(rows);
   runOutcomes_.assign(runRows_.size(), RowOutcome{});
   lastWritten_.reset();
@@ -117,7 +120,7 @@ void CommissionWindow::onDiscover() {
   if (!adapter) return;
   say(QStringLiteral("Asking the devices on %1 …").arg(fromUtf8Text(adapter->friendlyName)));
   const std::chrono::milliseconds wait = ports_.limits.discoveryWait;
-  startRun(RunKind::Discover, *adapter, {}, [this, wait](commission::DeviceField& field, std::stop_token) {
+  startRun(RunKind::Discover, kindName(RunKind::Discover), *adapter, {}, [this, wait](commission::DeviceField& field, std::stop_token) {
     const commission::Discovery discovery = field.discover(wait);
     job_.post([this, discovery] {
       if (discovery.result == commission::FieldResult::Failed) {
@@ -174,7 +177,8 @@ void CommissionWindow::onFill() {
   say(QStringLiteral("Looking for %1 free addresses from %2 …").arg(count).arg(dottedText(first)));
   Clock& clock = ports_.clock;
   const commission::ProbeLimits limits = ports_.limits.probes;
-  startRun(RunKind::Fill, *adapter, {}, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+  startRun(RunKind::Fill, kindName(RunKind::Fill), *adapter, {},
+           [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     const commission::FreeAddresses found =
         commission::freeAddresses(field, clock, first, mask, count, taken, limits, stop);
     job_.post([=, this] {
@@ -212,7 +216,8 @@ void CommissionWindow::onCheck() {
   const commission::RunnerLimits limits = ports_.limits;
   std::vector<std::size_t> all(rows.size());
   std::iota(all.begin(), all.end(), std::size_t{0});
-  startRun(RunKind::Check, *adapter, std::move(all), [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+  startRun(RunKind::Check, kindName(RunKind::Check), *adapter, std::move(all),
+           [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     const Clock::TimePoint start = clock.now();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     const commission::PlanResult result = runner.check(rows, stop);
@@ -238,7 +243,7 @@ void CommissionWindow::assign(frontend::RunRows which) {
   say(QStringLiteral("Checking %1 rows on %2 before writing …").arg(plan.rows().size()).arg(fromUtf8Text(adapter->friendlyName)));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
-  startRun(RunKind::Assign, *adapter, std::move(chosen.rows),
+  startRun(RunKind::Assign, fromUtf8Text(frontend::runRowsName(which)), *adapter, std::move(chosen.rows),
            [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
              const Clock::TimePoint start = clock.now();
              const std::string runId = commission::newRunId(ports_.context);

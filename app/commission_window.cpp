@@ -215,8 +215,7 @@ void CommissionWindow::say(const QString& message, bool problem) {
 
 void CommissionWindow::setRunning(bool running) {
   // The title says a run goes, also where the window is only seen in a task list.
-  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kWindowTitle, fromUtf8Text(frontend::runKindName(runKind_)))
-                         : kWindowTitle);
+  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kWindowTitle, runName_) : kWindowTitle);
   for (QPushButton* button : starters_) button->setEnabled(!running);
   stop_->setEnabled(running);
   adapterList_->setEnabled(!running);

@@ -92,8 +92,8 @@ class CommissionWindow final : public QWidget {
   void assign(frontend::RunRows which);
 
   // Starts `work` with the chosen adapter's segment opened on the job's thread; a counting
-  // run counts `rows` (the table's rows, in the run's order).
-  void startRun(frontend::RunKind kind, const AdapterChoice& adapter, std::vector<std::size_t> rows,
+  // run counts `rows` (the table's rows, in the run's order). `name` names it in the title.
+  void startRun(frontend::RunKind kind, const QString& name, const AdapterChoice& adapter, std::vector<std::size_t> rows,
                 std::function<void(commission::DeviceField&, std::stop_token)> work);
   void endRun();
   void setRunning(bool running);
@@ -110,6 +110,7 @@ class CommissionWindow final : public QWidget {
   PlanTableModel model_;
   std::vector<AdapterChoice> adapters_;
   frontend::RunKind runKind_ = frontend::RunKind::Discover;
+  QString runName_;  // the run going, as its button names it
   std::vector<std::size_t> runRows_;  // the table's row of each row of the run going or last run
   std::vector<commission::RowOutcome> runOutcomes_;  // of those rows in this run, for its progress
   bool progressDue_ = false;          // the progress bar is to be counted afresh

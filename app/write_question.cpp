@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/copyable_box.h"
 #include "app/utf8_text.h"
 
 namespace netvell {
@@ -31,14 +32,15 @@ commission::WriteConsent WriteQuestion::ask(const std::string& question, const s
   auto answer = std::make_shared<WriteAnswer>();
   // Made into Qt's text on the GUI thread: Qt's shared strings do not cross threads here.
   job_.post([this, question, rewrite, answer] {
-    auto* box = new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(), fromUtf8Text(question),
+    auto* box = new CopyableBox(QMessageBox::Question, QCoreApplication::applicationName(), fromUtf8Text(question),
                                 QMessageBox::Yes | QMessageBox::No, &parent_);
     box->setObjectName(QStringLiteral("writeConfirmation"));
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     if (!rewrite.empty()) {
-      auto* choice = new QCheckBox(fromUtf8Text(rewrite), box);
+      // Alt+A ticks it, as the box's buttons are reached by their letters.
+      auto* choice = new QCheckBox(QLatin1Char('&') + fromUtf8Text(rewrite), box);
       choice->setObjectName(QStringLiteral("rewriteInPlace"));
       box->setCheckBox(choice);
     }

@@ -7,6 +7,15 @@ namespace netvell::frontend {
 
 using commission::RowStatus;
 
+std::string runRowsName(RunRows which) {
+  switch (which) {
+    case RunRows::All: return "Assign all";
+    case RunRows::Selected: return "Assign selected";
+    case RunRows::Failed: break;
+  }
+  return "Retry failed";
+}
+
 std::vector<std::size_t> rowsToRun(RunRows which, const std::vector<commission::RowOutcome>& outcomes,
                                    const std::vector<std::size_t>& selected) {
   std::vector<std::size_t> rows;

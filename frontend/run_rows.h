@@ -18,6 +18,9 @@ enum class RunRows {
   Failed,    // the rows not confirmed nor in place (Retry failed): the rest of a stopped run too
 };
 
+// "Assign all", "Assign selected", "Retry failed": the run as its button names it.
+std::string runRowsName(RunRows which);
+
 // Those rows' indices in table order, each once; `selected` in any order.
 std::vector<std::size_t> rowsToRun(RunRows which, const std::vector<commission::RowOutcome>& outcomes,
                                    const std::vector<std::size_t>& selected);

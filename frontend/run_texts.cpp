@@ -46,17 +46,16 @@ std::string writeConfirmationText(const std::vector<commission::PlanRow>& rows, 
     masks.insert(rows[row].mask);
     gateways.insert(rows[row].gateway);
   }
+  // The devices in place are offered beside this question.
+  if (ips.empty()) return "Write no device on " + adapterName + "? No row is ready; their status says why.";
+  const auto [lowest, highest] = std::minmax_element(ips.begin(), ips.end());
   std::string text = "Write " + std::to_string(ips.size()) + (ips.size() == 1 ? " device" : " devices") + " on " +
-                     adapterName;
-  if (!ips.empty()) {
-    const auto [lowest, highest] = std::minmax_element(ips.begin(), ips.end());
-    text += ": " + commission::dottedAddress(*lowest);
-    if (*highest != *lowest) text += " \xE2\x80\x93 " + commission::dottedAddress(*highest);
-    text += " / " + (masks.size() == 1 ? commission::dottedAddress(*masks.begin()) : std::string("several masks"));
-    text += gateways.size() > 1           ? ", several gateways"
-            : *gateways.begin() == 0      ? ", no gateway"
-                                          : ", gateway " + commission::dottedAddress(*gateways.begin());
-  }
+                     adapterName + ": " + commission::dottedAddress(*lowest);
+  if (*highest != *lowest) text += " \xE2\x80\x93 " + commission::dottedAddress(*highest);
+  text += " / " + (masks.size() == 1 ? commission::dottedAddress(*masks.begin()) : std::string("several masks"));
+  text += gateways.size() > 1      ? ", several gateways"
+          : *gateways.begin() == 0 ? ", no gateway"
+                                   : ", gateway " + commission::dottedAddress(*gateways.begin());
   text += "?";
   if (const std::size_t left = checked.size() - ips.size(); left > 0) {
     text += " The other " + std::to_string(left) + (left == 1 ? " row is" : " rows are") +

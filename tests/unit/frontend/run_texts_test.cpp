@@ -42,6 +42,9 @@ TEST(RunTexts, TheWriteConfirmationNamesTheAdapterTheCountAndTheAddresses) {
   EXPECT_EQ(writeConfirmationText(plan.rows, {gone, gone, ready}, "eth1"),
             "Write 1 device on eth1: 10.77.1.70 / 255.255.0.0, no gateway? The other 2 rows are not written; their "
             "status says why.");
+  EXPECT_EQ(writeConfirmationText(plan.rows, {gone, gone, gone}, "eth1"),
+            "Write no device on eth1? No row is ready; their status says why.")
+      << "the devices in place are offered beside it";
   EXPECT_EQ(writeConfirmationText({plan.rows[0]}, {ready}, "eth1"),
             "Write 1 device on eth1: 10.77.1.79 / 255.255.255.0, gateway 10.77.1.254?");
 }
