@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QProgressBar>
-#include <QPushButton>
 #include <algorithm>
 #include <numeric>
 #include <set>

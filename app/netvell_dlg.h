@@ -15,8 +15,8 @@
 #include "app/dialog_ports.h"
 #include "app/dialog_units.h"
 #include "app/help_viewer.h"
-#include "frontend/form_row.h"
 #include "assign/assign_command.h"
+#include "frontend/form_row.h"
 
 class QComboBox;
 class QKeyEvent;
