@@ -18,7 +18,7 @@ std::vector<AdapterChoice> offeredAdapters(InterfaceTables& tables) {
     });
     if (listed == listing.end() || listed->friendlyName.empty()) continue;
     choices.push_back({adapter.adapterName, listed->friendlyName, adapter.description,
-                       adapter.ipAddress, adapter.ipMask});
+                       adapter.ipAddress, adapter.ipMask, adapter.gateway});
   }
   return choices;
 }

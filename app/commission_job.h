@@ -26,6 +26,8 @@ class CommissionJob {
   bool start(std::function<void(std::stop_token)> work, std::function<void()> finished);
   // Asks the job to stop and waits for its thread to end. Its `finished` still comes.
   void stop();
+  // Asks the job to stop without waiting: the GUI goes on, and `finished` comes when it ended.
+  void requestStop() { thread_.request_stop(); }
   bool running() const { return running_; }
 
   void post(std::function<void()> task) { gate_.post(std::move(task)); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "app/commission_segment.h"
+#include "assign/address_rules.h"
 #include "commission/history_store.h"
 #include "commission/plan_runner.h"
 #include "commission/run_context.h"
@@ -19,6 +22,8 @@ struct CommissionPorts {
   commission::RunnerLimits limits;
   commission::HistoryStore& history;  // where each written device's line is appended
   commission::RunContext context;     // who and when, for the history and the run ids
+  // The presets of Netvell.config, where Fill starts when they fit the adapter; none without.
+  std::optional<DeviceAddresses> presets = std::nullopt;
 };
 
 }  // namespace netvell

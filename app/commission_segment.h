@@ -15,6 +15,7 @@ struct AdapterChoice {
   std::string description;
   std::string address;  // its first IPv4 address, dotted
   std::string mask;
+  std::string gateway;  // its first gateway, dotted; may be 0.0.0.0 or empty
 };
 
 // The segment behind an adapter, opened for one run: the adapter's lock is held, and the field

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "assign/setup_records.h"
+#include "frontend/model_list.h"
 
 namespace netvell {
 
@@ -10,7 +10,7 @@ QWidget* ModelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
   auto* models = new QComboBox(parent);
   models->setObjectName(QStringLiteral("modelEditor"));
   models->setAccessibleName(QStringLiteral("Model"));
-  for (const char* model : kDeviceModels) models->addItem(QString::fromLatin1(model));
+  for (const std::string& model : frontend::modelsInListOrder()) models->addItem(QString::fromStdString(model));
   return models;
 }
 

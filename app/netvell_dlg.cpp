@@ -576,7 +576,7 @@ void CNETVELLDlg::OnCommissioning() {
   }
   if (m_commissioning == nullptr) {
     m_commissioning = new CommissionWindow(
-        *m_commissionPorts, [this](const QString& model, const QString& mac) { return useDevice(model, mac); }, this);
+        *m_commissionPorts, [this](const frontend::FormRow& row) { return useDevice(row); }, this);
     addHelpKey(m_commissioning, ids::kCommissioningHelpContext);
   }
   m_commissioning->show();
@@ -584,15 +584,24 @@ void CNETVELLDlg::OnCommissioning() {
   m_commissioning->activateWindow();
 }
 
-bool CNETVELLDlg::useDevice(const QString& model, const QString& mac) {
-  if (!pasteMacId(mac)) {
+bool CNETVELLDlg::useDevice(const frontend::FormRow& row) {
+  if (!pasteMacId(QString::fromStdString(row.mac))) {
     return false;
   }
+  const QString model = QString::fromStdString(row.model);
   auto* devices = static_cast<QComboBox*>(GetDlgItem(ids::kDeviceList));
   const int index = devices->findText(model);
   devices->setCurrentIndex(index);
   if (index < 0) {
     devices->setEditText(model);
+  }
+  // A cell without an address leaves its field as it was.
+  const std::array<std::pair<int, std::optional<std::uint32_t>>, 3> addresses = {
+      {{ids::kIpAddress, row.ip}, {ids::kNetmask, row.mask}, {ids::kGateway, row.gateway}}};
+  for (const auto& [id, address] : addresses) {
+    if (address) {
+      static_cast<IpAddressEdit*>(GetDlgItem(id))->setValue(*address);
+    }
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include "app/dialog_units.h"
 #include "app/help_viewer.h"
 #include "assign/assign_command.h"
+#include "frontend/form_row.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -55,9 +56,10 @@ class CNETVELLDlg final : public QDialog, public AssignDialog {
   // What Program > Commissioning… opens its window with; without it the item does nothing.
   // Find… finds devices through the same ports.
   void setCommissioning(CommissionPorts ports);
-  // Puts a device into the form: the device list's text and the six MAC-ID octets; false
-  // (and nothing changed) when `mac` is not a whole MAC-ID.
-  bool useDevice(const QString& model, const QString& mac);
+  // Puts a plan row into the form: the device list's text, the six MAC-ID octets and each
+  // address the row holds (IP address, mask, gateway); false (and nothing changed) when its
+  // MAC-ID is not a whole one.
+  bool useDevice(const frontend::FormRow& row);
 
   // AssignDialog
   AssignForm readForm() override;

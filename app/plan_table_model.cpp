@@ -19,14 +19,21 @@ constexpr int kColumnCount = static_cast<int>(commission::kPlanColumns.size());
 
 PlanColumn columnAt(int section) { return commission::kPlanColumns[static_cast<std::size_t>(section)]; }
 
-// The colour of a status's kind; nothing for one shown plainly.
-std::optional<QColor> kindColour(frontend::StatusKind kind) {
-  switch (kind) {
-    case frontend::StatusKind::Neutral: return std::nullopt;
-    case frontend::StatusKind::Busy: return QColor(0xD6, 0xEA, 0xF8);     // blue
-    case frontend::StatusKind::Good: return QColor(0xC8, 0xE6, 0xC9);     // green
-    case frontend::StatusKind::Warning: return QColor(0xFF, 0xE0, 0xB2);  // orange
-    case frontend::StatusKind::Bad: return QColor(0xF4, 0xC7, 0xC3);      // red
+// The shade of a status's hue, light enough for dark text; nothing for one shown plainly.
+std::optional<QColor> hueColour(frontend::StatusHue hue) {
+  switch (hue) {
+    case frontend::StatusHue::None: return std::nullopt;
+    case frontend::StatusHue::Sky: return QColor(0xD6, 0xEA, 0xF8);
+    case frontend::StatusHue::Blue: return QColor(0x9F, 0xC5, 0xF0);
+    case frontend::StatusHue::Green: return QColor(0xA5, 0xD6, 0xA7);
+    case frontend::StatusHue::Teal: return QColor(0xB2, 0xDF, 0xDB);
+    case frontend::StatusHue::Yellow: return QColor(0xFF, 0xF1, 0x76);
+    case frontend::StatusHue::Orange: return QColor(0xFF, 0xB7, 0x4D);
+    case frontend::StatusHue::Pink: return QColor(0xF8, 0xBB, 0xD0);
+    case frontend::StatusHue::Tan: return QColor(0xD7, 0xC4, 0xA3);
+    case frontend::StatusHue::Red: return QColor(0xF4, 0xC7, 0xC3);
+    case frontend::StatusHue::Crimson: return QColor(0xE5, 0x73, 0x73);
+    case frontend::StatusHue::Purple: return QColor(0xD1, 0xC4, 0xE9);
   }
   return std::nullopt;
 }
@@ -58,7 +65,7 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
           return outcome.detail.empty() ? QVariant() : QVariant(fromUtf8Text(outcome.detail));
         case Qt::BackgroundRole:
-          if (const auto colour = kindColour(frontend::statusKind(outcome.status))) return *colour;
+          if (const auto colour = hueColour(frontend::statusHue(outcome.status))) return *colour;
           return {};
         default:
           return {};
@@ -144,6 +151,24 @@ void PlanTableModel::fillAddresses(const std::vector<std::string>& ips, const st
                                    const std::string& gateway, const std::string& model) {
   sheet_.fillAddresses(ips, mask, gateway, model);
   announceAll();
+}
+
+std::size_t PlanTableModel::editCells(const std::vector<frontend::PlanSheet::CellEdit>& edits) {
+  const std::size_t changed = sheet_.editCells(edits);
+  if (changed > 0) announceAll();
+  return changed;
+}
+
+bool PlanTableModel::undo() {
+  if (!sheet_.undo()) return false;
+  announceAll();
+  return true;
+}
+
+bool PlanTableModel::redo() {
+  if (!sheet_.redo()) return false;
+  announceAll();
+  return true;
 }
 
 void PlanTableModel::announceAll() {

@@ -15,8 +15,8 @@ namespace netvell {
 
 // The commissioning window's plan for Qt's views: the columns of commission::PlanColumn in their
 // order over a frontend::PlanSheet, which holds the rows and decides; this draws it. A cell
-// that breaks a rule is coloured and its tooltip holds the plan's problem texts; a status is
-// coloured by its kind.
+// that breaks a rule is coloured and its tooltip holds the plan's problem texts; each status
+// has its own colour (frontend::statusHue).
 //
 // Threads: the GUI thread only; runs hand their results over by posting copies.
 class PlanTableModel final : public QAbstractTableModel {
@@ -45,6 +45,11 @@ class PlanTableModel final : public QAbstractTableModel {
   void fillAddresses(const std::vector<std::string>& ips, const std::string& mask, const std::string& gateway,
                      const std::string& model);
   void setLocked(bool locked) { sheet_.setLocked(locked); }
+  // One step to undo; how many cells changed.
+  std::size_t editCells(const std::vector<frontend::PlanSheet::CellEdit>& edits);
+  bool undo();
+  bool redo();
+  void markSaved() { sheet_.markSaved(); }
 
  private:
   // Announces every cell as changed: a change re-checks the plan as a whole.

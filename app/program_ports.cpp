@@ -4,6 +4,8 @@
 
 #include "app/linux_commission_segment.h"
 #include "commission/linux_run_context.h"
+#include "frontend/fill.h"
+#include "link/configuration.h"
 #include "link/linux_ports.h"
 
 namespace netvell {
@@ -59,8 +61,15 @@ DialogPorts ProgramPorts::dialogPorts() {
 namespace netvell {
 
 CommissionPorts ProgramPorts::commissionPorts() {
-  return CommissionPorts{linuxLinkPorts().tables, linuxSegmentOpener(adapterLocks_), clock_, {}, historyFile_,
-                         context_};
+  // The presets as the main window reads them, from the working folder.
+  const std::optional<std::string> configuration = readConfigurationFile(kConfigurationFileName);
+  return CommissionPorts{linuxLinkPorts().tables,
+                         linuxSegmentOpener(adapterLocks_),
+                         clock_,
+                         {},
+                         historyFile_,
+                         context_,
+                         configuration ? frontend::configuredPresets(*configuration) : std::nullopt};
 }
 
 }  // namespace netvell

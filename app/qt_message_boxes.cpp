@@ -1,10 +1,9 @@
 #include "app/qt_message_boxes.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "app/copyable_box.h"
 
 namespace netvell {
 
@@ -23,28 +22,6 @@ QMessageBox::Icon iconOf(BoxType type) {
   }
   return QMessageBox::NoIcon;
 }
-
-// A box whose text Ctrl+C copies, caption and buttons included, as users of the classic
-// platform's boxes know it (Qt's own boxes do so on one other platform only).
-class CopyableBox final : public QMessageBox {
- public:
-  using QMessageBox::QMessageBox;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (!event->matches(QKeySequence::Copy)) {
-      QMessageBox::keyPressEvent(event);
-      return;
-    }
-    const QString rule = QStringLiteral("---------------------------\n");
-    QString buttonTexts;
-    for (QAbstractButton* button : buttons()) {
-      buttonTexts += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
-    }
-    QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + text() +
-                                          QLatin1Char('\n') + rule + buttonTexts + QLatin1Char('\n') + rule);
-  }
-};
 
 int fallbackOf(BoxType type) { return type == BoxType::Question ? kIdNo : kIdOk; }
 

@@ -32,6 +32,14 @@ std::string runReportJson(const RunStamp& run, const std::string& adapterName, c
   Json report = Json::object();
   report["run"] = run.id;
   report["adapter"] = adapterName;
+  if (run.facts) {
+    report["time"] = run.facts->time;
+    report["user"] = run.facts->user;
+    report["host"] = run.facts->host;
+    report["adapterAddress"] = run.facts->adapterAddress;
+    report["program"] = run.facts->program;
+    report["version"] = run.facts->version;
+  }
   std::vector<RowOutcome> settled;
   Json shown = Json::array();
   for (std::size_t index = 0; index < rows.size(); ++index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +16,25 @@ namespace netvell::commission {
 // A valid row shows its values (the MAC-ID as 00-20-4A-12-34-56, the addresses dotted), an
 // invalid row its cells as written.
 
+// Who ran a check or run, where, when and with what, for a report read long after.
+struct RunFacts {
+  std::string time;  // when it began, "2026-12-17T14:12:05+01:00"
+  std::string user;
+  std::string host;
+  std::string adapterAddress;
+  std::string program;  // "netvell"
+  std::string version;  // "1.5.0"
+};
+
 // Which check or run a report is of, and how long it took; its caller knows both.
 struct RunStamp {
   std::string id;  // newRunId(context)
   std::chrono::milliseconds elapsed{0};
+  std::optional<RunFacts> facts = std::nullopt;
 };
 
-// {"run": ID, "adapter": NAME, "rows": [{"line": N, "label": TEXT, "mac": TEXT,
+// {"run": ID, "adapter": NAME, with facts "time": T, "user": U, "host": H, "adapterAddress": A,
+//  "program": P, "version": V, then "rows": [{"line": N, "label": TEXT, "mac": TEXT,
 //  "model": TEXT, "foundAt": ADDRESS or null, "ip": A, "mask": M, "gateway": G,
 //  "status": WORD, "detail": TEXT}], "summary": {"counts": {WORD: N, ...}, "seconds": S}},
 // keys in that order, counts in the order of the statuses (only those some row has), seconds

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assign/address_rules.h"
@@ -20,6 +21,17 @@ namespace netvell::frontend {
 // probed or sent: the sentence of the first rule it breaks (brokenRangeRules); nothing when
 // it may go.
 std::optional<std::string> fillFormProblem(const DeviceAddresses& start);
+
+// Where Fill starts on an adapter (`adapter`: its address, mask and gateway): the presets of
+// Netvell.config when their address lies in the adapter's subnet and a device can hold them;
+// else the adapter's subnet from its first host address, with the adapter's mask and its
+// gateway where that lies in the subnet (none otherwise). An adapter whose mask no device can
+// have gives an empty first address, which Fill refuses.
+DeviceAddresses fillStart(const DeviceAddresses& adapter, const std::optional<DeviceAddresses>& presets);
+
+// The presets NEWIP, NEWnetmask and NEWgateway of a configuration text (Netvell.config), when
+// the address and the mask read as dotted addresses; a gateway that does not reads as none.
+std::optional<DeviceAddresses> configuredPresets(std::string_view configurationText);
 
 // In use already: the gateway, this computer's address (dotted; passed over when it is none),
 // and every address a device answered from.

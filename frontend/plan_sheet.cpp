@@ -29,7 +29,11 @@ PlanSheet::PlanSheet() { recheck(); }
 
 std::string PlanSheet::text(std::size_t row, PlanColumn column) const {
   const RowOutcome& outcome = outcomes_[row];
-  if (column == PlanColumn::FoundAt) return outcome.foundAt.value_or("");
+  if (column == PlanColumn::FoundAt) {
+    // A confirmed device answers at its new address now; the outcome keeps where it was found.
+    if (outcome.status == RowStatus::Confirmed) return rows_[row].ip;
+    return outcome.foundAt.value_or("");
+  }
   if (column == PlanColumn::Status) {
     return outcome.status == RowStatus::Pending ? std::string() : commission::rowStatusWord(outcome.status);
   }
@@ -52,16 +56,63 @@ bool PlanSheet::editable(PlanColumn column) const { return !locked_ && commissio
 
 PlanSheet::Edit PlanSheet::edit(std::size_t row, PlanColumn column, const std::string& text) {
   if (row >= rows_.size() || !editable(column)) return Edit::Refused;
-  std::string& target = commission::writtenCell(rows_[row], column);
-  if (target == text) return Edit::Unchanged;
-  target = text;
-  pendAgain(row);
+  return record({{row, column, text}}) == 0 ? Edit::Unchanged : Edit::Changed;
+}
+
+std::size_t PlanSheet::editCells(const std::vector<CellEdit>& edits) { return locked_ ? 0 : record(edits); }
+
+std::size_t PlanSheet::record(const std::vector<CellEdit>& edits) {
+  std::vector<CellChange> changes;
+  for (const CellEdit& edit : edits) {
+    if (edit.row >= rows_.size() || !commission::isWrittenColumn(edit.column)) continue;
+    const std::string& before = commission::writtenCell(rows_[edit.row], edit.column);
+    if (before != edit.text) changes.push_back({edit.row, edit.column, before, edit.text});
+  }
+  if (changes.empty()) return 0;
+  apply(changes, false);
+  steps_.resize(done_);  // what was undone cannot be redone after a new step
+  steps_.push_back(std::move(changes));
+  done_ = steps_.size();
+  return steps_.back().size();
+}
+
+bool PlanSheet::undo() {
+  if (!canUndo()) return false;
+  apply(steps_[--done_], true);
+  return true;
+}
+
+bool PlanSheet::redo() {
+  if (!canRedo()) return false;
+  apply(steps_[done_++], false);
+  return true;
+}
+
+void PlanSheet::apply(const std::vector<CellChange>& changes, bool back) {
+  for (const CellChange& change : changes) {
+    commission::writtenCell(rows_[change.row], change.column) = back ? change.before : change.after;
+    // A label names the row for people; what the row asks of its device is unchanged.
+    if (change.column != PlanColumn::Label) pendAgain(change.row);
+  }
   recheck();
-  return Edit::Changed;
+}
+
+bool PlanSheet::hasUnsavedChanges() const {
+  if (rows_.size() != saved_.size()) return true;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    for (std::size_t column = 0; column < commission::kWrittenPlanColumns; ++column) {
+      const PlanColumn written = commission::kPlanColumns[column];
+      if (commission::writtenCell(rows_[row], written) != commission::writtenCell(saved_[row], written)) return true;
+    }
+  }
+  return false;
 }
 
 void PlanSheet::setRows(std::vector<commission::PlanCells> rows) {
   rows_ = std::move(rows);
+  saved_ = rows_;
+  steps_.clear();
+  done_ = 0;
   outcomes_.assign(rows_.size(), RowOutcome{});
   recheck();
 }
@@ -106,15 +157,14 @@ bool PlanSheet::setOutcome(std::size_t row, const RowOutcome& outcome) {
 
 void PlanSheet::fillAddresses(const std::vector<std::string>& ips, const std::string& mask,
                               const std::string& gateway, const std::string& model) {
+  std::vector<CellEdit> edits;
   for (std::size_t row = 0; row < rows_.size() && row < ips.size(); ++row) {
-    commission::PlanCells& cells = rows_[row];
-    cells.ip = ips[row];
-    cells.mask = mask;
-    cells.gateway = gateway;
-    if (cells.model.empty()) cells.model = model;
-    pendAgain(row);
+    edits.push_back({row, PlanColumn::Ip, ips[row]});
+    edits.push_back({row, PlanColumn::Mask, mask});
+    edits.push_back({row, PlanColumn::Gateway, gateway});
+    if (rows_[row].model.empty()) edits.push_back({row, PlanColumn::Model, model});
   }
-  recheck();
+  record(edits);
 }
 
 // What was found out about the row no longer speaks for what it now asks; where its device

@@ -42,8 +42,8 @@ class PlanSheet {
   const std::vector<commission::RowOutcome>& outcomes() const { return outcomes_; }
   const std::vector<commission::PlanCells>& cells() const { return rows_; }
 
-  // The text a cell shows: a written cell as typed, where the device answered, or the status
-  // word (nothing while pending).
+  // The text a cell shows: a written cell as typed, where the device answers (its new address
+  // once confirmed), or the status word (nothing while pending).
   std::string text(std::size_t row, commission::PlanColumn column) const;
   // The problem texts of a cell, empty when it breaks no rule; a problem of the whole row
   // belongs to each of its written cells.
@@ -54,11 +54,32 @@ class PlanSheet {
   bool editable(commission::PlanColumn column) const;
 
   enum class Edit { Refused, Unchanged, Changed };
-  // Types `text` into a cell. A change leaves the row pending again (where its device
-  // answered still holds) and re-checks the plan.
+  // Types `text` into a cell, one step to undo. A change of what the row asks of its device
+  // leaves the row pending again (where its device answered still holds); a label keeps the
+  // row's status. The plan is re-checked.
   Edit edit(std::size_t row, commission::PlanColumn column, const std::string& text);
 
-  // Replaces every row; outcomes start pending.
+  struct CellEdit {
+    std::size_t row = 0;
+    commission::PlanColumn column = commission::PlanColumn::Label;
+    std::string text;
+  };
+  // Several cells typed at once (a paste), one step to undo; cells that cannot be edited are
+  // passed over. How many changed.
+  std::size_t editCells(const std::vector<CellEdit>& edits);
+
+  // Steps back through the edits, fills and pastes since the rows were last replaced, and
+  // forward again; false when there is none or the sheet is locked.
+  bool undo();
+  bool redo();
+  bool canUndo() const { return !locked_ && done_ > 0; }
+  bool canRedo() const { return !locked_ && done_ < steps_.size(); }
+
+  // Whether the written cells differ from those last loaded or saved (markSaved).
+  bool hasUnsavedChanges() const;
+  void markSaved() { saved_ = rows_; }
+
+  // Replaces every row, as loaded or saved; outcomes start pending, nothing is left to undo.
   void setRows(std::vector<commission::PlanCells> rows);
   // Sets the answered address (the first) of the row with each MAC-ID, appending a row (all
   // else empty) where there is none: those rows become pending, or conflict with the reason
@@ -68,15 +89,28 @@ class PlanSheet {
   // False for a row that is not there.
   bool setOutcome(std::size_t row, const commission::RowOutcome& outcome);
   // Writes the addresses into the rows from the first, one each, with the mask, the gateway
-  // and, in rows without one, the model (none when empty).
+  // and, in rows without one, the model (none when empty); one step to undo.
   void fillAddresses(const std::vector<std::string>& ips, const std::string& mask, const std::string& gateway,
                      const std::string& model);
 
  private:
+  struct CellChange {
+    std::size_t row;
+    commission::PlanColumn column;
+    std::string before;
+    std::string after;
+  };
+  // Writes each change's `after` (or `before`, going back) and re-checks once.
+  void apply(const std::vector<CellChange>& changes, bool back);
+  // Makes and applies the changes of `edits` as one step to undo.
+  std::size_t record(const std::vector<CellEdit>& edits);
   void recheck();
   void pendAgain(std::size_t row);
 
   std::vector<commission::PlanCells> rows_;
+  std::vector<commission::PlanCells> saved_;
+  std::vector<std::vector<CellChange>> steps_;
+  std::size_t done_ = 0;  // steps_[0, done_) are applied
   std::vector<commission::RowOutcome> outcomes_;
   commission::ParsedPlan checked_;
   std::map<std::pair<int, std::optional<commission::PlanColumn>>, std::vector<std::string>> problems_;  // by line

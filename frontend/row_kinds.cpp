@@ -30,6 +30,32 @@ StatusKind statusKind(RowStatus status) {
   return StatusKind::Neutral;
 }
 
+StatusHue statusHue(RowStatus status) {
+  switch (status) {
+    case RowStatus::Pending: return StatusHue::None;
+    case RowStatus::Ready: return StatusHue::Sky;
+    case RowStatus::Written: return StatusHue::Blue;
+    case RowStatus::Confirmed: return StatusHue::Green;
+    case RowStatus::InPlace: return StatusHue::Teal;
+    case RowStatus::NotFound: return StatusHue::Yellow;
+    case RowStatus::NotSeen: return StatusHue::Orange;
+    case RowStatus::StillAtOldAddress: return StatusHue::Pink;
+    case RowStatus::NotRestarted: return StatusHue::Tan;
+    case RowStatus::Conflict: return StatusHue::Red;
+    case RowStatus::WriteFailed: return StatusHue::Crimson;
+    case RowStatus::Invalid: return StatusHue::Purple;
+  }
+  return StatusHue::None;
+}
+
+std::vector<RowStatus> shownStatuses() {
+  std::vector<RowStatus> shown;
+  for (int value = static_cast<int>(RowStatus::Ready); value <= static_cast<int>(RowStatus::NotSeen); ++value) {
+    shown.push_back(static_cast<RowStatus>(value));
+  }
+  return shown;
+}
+
 bool countsRows(RunKind kind) { return kind == RunKind::Check || kind == RunKind::Assign; }
 
 std::vector<RowStatus> settledStatuses(RunKind kind, bool verifying) {

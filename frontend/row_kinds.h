@@ -20,6 +20,14 @@ enum class StatusKind {
 
 StatusKind statusKind(commission::RowStatus status);
 
+// Each status's own colour, named by its hue: no two statuses share one, so not-found, not-seen
+// and still-at-old-address are told apart at a glance. A front end picks its shade of each hue.
+enum class StatusHue { None, Sky, Blue, Green, Teal, Yellow, Orange, Pink, Tan, Red, Crimson, Purple };
+StatusHue statusHue(commission::RowStatus status);
+
+// The statuses a row shows a word for, in the order of the statuses (pending shows none).
+std::vector<commission::RowStatus> shownStatuses();
+
 // The runs a front end starts on a segment.
 enum class RunKind { Discover, Fill, Check, Assign };
 

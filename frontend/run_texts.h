@@ -23,9 +23,25 @@ std::size_t rowsToWrite(const std::vector<commission::RowOutcome>& checked, comm
 // "Write new settings into 3 of 20 devices on LAN 1?"
 std::string writeQuestionText(std::size_t writing, std::size_t of, const std::string& adapterName);
 
+// The question before an Assign writes: the adapter, how many devices (the ready rows of
+// `checked`, parallel to `rows`), the range of their new addresses, their mask and gateway:
+// "Write 20 devices on eth1: 10.77.1.60 – 10.77.1.79 / 255.255.255.0, gateway 10.77.1.254?";
+// "several masks" or "several gateways" where the rows differ, "no gateway" for none; the rows
+// not written are counted after it.
+std::string writeConfirmationText(const std::vector<commission::PlanRow>& rows,
+                                  const std::vector<commission::RowOutcome>& checked, const std::string& adapterName);
+
 // The offer to rewrite the devices at their address already, beside the question of the ready
 // ones; empty when there are none.
 std::string rewriteOfferText(std::size_t inPlace);
+
+// Load's question when the table holds changes that are not saved.
+std::string replaceQuestionText(const std::string& fileName);
+// "20 rows loaded from site.csv." and, where some are, "2 of them are invalid (their cells are
+// marked)."
+std::string loadedText(std::size_t rows, std::size_t invalid, const std::string& fileName);
+// How many rows of a plan break a rule.
+std::size_t invalidRows(const commission::ParsedPlan& plan);
 
 // "18 confirmed, 2 not-seen", in the order of the statuses.
 std::string statusCountsText(const std::vector<commission::RowOutcome>& outcomes);

@@ -20,12 +20,14 @@
 
 #include "app/commission_window.h"
 #include "app/ip_address_edit.h"
+#include "app/plan_table_view.h"
 #include "app/resource_ids.h"
 #include "assign/adapter_locks.h"
 #include "commission/linux_history_file.h"
 #include "commission/linux_run_context.h"
 #include "link/mac_text.h"
 #include "tests/fakes/fake_device_field.h"
+#include "tests/gui/commission_fixture.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace netvell::testing {
@@ -34,133 +36,7 @@ namespace {
 using commission::RowStatus;
 using Column = commission::PlanColumn;
 
-constexpr const char* kModel = "Velmar K-3320-11";
-
-std::uint32_t at(int host) { return 0x0A010200u | static_cast<std::uint32_t>(host); }  // 10.1.2.host
-MacId mac(std::uint8_t last) { return {0x00, 0x20, 0x4A, 0x00, 0x00, last}; }
-
-// A segment behind the adapter "LAN 1" (10.1.2.3/24) held in memory: the window's seam opens
-// it, locking the adapter with fake locks, with a real clock and short limits, so a run lasts
-// a moment and the GUI thread goes on meanwhile.
-class FakeSegmentPorts {
- public:
-  FakeSegmentPorts() {
-    AdapterAddresses lan;
-    lan.adapterName = "eth-test";
-    lan.friendlyName = "LAN 1";
-    lan.description = "Test adapter";
-    tables.addresses.push_back(lan);
-    tables.info.push_back(AdapterInfo{"eth-test", "Test adapter", "10.1.2.3", "255.255.255.0", "10.1.2.1"});
-    limits.discoveryWait = 50ms;
-    limits.verifyBound = 3s;
-    limits.verifyRound = 50ms;
-    limits.probes.bound = 2s;
-  }
-
-  // A device at 10.1.2.(20 + last) that takes its new address after a short restart.
-  void addDevice(std::uint8_t last, std::optional<std::uint32_t> movesTo = std::nullopt) {
-    FakeDeviceField::Device device;
-    device.address = at(20 + last);
-    device.restartsAt = movesTo;
-    device.restartTakes = 100ms;
-    field.addDevice(mac(last), device);
-  }
-
-  CommissionPorts ports() {
-    return CommissionPorts{tables,
-                           [this](const AdapterChoice& choice) {
-                             AdapterLockResult locked = locks.tryLock(choice.adapterId);
-                             if (locked.outcome != AdapterLockOutcome::Taken) {
-                               return SegmentOpening{SegmentEnd::Busy, nullptr,
-                                                     AdapterBusyText(choice.friendlyName, choice.adapterId, locked.holder)};
-                             }
-                             return SegmentOpening{SegmentEnd::Opened,
-                                                   std::make_unique<Segment>(field, std::move(locked.lock)), {}};
-                           },
-                           clock,
-                           limits,
-                           historyStore,
-                           commission::linuxRunContext()};
-  }
-
-  std::vector<commission::HistoryEntry> history() const { return historyStore.read().entries; }
-
-  SteadyClock clock;
-  FakeDeviceField field{clock};
-  FakeAdapterLocks locks;
-  FakeInterfaceTables tables;
-  commission::RunnerLimits limits;
-  QTemporaryDir state;
-  commission::LinuxHistoryFile historyStore{state.filePath(QStringLiteral("netvell/history.jsonl")).toStdString()};
-
- private:
-  class Segment final : public OpenSegment {
-   public:
-    Segment(commission::DeviceField& field, AdapterLock lock) : field_(field), lock_(std::move(lock)) {}
-    commission::DeviceField& field() override { return field_; }
-
-   private:
-    commission::DeviceField& field_;
-    AdapterLock lock_;
-  };
-};
-
-class CommissionWindowTest : public ::testing::Test {
- protected:
-  CommissionWindow& open() {
-    window_ = std::make_unique<CommissionWindow>(segment_.ports(), [this](const QString& model, const QString& macText) {
-      handedOver_.emplace_back(model, macText);
-      return true;
-    });
-    window_->show();
-    return *window_;
-  }
-
-  void press(const char* name) {
-    auto* button = window_->findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    button->click();
-  }
-  // Presses a button that starts a run and waits for the run's end.
-  void run(const char* name) {
-    press(name);
-    ASSERT_TRUE(waitUntil([this] { return !window_->running(); }, 15s)) << name << " did not end";
-  }
-  void answerConfirmation(QMessageBox::StandardButton answer) {
-    whenShown<QMessageBox>([answer](QMessageBox* box) { box->button(answer)->click(); });
-  }
-
-  QString cell(int row, Column column) const {
-    return window_->model().data(window_->model().cellIndex(row, column), Qt::DisplayRole).toString();
-  }
-  QVariant cellRole(int row, Column column, int role) const {
-    return window_->model().data(window_->model().cellIndex(row, column), role);
-  }
-  QString status() const { return window_->findChild<QLabel*>(QStringLiteral("status"))->text(); }
-  std::vector<QString> statuses() const {
-    std::vector<QString> words;
-    for (int row = 0; row < window_->model().rowCount(); ++row) words.push_back(cell(row, Column::Status));
-    return words;
-  }
-  std::string writePlan(const std::string& text) {
-    const std::string path = folder_.filePath(QStringLiteral("plan.csv")).toStdString();
-    std::ofstream(path) << text;
-    return path;
-  }
-  void fill(std::uint32_t first, std::uint32_t gateway, const QString& model = QString::fromLatin1(kModel)) {
-    window_->findChild<IpAddressEdit*>(QStringLiteral("firstAddress"))->setValue(first);
-    window_->findChild<IpAddressEdit*>(QStringLiteral("fillGateway"))->setValue(gateway);
-    auto* models = window_->findChild<QComboBox*>(QStringLiteral("fillModel"));
-    models->setCurrentIndex(models->findText(model));
-    run("fillAddresses");
-  }
-
-  QTemporaryDir folder_;
-  FakeSegmentPorts segment_;
-  std::vector<std::pair<QString, QString>> handedOver_;
-  std::unique_ptr<CommissionWindow> window_;
-};
+using namespace commissioning;
 
 TEST_F(CommissionWindowTest, OffersTheAdaptersThatCarryTheQuery) {
   AdapterAddresses down;
@@ -282,14 +158,14 @@ TEST_F(CommissionWindowTest, TheModelCellIsChosenFromTheSevenModels) {
   open();
   run("discover");
   auto* table = window_->findChild<QTableView*>(QStringLiteral("plan"));
-  const QModelIndex model = window_->model().cellIndex(0, Column::Model);
+  const QModelIndex model = window_->table().viewIndex(0, Column::Model);
   table->setCurrentIndex(model);
   table->edit(model);
   auto* models = table->findChild<QComboBox*>(QStringLiteral("modelEditor"));
   ASSERT_NE(models, nullptr);
   ASSERT_EQ(models->count(), 7);
   models->setCurrentIndex(models->findText(QString::fromLatin1(kModel)));
-  table->setCurrentIndex(window_->model().cellIndex(0, Column::Label));  // leaving the cell commits it
+  table->setCurrentIndex(window_->table().viewIndex(0, Column::Label));  // leaving the cell commits it
   EXPECT_EQ(cell(0, Column::Model), QString::fromLatin1(kModel));
   EXPECT_FALSE(cellRole(0, Column::Model, Qt::BackgroundRole).isValid());
 }
@@ -402,14 +278,14 @@ TEST_F(CommissionWindowTest, AssignAllAsksOnceThenEndsWithConfirmedRowsAndTheirH
   int asked = 0;
   whenShown<QMessageBox>([&asked](QMessageBox* box) {
     ++asked;
-    EXPECT_EQ(box->text(), QStringLiteral("Write new settings into 3 of 3 devices on LAN 1?"));
+    EXPECT_EQ(box->text(), QStringLiteral("Write 3 devices on LAN 1: 10.1.2.101 \u2013 10.1.2.103 / 255.255.255.0, gateway 10.1.2.1?"));
     box->button(QMessageBox::Yes)->click();
   });
   press("assignAll");
   // While it runs, nothing else can be started and no cell edited.
   EXPECT_FALSE(window_->findChild<QPushButton*>(QStringLiteral("check"))->isEnabled());
   EXPECT_FALSE(window_->model().flags(window_->model().cellIndex(0, Column::Ip)).testFlag(Qt::ItemIsEditable));
-  ASSERT_TRUE(waitUntil([this] { return !window_->running(); }, 15s));
+  ASSERT_TRUE(waitUntil([this] { return !window_->isRunning(); }, 15s));
 
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(statuses(), (std::vector<QString>(3, QStringLiteral("confirmed")))) << status().toStdString();
@@ -434,7 +310,7 @@ TEST_F(CommissionWindowTest, AssignAllWritesNothingWhenNotConfirmedOrThePlanIsIn
   open();
   run("discover");
   press("assignAll");  // the model cell is empty
-  EXPECT_FALSE(window_->running());
+  EXPECT_FALSE(window_->isRunning());
   EXPECT_TRUE(status().contains(QStringLiteral("invalid rows"))) << status().toStdString();
 
   fill(at(101), at(1));
@@ -456,7 +332,7 @@ TEST_F(CommissionWindowTest, AHistoryThatCannotBeWrittenIsSaidBeforeAnythingIsSe
   fill(at(101), at(1));
   const std::size_t queries = segment_.field.queries();
   press("assignAll");
-  EXPECT_FALSE(window_->running()) << "nothing started";
+  EXPECT_FALSE(window_->isRunning()) << "nothing started";
   EXPECT_TRUE(status().contains(QStringLiteral("The history cannot be written, so nothing is sent: ")))
       << status().toStdString();
   EXPECT_TRUE(status().contains(QStringLiteral("blocker"))) << status().toStdString();
@@ -508,7 +384,7 @@ TEST_F(CommissionWindowTest, ClosingDuringARunStopsItJoinsItAndKeepsTheWrittenDe
   fill(at(101), at(1));
   whenShown<QMessageBox>([this](QMessageBox*) { window_->close(); });
   press("assignAll");
-  ASSERT_TRUE(waitUntil([this] { return !window_->running(); }, 10s));
+  ASSERT_TRUE(waitUntil([this] { return !window_->isRunning(); }, 10s));
   EXPECT_TRUE(fresh.field.records().empty());
   window_.reset();  // before `fresh`, which it uses
 }
@@ -572,7 +448,7 @@ TEST_F(CommissioningMenuTest, ProgramMenuOpensTheWindowAndARowGoesIntoTheMainFor
                                        "gate,Velmar Z-2210-15,00:20:4A:AB:CD:EF,10.1.2.51,255.255.255.0,10.1.2.1\n";
   ASSERT_TRUE(window->loadPlan(plan));
   auto* table = window->findChild<QTableView*>(QStringLiteral("plan"));
-  const QRect second = table->visualRect(window->model().cellIndex(1, Column::Label));
+  const QRect second = table->visualRect(window->table().viewIndex(1, Column::Label));
   ASSERT_TRUE(second.isValid());
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second.center());
@@ -593,6 +469,11 @@ TEST_F(CommissioningMenuTest, ProgramMenuOpensTheWindowAndARowGoesIntoTheMainFor
   const AssignForm form = dialog().readForm();
   EXPECT_EQ(form.deviceModel, "Velmar T-2210-11");
   EXPECT_EQ(form.macOctets[5], "56");
+  // The row's addresses too.
+  EXPECT_EQ(form.newIp, at(50));
+  EXPECT_EQ(form.newNetmask, 0xFFFFFF00u);
+  EXPECT_EQ(form.newGateway, at(1));
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("Row 1 is in the main form."));
 }
 
 TEST_F(CommissioningMenuTest, EndingTheProgramDuringARunStopsAndJoinsIt) {
@@ -607,10 +488,12 @@ TEST_F(CommissioningMenuTest, EndingTheProgramDuringARunStopsAndJoinsIt) {
   }
   ASSERT_NE(window, nullptr);
   window->findChild<QPushButton*>(QStringLiteral("discover"))->click();
-  ASSERT_TRUE(waitUntil([window] { return !window->running(); }));
+  ASSERT_TRUE(waitUntil([window] { return !window->isRunning(); }));
   std::ofstream(folder_.filePath(QStringLiteral("plan.csv")).toStdString())
       << "label,model,mac,ip,mask,gateway\n"
          "door,Velmar K-3320-11,00-20-4A-00-00-01,10.1.2.90,255.255.255.0,10.1.2.1\n";
+  // The discovered row is not saved: replacing it is confirmed.
+  whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
   ASSERT_TRUE(window->loadPlan(folder_.filePath(QStringLiteral("plan.csv"))));
   whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
   window->findChild<QPushButton*>(QStringLiteral("assignAll"))->click();

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/net/support/lab_history.h"
 #include "tests/net/support/netns_lab.h"
 #include "tests/net/support/virtual_display.h"
 
@@ -175,6 +176,49 @@ class AppLabTest : public NetnsTopologyTest {
     }
     lastText_ = text;
     return {box, text};
+  }
+
+  // Answers the main window's adapter questions: No until the adapter of segment a is
+  // offered, then Yes.
+  void chooseSegmentA() {
+    constexpr int kAtMostAsked = 4;  // the topology's adapters, with room to spare
+    for (int question = 0; question < kAtMostAsked; ++question) {
+      const auto [box, text] = readBox();
+      ASSERT_FALSE(box.empty()) << "no adapter question";
+      ASSERT_NE(text.find("Do you want to use this network-adapter?"), std::string::npos) << text;
+      const bool segmentA = text.find(topology().a.hostAddress) != std::string::npos;
+      ASSERT_TRUE(keys(box, {segmentA ? "y" : "n"}));
+      ASSERT_TRUE(waitGone("netvell", box));
+      if (segmentA) return;
+    }
+    FAIL() << "segment a's adapter was never offered";
+  }
+
+  // Whether the lab's history holds `count` lines within `bound`.
+  bool historyHasLines(std::size_t count, std::chrono::milliseconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (labHistoryLines(lab()).size() < count) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+
+  // Waits for the run `run` of the window titled `title` to begin (its title then says
+  // "title - run") and to end (the title alone again).
+  ::testing::AssertionResult waitForRun(const std::string& window, const std::string& title, const std::string& run,
+                                        std::chrono::seconds bound = 60s) {
+    const std::string running = title + " - " + run;
+    bool begun = false;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string shown = x({"xdotool", "getwindowname", window}).value_or("");
+      while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+      if (shown == running) begun = true;
+      if (begun && shown == title) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(100ms);
+    }
+    return ::testing::AssertionFailure() << run << (begun ? " did not end" : " did not begin");
   }
 
   int display_ = -1;

@@ -45,32 +45,6 @@ class AppNetTest : public testing::AppLabTest {
     ASSERT_TRUE(keys(window, {"shift+Tab", "Return"}));  // Enter on the Assign button
     chooseSegmentA();
   }
-
-  // Answers the adapter questions: No until the adapter of segment a is offered, then Yes.
-  void chooseSegmentA() {
-    constexpr int kAtMostAsked = 4;  // the topology's adapters, with room to spare
-    for (int question = 0; question < kAtMostAsked; ++question) {
-      const auto [box, text] = readBox();
-      ASSERT_FALSE(box.empty()) << "no adapter question";
-      ASSERT_NE(text.find("Do you want to use this network-adapter?"), std::string::npos) << text;
-      const bool segmentA = text.find(topology().a.hostAddress) != std::string::npos;
-      ASSERT_TRUE(keys(box, {segmentA ? "y" : "n"}));
-      ASSERT_TRUE(waitGone("netvell", box));
-      if (segmentA) return;
-    }
-    FAIL() << "segment a's adapter was never offered";
-  }
-
-  // Whether the lab's history holds `count` lines within `bound`.
-  bool historyHasLines(std::size_t count, std::chrono::milliseconds bound) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (testing::labHistoryLines(lab()).size() < count) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(100ms);
-    }
-    return true;
-  }
-
 };
 
 TEST_F(AppNetTest, AssignsTheDeviceThroughTheWindowAndSaysSo) {

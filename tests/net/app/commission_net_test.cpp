@@ -35,22 +35,6 @@ constexpr int kDevices = 20;
 
 class CommissionNetTest : public testing::AppLabTest {
  protected:
-  // Waits for the run the title names to begin (it says so in the title) and to end.
-  ::testing::AssertionResult waitForRun(const std::string& window, const std::string& run,
-                                        std::chrono::seconds bound = 60s) {
-    const std::string running = std::string(kWindow) + " - " + run;
-    bool begun = false;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::string title = x({"xdotool", "getwindowname", window}).value_or("");
-      while (!title.empty() && title.back() == '\n') title.pop_back();
-      if (title == running) begun = true;
-      if (begun && title == kWindow) return ::testing::AssertionSuccess();
-      std::this_thread::sleep_for(100ms);
-    }
-    return ::testing::AssertionFailure() << run << (begun ? " did not end" : " did not begin");
-  }
-
   // The screen into the screenshots' folder, when one is asked for, once `moment` passed (the
   // last changes drawn, or the run under way).
   void screenshot(const std::string& name, std::chrono::milliseconds moment = 500ms) {
@@ -93,7 +77,7 @@ class CommissionNetTest : public testing::AppLabTest {
     ASSERT_TRUE(keys(window, {"alt+p"}));
     ASSERT_TRUE(type(a.hostInterface));
     ASSERT_TRUE(keys(window, {"alt+d"}));
-    ASSERT_TRUE(waitForRun(window, "Discover"));
+    ASSERT_TRUE(waitForRun(window, kWindow, "Discover"));
 
     ASSERT_TRUE(keys(window, {"alt+i"}));
     ASSERT_TRUE(type(a.prefix + ".100"));
@@ -103,7 +87,7 @@ class CommissionNetTest : public testing::AppLabTest {
     // K-3320. (A space would open the list, so the model is not typed.)
     ASSERT_TRUE(keys(window, {"alt+o", "Down", "Down"}));
     ASSERT_TRUE(keys(window, {"alt+f"}));
-    ASSERT_TRUE(waitForRun(window, "Fill addresses"));
+    ASSERT_TRUE(waitForRun(window, kWindow, "Fill addresses"));
 
     ASSERT_TRUE(keys(window, {"alt+a"}));
     const std::string question = waitForWindow("netvell");
@@ -131,7 +115,7 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   startAssignAll(program, main, window);
   if (HasFatalFailure()) return;
   screenshot("commissioning-run.png", 1500ms);  // into the writing and the looking for the devices
-  ASSERT_TRUE(waitForRun(window, "Assign all"));
+  ASSERT_TRUE(waitForRun(window, kWindow, "Assign all"));
   screenshot("commissioning-done.png");
 
   // The table read back through Export report, its path typed into the file dialog.
@@ -139,7 +123,7 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   ASSERT_TRUE(keys(window, {"alt+e"}));
   const std::string dialog = waitForWindow("Export report");
   ASSERT_FALSE(dialog.empty()) << "no file dialog";
-  ASSERT_TRUE(x({"xdotool", "windowfocus", "--sync", dialog}));
+  ASSERT_TRUE(keys(dialog, {"ctrl+a"}));  // over the name it offers
   ASSERT_TRUE(type(report));
   ASSERT_TRUE(keys(dialog, {"Return"}));
   const auto deadline = std::chrono::steady_clock::now() + 10s;

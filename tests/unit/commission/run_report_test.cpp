@@ -57,6 +57,20 @@ TEST(RunReport, JsonHasTheReportsShapeWithValuesOrCellsAsWritten) {
 )");
 }
 
+TEST(RunReport, TheRunsFactsStandBesideItsIdAndTheReportStillReadsBack) {
+  const ParsedPlan plan = parsePlan(kPlan);
+  const RunStamp run{"r", std::chrono::milliseconds(2),
+                     RunFacts{"2026-12-17T14:12:05+01:00", "tech", "bench-3", "10.77.1.5", "netvell", "1.5.0"}};
+  const std::string json = runReportJson(run, "eth1", plan.rows, {});
+  EXPECT_EQ(json.substr(0, json.find("  \"rows\"")),
+            "{\n  \"run\": \"r\",\n  \"adapter\": \"eth1\",\n  \"time\": \"2026-12-17T14:12:05+01:00\",\n"
+            "  \"user\": \"tech\",\n  \"host\": \"bench-3\",\n  \"adapterAddress\": \"10.77.1.5\",\n"
+            "  \"program\": \"netvell\",\n  \"version\": \"1.5.0\",\n");
+  const ReportPlan back = planFromRunReport(json);
+  ASSERT_EQ(back.outcome, ReportRead::Read) << back.detail;
+  EXPECT_EQ(back.plan.rows.size(), 2u);
+}
+
 TEST(RunReport, RowsWithoutOutcomeArePendingAndBadBytesAreReplaced) {
   PlanRow row;
   row.line = 4;

@@ -15,6 +15,46 @@ TEST(Fill, TheFormSaysTheFirstRuleItsRangeBreaksBeforeAnythingGoes) {
   EXPECT_EQ(fillFormProblem({at(0), 0xFFFFFF00u, at(1)}), std::nullopt) << "a range may start at the network";
 }
 
+TEST(Fill, StartsFromTheAdaptersSubnetOrThePresetsThatFitIt) {
+  const DeviceAddresses adapter{at(3), 0xFFFFFF00u, at(254)};
+  struct Row {
+    const char* name;
+    DeviceAddresses adapter;
+    std::optional<DeviceAddresses> presets;
+    DeviceAddresses start;
+  };
+  const Row rows[] = {
+      {"no presets", adapter, std::nullopt, {at(1), 0xFFFFFF00u, at(254)}},
+      {"presets in the subnet", adapter, DeviceAddresses{at(60), 0xFFFFFF00u, at(1)}, {at(60), 0xFFFFFF00u, at(1)}},
+      {"presets of another subnet", adapter, DeviceAddresses{0xC0A80105u, 0xFFFFFF00u, 0xC0A80101u},
+       {at(1), 0xFFFFFF00u, at(254)}},
+      {"presets no device can hold", adapter, DeviceAddresses{at(60), 0xFFFFFF00u, 0x0A090901u},
+       {at(1), 0xFFFFFF00u, at(254)}},
+      {"a gateway outside the subnet is none", {at(3), 0xFFFFFF00u, 0x0A090901u}, std::nullopt, {at(1), 0xFFFFFF00u, 0}},
+      {"a mask no device can have", {at(3), 0xFFFFFFFFu, 0}, std::nullopt, {0, 0xFFFFFF00u, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const DeviceAddresses start = fillStart(row.adapter, row.presets);
+    EXPECT_EQ(start.ip, row.start.ip);
+    EXPECT_EQ(start.mask, row.start.mask);
+    EXPECT_EQ(start.gateway, row.start.gateway);
+  }
+  EXPECT_TRUE(fillFormProblem(fillStart({at(3), 0xFFFFFFFFu, 0}, std::nullopt))) << "an empty first address is refused";
+}
+
+TEST(Fill, PresetsAreReadFromTheConfigurationText) {
+  const std::optional<DeviceAddresses> presets =
+      configuredPresets("NEWIP;10.1.2.60\nNEWnetmask; 255.255.255.0\nNEWgateway;10.1.2.1\n");
+  ASSERT_TRUE(presets);
+  EXPECT_EQ(presets->ip, at(60));
+  EXPECT_EQ(presets->mask, 0xFFFFFF00u);
+  EXPECT_EQ(presets->gateway, at(1));
+  EXPECT_EQ(configuredPresets("NEWIP;10.1.2.60\nNEWnetmask;255.255.255.0\n")->gateway, 0u);
+  EXPECT_FALSE(configuredPresets("NEWIP;10.1.2\nNEWnetmask;255.255.255.0\n"));
+  EXPECT_FALSE(configuredPresets(""));
+}
+
 TEST(Fill, TakenAreTheGatewayThisComputerAndWhereverADeviceAnswered) {
   EXPECT_EQ(takenAddresses(at(1), "10.1.2.3", {at(21), at(22)}), (std::set<std::uint32_t>{at(1), at(3), at(21), at(22)}));
   EXPECT_EQ(takenAddresses(at(1), "", {}), (std::set<std::uint32_t>{at(1)})) << "no own address to take";

@@ -99,6 +99,65 @@ TEST(PlanSheet, FillGivesEachRowItsAddressAndAModelOnlyWhereItHasNone) {
   EXPECT_TRUE(sheet.plan().problems.empty());
 }
 
+TEST(PlanSheet, ALabelKeepsTheRowsStatusAndAConfirmedRowAnswersFromItsNewAddress) {
+  PlanSheet sheet;
+  sheet.setRows({cells("00-20-4A-00-00-01", "10.1.2.50")});
+  ASSERT_TRUE(sheet.setOutcome(0, {RowStatus::Confirmed, "10.1.2.22", {}, ""}));
+  EXPECT_EQ(sheet.text(0, PlanColumn::FoundAt), "10.1.2.50") << "where the device answers now";
+  EXPECT_EQ(sheet.outcomes()[0].foundAt, "10.1.2.22") << "the report keeps where it was found";
+
+  EXPECT_EQ(sheet.edit(0, PlanColumn::Label, "hall"), PlanSheet::Edit::Changed);
+  EXPECT_EQ(sheet.text(0, PlanColumn::Status), "confirmed");
+  EXPECT_EQ(sheet.edit(0, PlanColumn::Gateway, "10.1.2.254"), PlanSheet::Edit::Changed);
+  EXPECT_EQ(sheet.text(0, PlanColumn::Status), "") << "the row asks something new of its device";
+  EXPECT_EQ(sheet.text(0, PlanColumn::FoundAt), "10.1.2.22");
+}
+
+TEST(PlanSheet, EditsPastesAndFillsAreUndoneAndRedoneStepByStep) {
+  PlanSheet sheet;
+  sheet.setRows({cells("00-20-4A-00-00-01", "10.1.2.50"), cells("00-20-4A-00-00-02", "10.1.2.51")});
+  EXPECT_FALSE(sheet.canUndo());
+  EXPECT_FALSE(sheet.hasUnsavedChanges()) << "as loaded";
+
+  ASSERT_EQ(sheet.edit(0, PlanColumn::Label, "gate"), PlanSheet::Edit::Changed);
+  // A paste is one step; a cell that cannot be edited and a cell already so are passed over.
+  EXPECT_EQ(sheet.editCells({{0, PlanColumn::Label, "A"}, {1, PlanColumn::Label, "B"}, {1, PlanColumn::Status, "x"},
+                             {1, PlanColumn::Mask, "255.255.255.0"}, {7, PlanColumn::Label, "C"}}),
+            2u);
+  sheet.fillAddresses({"10.1.2.60", "10.1.2.61"}, "255.255.255.0", "10.1.2.1", kModel);
+  EXPECT_TRUE(sheet.hasUnsavedChanges());
+
+  ASSERT_TRUE(sheet.undo());  // the fill
+  EXPECT_EQ(sheet.text(1, PlanColumn::Ip), "10.1.2.51");
+  ASSERT_TRUE(sheet.undo());  // the paste
+  EXPECT_EQ(sheet.text(0, PlanColumn::Label), "gate");
+  EXPECT_EQ(sheet.text(1, PlanColumn::Label), "door");
+  ASSERT_TRUE(sheet.redo());
+  EXPECT_EQ(sheet.text(1, PlanColumn::Label), "B");
+  ASSERT_TRUE(sheet.undo());
+  ASSERT_TRUE(sheet.undo());
+  EXPECT_FALSE(sheet.undo()) << "nothing before the load";
+  EXPECT_FALSE(sheet.hasUnsavedChanges()) << "back as loaded";
+
+  // A new edit drops what was undone.
+  ASSERT_EQ(sheet.edit(1, PlanColumn::Ip, "10.1.2.70"), PlanSheet::Edit::Changed);
+  EXPECT_FALSE(sheet.canRedo());
+  sheet.markSaved();
+  EXPECT_FALSE(sheet.hasUnsavedChanges());
+  EXPECT_TRUE(sheet.canUndo()) << "saving keeps the steps";
+  sheet.setLocked(true);
+  EXPECT_FALSE(sheet.undo()) << "a run goes";
+  EXPECT_EQ(sheet.editCells({{0, PlanColumn::Label, "Z"}}), 0u);
+  sheet.setLocked(false);
+  ASSERT_TRUE(sheet.undo());
+  EXPECT_TRUE(sheet.hasUnsavedChanges()) << "differs from what was saved";
+
+  sheet.setRows({});
+  EXPECT_FALSE(sheet.canUndo()) << "new rows start a new history";
+  sheet.addAnswers({{macOf(9), {0x0A010209u}, std::nullopt}});
+  EXPECT_TRUE(sheet.hasUnsavedChanges()) << "a discovered row is not saved";
+}
+
 TEST(PlanSheet, ALoadedPlanSaysOnlyWhatItsCellsDoNotShow) {
   const SheetPlan loaded = sheetPlan(
       "label,model,mac,ip,mask,gateway,room\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace netvell::frontend {
 namespace {
@@ -27,6 +28,18 @@ TEST(RowKinds, EachStatusHasTheKindItIsShownAs) {
     SCOPED_TRACE(commission::rowStatusWord(status));
     EXPECT_EQ(statusKind(status), kind);
   }
+}
+
+TEST(RowKinds, EveryShownStatusHasAHueOfItsOwn) {
+  std::set<StatusHue> hues;
+  for (const RowStatus status : shownStatuses()) {
+    SCOPED_TRACE(commission::rowStatusWord(status));
+    EXPECT_NE(statusHue(status), StatusHue::None);
+    EXPECT_TRUE(hues.insert(statusHue(status)).second) << "shared with another status";
+  }
+  EXPECT_EQ(hues.size(), 11u);
+  EXPECT_FALSE(has(shownStatuses(), RowStatus::Pending));
+  EXPECT_EQ(statusHue(RowStatus::Pending), StatusHue::None);
 }
 
 // A row is settled where the run leaves it; every row of a finished run is, so a progress

@@ -1,0 +1,107 @@
+// CommissionWindow's files: plans loaded and saved, reports exported.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "app/commission_window.h"
+#include "app/copyable_box.h"
+#include "app/plan_files.h"
+#include "app/plan_table_view.h"
+#include "app/utf8_text.h"
+#include "commission/text_file.h"
+#include "frontend/plan_run.h"
+#include "frontend/plan_sheet.h"
+#include "frontend/run_texts.h"
+
+namespace netvell {
+
+bool CommissionWindow::loadPlan(const QString& path) {
+  const commission::TextFile file = commission::readTextFile(QFile::encodeName(path).toStdString());
+  if (file.outcome != commission::FileRead::Read) {
+    say(QStringLiteral("The plan file %1 cannot be read: %2.").arg(path, fromUtf8Text(commission::textFileReason(file))),
+        true);
+    return false;
+  }
+  const std::string fileName = utf8Text(QFileInfo(path).fileName());
+  // Changes not saved are not replaced without a word.
+  if (hasUnsavedChanges()) {
+    CopyableBox question(QMessageBox::Question, QCoreApplication::applicationName(),
+                         fromUtf8Text(frontend::replaceQuestionText(fileName)), QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes) {
+      say(QStringLiteral("The table is kept; nothing was loaded."));
+      return false;
+    }
+  }
+  frontend::SheetPlan loaded = frontend::sheetPlan(file.text, fileName);
+  const std::size_t rows = loaded.rows.size();
+  model_.setRows(std::move(loaded.rows));
+  table_->fitColumns();
+  // What the cells alone do not tell is said here.
+  QStringList unplaced;
+  for (const std::string& text : loaded.unplaced) unplaced << fromUtf8Text(text);
+  QStringList noted;
+  for (const std::string& text : loaded.notes) noted << fromUtf8Text(text);
+  if (!unplaced.isEmpty()) {
+    say((unplaced + noted).join(QLatin1Char('\n')), true);
+    return rows != 0;
+  }
+  const std::size_t invalid = frontend::invalidRows(model_.plan());
+  say((QStringList{fromUtf8Text(frontend::loadedText(rows, invalid, fileName))} + noted).join(QLatin1Char('\n')),
+      invalid > 0);
+  return true;
+}
+
+bool CommissionWindow::savePlan(const QString& path) {
+  if (!writeWholeFile(path, commission::planCsv(model_.plan().rows))) {
+    say(QStringLiteral("The plan could not be saved to %1.").arg(path), true);
+    return false;
+  }
+  model_.markSaved();
+  say(QStringLiteral("The plan is saved to %1.").arg(path));
+  return true;
+}
+
+bool CommissionWindow::exportReport(const QString& path) {
+  // The adapter of the last check or run; before any, the one chosen.
+  const std::optional<AdapterChoice> chosen =
+      lastAdapter_.empty() && adapterList_->currentIndex() >= 0
+          ? std::optional<AdapterChoice>(adapters_[static_cast<std::size_t>(adapterList_->currentIndex())])
+          : std::nullopt;
+  const std::string report = frontend::reportText(frontend::reportFormatOf(utf8Text(path)), lastRun_,
+                                                  chosen ? chosen->friendlyName : lastAdapter_, model_.plan().rows,
+                                                  model_.outcomes());
+  if (!writeWholeFile(path, report)) {
+    say(QStringLiteral("The report could not be written to %1.").arg(path), true);
+    return false;
+  }
+  say(QStringLiteral("The report is written to %1.").arg(path));
+  return true;
+}
+
+void CommissionWindow::onLoadPlan() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load plan"), {},
+                                                    QStringLiteral("Plans (*.csv);;All files (*)"));
+  if (!path.isEmpty()) loadPlan(path);
+}
+
+void CommissionWindow::onSavePlan() {
+  const QString path = chooseSavePath(this, QStringLiteral("Save plan"),
+                                      fromUtf8Text(frontend::suggestedPlanName(localNow())),
+                                      {{QStringLiteral("Plans (*.csv)"), QStringLiteral(".csv")}});
+  if (!path.isEmpty()) savePlan(path);
+}
+
+void CommissionWindow::onExportReport() {
+  const QString path = chooseSavePath(this, QStringLiteral("Export report"),
+                                      fromUtf8Text(frontend::suggestedReportName(localNow())),
+                                      {{QStringLiteral("JSON reports (*.json)"), QStringLiteral(".json")},
+                                       {QStringLiteral("CSV reports (*.csv)"), QStringLiteral(".csv")}});
+  if (!path.isEmpty()) exportReport(path);
+}
+
+}  // namespace netvell
