@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "adapters/adapter_candidate.h"
+#include "app-windows/commission_dlg.h"
 #include "app-windows/windows_program_ports.h"
 #include "assign/assign_command.h"
 
@@ -43,6 +45,9 @@ class CNETVELLDlg final : public AssignDialog {
   void OnAssignIpAddress();
   void OnAdvancedMode();
   void OnAbout();
+  void OnCommissioning();
+  // Puts a device of the commissioning window into the form; false when its MAC-ID is not whole.
+  bool useDevice(const std::string& model, const std::string& mac);
   void openHelp();
   void OnDestroy();
 
@@ -71,6 +76,7 @@ class CNETVELLDlg final : public AssignDialog {
   std::string m_strDeviceModel;
   int m_nDeviceClass;
   std::vector<AdapterCandidate> m_adapters;
+  std::unique_ptr<CommissionDlg> m_commissioning;  // made when first opened
 };
 
 }  // namespace netvell
