@@ -43,7 +43,7 @@ constexpr UINT kCountProgressMessage = WM_APP + 2;
 constexpr std::array<int, 6> kStarters = {ids::kCwDiscover, ids::kCwFill, ids::kCwLoad,
                                           ids::kCwCheck,    ids::kCwAssignAll, ids::kCwAdapter};
 // Column widths in dialog units, in the order of commission::kPlanColumns.
-constexpr std::array<int, commission::kPlanColumns.size()> kColumnWidths = {50, 50, 72, 58, 58, 58, 58, 64};
+constexpr std::array<int, commission::kPlanColumns.size()> kColumnWidths = {60, 70, 76, 62, 62, 62, 66, 80};
 const COLORREF kProblemText = RGB(0xB0, 0x00, 0x20);
 const COLORREF kBrokenCell = RGB(0xF4, 0xC7, 0xC3);
 
