@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app-windows/address_fields.h"
+#include "app-windows/control_enabling.h"
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
 #include "app-windows/windows_save_file.h"
@@ -330,7 +331,7 @@ void CommissionDlg::setRunning(bool running) {
   const std::wstring title =
       running ? std::wstring(kTitle) + L" - " + wideFromUtf8(frontend::runKindName(runKind_)) : std::wstring(kTitle);
   ::SetWindowTextW(window_, title.c_str());
-  for (const int id : kStarters) ::EnableWindow(item(id), running ? FALSE : TRUE);
+  for (const int id : kStarters) enableControl(window_, item(id), !running, item(ids::kCwPlan));
   sheet_.setLocked(running);
 }
 

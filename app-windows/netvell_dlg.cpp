@@ -177,6 +177,9 @@ void CNETVELLDlg::OnCommand(int id) {
     case ids::kCommissioning:
       OnCommissioning();
       break;
+    case ids::kCheckNetwork:
+      OnCheckNetwork();
+      break;
     default:
       break;
   }
@@ -348,6 +351,11 @@ void CNETVELLDlg::OnCommissioning() {
   m_commissioning->show(m_hWnd);
 }
 
+void CNETVELLDlg::OnCheckNetwork() {
+  if (!m_checkNetwork) m_checkNetwork = std::make_unique<CheckNetworkDlg>(m_ports.networkCheck);
+  m_checkNetwork->show(m_hWnd);
+}
+
 bool CNETVELLDlg::useDevice(const std::string& model, const std::string& mac) {
   if (!putMacId(m_hWnd, mac.c_str())) {
     return false;
@@ -417,6 +425,7 @@ void CNETVELLDlg::OnDestroy() {
   m_ports.window.clear();
   // A commissioning run ends first: a begun write is finished and gets its history line.
   if (m_commissioning) m_commissioning->stopRun();
+  if (m_checkNetwork) m_checkNetwork->stopWorker();
   ::DestroyIcon(m_hIcon);
   ::DestroyIcon(m_hSmallIcon);
   ::DeleteObject(m_bannerBrush);

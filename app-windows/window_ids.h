@@ -31,6 +31,7 @@
 #define NETVELL_IDC_CN_PROBE 2105
 #define NETVELL_IDC_CN_PROBE_STATUS 2106
 #define NETVELL_IDC_CN_ANSWERS 2107
+#define NETVELL_IDC_CN_DETAIL 2108
 
 #ifndef RC_INVOKED
 namespace netvell::ids {
@@ -61,6 +62,7 @@ inline constexpr int kCnFindings = NETVELL_IDC_CN_FINDINGS;
 inline constexpr int kCnProbe = NETVELL_IDC_CN_PROBE;
 inline constexpr int kCnProbeStatus = NETVELL_IDC_CN_PROBE_STATUS;
 inline constexpr int kCnAnswers = NETVELL_IDC_CN_ANSWERS;
+inline constexpr int kCnDetail = NETVELL_IDC_CN_DETAIL;
 
 }  // namespace netvell::ids
 #endif

@@ -1,5 +1,6 @@
 #include "app-windows/windows_program_ports.h"
 
+#include "app/link_network_check_ports.h"
 #include "app/link_segment.h"
 #include "commission/windows_run_context.h"
 #include "link/net/windows_text.h"
@@ -59,6 +60,7 @@ WindowsDialogPorts WindowsProgramPorts::dialogPorts() {
                                             {},
                                             historyFile_,
                                             context_},
+                            linkNetworkCheckPorts(&windowsLinkPorts, adapterLocks_),
                             applicationName_};
 }
 

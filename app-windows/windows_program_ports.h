@@ -8,6 +8,7 @@
 #include "app-windows/windows_notification_window.h"
 #include "app-windows/windows_progress_bar.h"
 #include "app/commission_ports.h"
+#include "app/network_check_ports.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
 #include "assign/windows_adapter_locks.h"
@@ -39,6 +40,7 @@ struct WindowsDialogPorts {
   std::function<AdvancedKeyword()> keyword;  // the setting in force, read at each use
   std::wstring helpFile;                     // the HTML help beside the program
   CommissionPorts commission;                // the commissioning window's
+  NetworkCheckPorts networkCheck;            // Check network…'s
   std::wstring caption;                      // every box's: the application name
 };
 

@@ -186,13 +186,14 @@ class WineAppTest : public testing::WineLabTest {
 
   bool type(const std::string& text) { return runInHost({"xdotool", "type", "--delay", "60", text}).status == 0; }
 
-  // Until no window with this title shows (a box answered by a key closes a moment later).
-  bool waitGone(const std::string& title, const std::string& text) {
+  // Until no window with this title (and, if given, these words) shows (a box answered by a
+  // key closes a moment later).
+  bool waitGone(const std::string& title, const std::optional<std::string>& text = std::nullopt) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
       bool shown = false;
       for (const ShownWindow& window : shownWindows()) {
-        shown = shown || (window.title == title && window.boxText() == text);
+        shown = shown || (window.title == title && (!text || window.boxText() == *text));
       }
       if (!shown) return true;
       std::this_thread::sleep_for(200ms);
@@ -394,6 +395,55 @@ TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
   screenshot(kWindow, "windows-commission.png");
 
   ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window";
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// Help > Check network…: the findings of this computer's adapters in the window's list, then
+// Probe on segment a's adapter lists the two devices there, and none of segment b's.
+TEST_F(WineAppTest, CheckNetworkListsFindingsAndWhoAnswersTheProbe) {
+  constexpr const char* kWindow = "Check network";
+  constexpr int kAdapter = 2101;
+  constexpr int kSummary = 2103;
+  constexpr int kFindings = 2104;
+  constexpr int kProbeStatus = 2106;
+  constexpr int kAnswers = 2107;
+  const Segment& a = topology().a;
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".20/24"));
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress, "00:20:4A:00:00:01@" + a.prefix + ".20"}, "a.log"),
+            nullptr);
+  ASSERT_NE(simulate(topology().b, {"00:20:4A:00:00:02@" + topology().b.segmentAddress}, "b.log"), nullptr);
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  // Alt+H is the Help button's: the menu bar is reached through Program.
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "Right", "Down", "Down", "Return"}));
+  const std::optional<ShownWindow> shown = waitForWindow(
+      kWindow, [](const ShownWindow& window) { return window.control(kSummary)->text.rfind("Worst: ", 0) == 0; });
+  ASSERT_TRUE(shown) << "no findings; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  std::set<std::string> places;
+  for (const std::vector<std::string>& row : listRows(kWindow, kFindings)) {
+    ASSERT_EQ(row.size(), 5u);
+    places.insert(row[1]);
+  }
+  EXPECT_TRUE(places.count(a.hostInterface) == 1 && places.count(topology().b.hostInterface) == 1)
+      << "each adapter has its findings";
+
+  ASSERT_TRUE(keys(kWindow, {"alt+a", "Home"}));
+  ASSERT_TRUE(stepUntil(kWindow, kAdapter, "Down", [&](const std::string& text) { return text == a.hostInterface; }, 4));
+  ASSERT_TRUE(keys(kWindow, {"alt+p"}));
+  const std::string answered = "2 devices answered the discovery query on " + a.hostInterface + ".";
+  ASSERT_TRUE(waitForWindow(kWindow, [&](const ShownWindow& window) { return window.control(kProbeStatus)->text == answered; }))
+      << "the probe did not end";
+  std::set<std::vector<std::string>> answers;
+  for (const std::vector<std::string>& row : listRows(kWindow, kAnswers)) answers.insert(row);
+  EXPECT_EQ(answers, (std::set<std::vector<std::string>>{{"00-20-4A-12-34-56", a.segmentAddress},
+                                                         {"00-20-4A-00-00-01", a.prefix + ".20"}}));
+  EXPECT_TRUE(heard("b.log").empty()) << "the query left through the chosen adapter only";
+
+  ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window, also after its focused button was disabled";
   ASSERT_TRUE(keys(kCaption, {"Escape"}));
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }

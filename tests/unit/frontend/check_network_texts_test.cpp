@@ -1,0 +1,28 @@
+#include "frontend/check_network_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace netvell::frontend {
+namespace {
+
+using netcheck::Finding;
+using netcheck::Severity;
+
+Finding of(Severity severity, std::optional<std::string> adapter = std::nullopt) {
+  return {severity, std::move(adapter), netcheck::PortFree{}};
+}
+
+TEST(CheckNetworkTexts, TheSummaryCountsEachSeverityGravestFirst) {
+  EXPECT_EQ(findingsSummaryText({of(Severity::Ok), of(Severity::Warning), of(Severity::Problem), of(Severity::Ok),
+                                 of(Severity::Warning)}),
+            "Worst: problem (1 problem, 2 warnings, 2 ok).");
+  EXPECT_EQ(findingsSummaryText({of(Severity::Note), of(Severity::Note)}), "Worst: note (2 notes).");
+}
+
+TEST(CheckNetworkTexts, AFindingIsPlacedAtItsAdapterOrThisComputer) {
+  EXPECT_EQ(findingPlaceText(of(Severity::Ok, "lab-a")), "lab-a");
+  EXPECT_EQ(findingPlaceText(of(Severity::Ok)), "This computer");
+}
+
+}  // namespace
+}  // namespace netvell::frontend
