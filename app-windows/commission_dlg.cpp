@@ -258,6 +258,11 @@ std::optional<LRESULT> CommissionDlg::onNotify(const NMHDR& header, LPARAM lPara
       cell.pszText[text.size()] = L'\0';
       return 0;
     }
+    case LVN_ITEMCHANGED: {
+      const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
+      if ((change.uNewState & LVIS_SELECTED) != 0) showRowNotes(change.iItem);
+      return 0;
+    }
     case NM_CUSTOMDRAW:
       return drawCell(lParam);
     case NM_DBLCLK:
@@ -287,6 +292,20 @@ LRESULT CommissionDlg::drawCell(LPARAM customDraw) const {
     draw.clrTextBk = kBrokenCell;
   }
   return CDRF_NEWFONT;
+}
+
+void CommissionDlg::showRowNotes(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= sheet_.size()) return;
+  const auto at = static_cast<std::size_t>(row);
+  std::vector<std::string> problems;
+  for (const PlanColumn column : commission::kPlanColumns) {
+    for (const std::string& problem : sheet_.problems(at, column)) {
+      if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(problem);
+    }
+  }
+  if (const std::optional<StatusText> notes = frontend::rowNotes(at + 1, problems, sheet_.outcomes()[at].detail)) {
+    say(*notes);
+  }
 }
 
 void CommissionDlg::refreshAdapters() {

@@ -50,6 +50,8 @@ class CommissionDlg {
   // A notification's answer, or nothing to leave it to the system.
   std::optional<LRESULT> onNotify(const NMHDR& header, LPARAM lParam);
   LRESULT drawCell(LPARAM customDraw) const;
+  // In the status line: what a chosen row's cells do not show (a ListView has no tip per cell).
+  void showRowNotes(int row);
   void layOut(int width, int height);
 
   void refreshAdapters();

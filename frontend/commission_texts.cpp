@@ -100,6 +100,14 @@ StatusText planEnded(const commission::PlanResult& result, const std::string& ad
   return {text, historyFailure.has_value()};
 }
 
+std::optional<StatusText> rowNotes(std::size_t row, const std::vector<std::string>& problems, const std::string& detail) {
+  if (problems.empty() && detail.empty()) return std::nullopt;
+  std::string text = "Row " + number(row) + ":";
+  for (const std::string& problem : problems) text += " " + problem;
+  if (!detail.empty()) text += " " + detail;
+  return StatusText{text, !problems.empty()};
+}
+
 StatusText chooseRowFirst() { return {"Choose a row first.", true}; }
 
 StatusText rowNotForMainForm(std::size_t row) {

@@ -41,6 +41,10 @@ StatusText writingThenLooking();
 StatusText planEnded(const commission::PlanResult& result, const std::string& adapterName,
                      const std::optional<std::string>& historyFailure);
 
+// What a row's cells do not show: the rules its written cells break and what its status's
+// detail says, as "Row 3: …"; nothing when there is neither.
+std::optional<StatusText> rowNotes(std::size_t row, const std::vector<std::string>& problems, const std::string& detail);
+
 StatusText chooseRowFirst();
 // Rows counted from 1, as the table shows them.
 StatusText rowNotForMainForm(std::size_t row);

@@ -62,5 +62,14 @@ TEST(CommissionTexts, FilledRowsNameEachAddressPassedOver) {
   EXPECT_FALSE(rowsFilled(2, 0x0A000005u, {}).problem);
 }
 
+TEST(CommissionTexts, ARowsNotesSayItsBrokenRulesThenItsDetail) {
+  EXPECT_FALSE(rowNotes(3, {}, "").has_value()) << "nothing to say";
+  const std::optional<StatusText> both = rowNotes(3, {"The mask is not contiguous."}, "not probed");
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->text, "Row 3: The mask is not contiguous. not probed");
+  EXPECT_TRUE(both->problem);
+  EXPECT_FALSE(rowNotes(3, {}, "answered from 10.0.0.9")->problem);
+}
+
 }  // namespace
 }  // namespace netvell::frontend
