@@ -174,6 +174,12 @@ void CNETVELLDlg::OnCommand(int id) {
     case ids::kAdvancedMode:
       OnAdvancedMode();
       break;
+    case ids::kCommissioning:
+      OnCommissioning();
+      break;
+    case ids::kCheckNetwork:
+      OnCheckNetwork();
+      break;
     default:
       break;
   }
@@ -336,6 +342,29 @@ void CNETVELLDlg::OnAssignIpAddress() {
 
 void CNETVELLDlg::OnAbout() { runAboutBox(m_hWnd); }
 
+void CNETVELLDlg::OnCommissioning() {
+  if (!m_commissioning) {
+    m_commissioning = std::make_unique<CommissionDlg>(
+        m_ports.commission, m_ports.caption,
+        [this](const std::string& model, const std::string& mac) { return useDevice(model, mac); });
+  }
+  m_commissioning->show(m_hWnd);
+}
+
+void CNETVELLDlg::OnCheckNetwork() {
+  if (!m_checkNetwork) m_checkNetwork = std::make_unique<CheckNetworkDlg>(m_ports.networkCheck);
+  m_checkNetwork->show(m_hWnd);
+}
+
+bool CNETVELLDlg::useDevice(const std::string& model, const std::string& mac) {
+  if (!putMacId(m_hWnd, mac.c_str())) {
+    return false;
+  }
+  m_strDeviceModel = model;
+  exchangeDeviceList(false);
+  return true;
+}
+
 void CNETVELLDlg::openHelp() {
   // The help file's first topic is 131174, the main dialog's: the page opens there.
   const bool there = ::GetFileAttributesW(m_ports.helpFile.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -394,6 +423,9 @@ void CNETVELLDlg::OnDestroy() {
   // From here on a worker's boxes and positions are answered at once, and notifications
   // dropped. The help opens in the browser, a program of its own: no help window to close.
   m_ports.window.clear();
+  // A commissioning run ends first: a begun write is finished and gets its history line.
+  if (m_commissioning) m_commissioning->stopRun();
+  if (m_checkNetwork) m_checkNetwork->stopWorker();
   ::DestroyIcon(m_hIcon);
   ::DestroyIcon(m_hSmallIcon);
   ::DeleteObject(m_bannerBrush);

@@ -3,11 +3,14 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "adapters/adapter_candidate.h"
+#include "app-windows/check_network_dlg.h"
+#include "app-windows/commission_dlg.h"
 #include "app-windows/windows_program_ports.h"
 #include "assign/assign_command.h"
 
@@ -43,6 +46,10 @@ class CNETVELLDlg final : public AssignDialog {
   void OnAssignIpAddress();
   void OnAdvancedMode();
   void OnAbout();
+  void OnCommissioning();
+  void OnCheckNetwork();
+  // Puts a device of the commissioning window into the form; false when its MAC-ID is not whole.
+  bool useDevice(const std::string& model, const std::string& mac);
   void openHelp();
   void OnDestroy();
 
@@ -71,6 +78,8 @@ class CNETVELLDlg final : public AssignDialog {
   std::string m_strDeviceModel;
   int m_nDeviceClass;
   std::vector<AdapterCandidate> m_adapters;
+  std::unique_ptr<CommissionDlg> m_commissioning;  // made when first opened
+  std::unique_ptr<CheckNetworkDlg> m_checkNetwork;  // made when first opened
 };
 
 }  // namespace netvell

@@ -34,9 +34,9 @@ std::wstring applicationName() {
 
 // The application's start: everything but the dialog. Never returns.
 [[noreturn]] void runProgram() {
-  // The progress bar and the IP address controls of the form.
+  // The progress bars, the IP address controls and the commissioning window's list.
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                      ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_INTERNET_CLASSES};
+                                      ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_INTERNET_CLASSES | ICC_LISTVIEW_CLASSES};
   ::InitCommonControlsEx(&controls);
   // Never destroyed: see app/process_lifetimes.h.
   auto* const ports = new netvell::WindowsProgramPorts(applicationName());

@@ -1,5 +1,7 @@
 #include "app-windows/windows_program_ports.h"
 
+#include "app/link_network_check_ports.h"
+#include "app/link_segment.h"
 #include "commission/windows_run_context.h"
 #include "link/net/windows_text.h"
 #include "link/windows_ports.h"
@@ -26,7 +28,8 @@ std::wstring helpFileBesideProgram(const std::wstring& applicationName) {
 }  // namespace
 
 WindowsProgramPorts::WindowsProgramPorts(const std::wstring& applicationName)
-    : boxes_(window_, applicationName),
+    : applicationName_(applicationName),
+      boxes_(window_, applicationName),
       progress_(window_),
       notifications_(window_),
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
@@ -50,7 +53,15 @@ WindowsDialogPorts WindowsProgramPorts::dialogPorts() {
                             []() -> XportManager& { return XportManager::instance(); },
                             notifications_,
                             [] { return AdvancedKeyword::load(); },
-                            helpFileBesideProgram(L"netvell")};
+                            helpFileBesideProgram(L"netvell"),
+                            CommissionPorts{link.tables,
+                                            linkSegmentOpener(&windowsLinkPorts, windowsReachabilityProbe(), adapterLocks_),
+                                            clock_,
+                                            {},
+                                            historyFile_,
+                                            context_},
+                            linkNetworkCheckPorts(&windowsLinkPorts, adapterLocks_),
+                            applicationName_};
 }
 
 }  // namespace netvell

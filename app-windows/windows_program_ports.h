@@ -7,6 +7,8 @@
 #include "app-windows/windows_message_boxes.h"
 #include "app-windows/windows_notification_window.h"
 #include "app-windows/windows_progress_bar.h"
+#include "app/commission_ports.h"
+#include "app/network_check_ports.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
 #include "assign/windows_adapter_locks.h"
@@ -37,6 +39,9 @@ struct WindowsDialogPorts {
   NotificationWindow& notifications;
   std::function<AdvancedKeyword()> keyword;  // the setting in force, read at each use
   std::wstring helpFile;                     // the HTML help beside the program
+  CommissionPorts commission;                // the commissioning window's
+  NetworkCheckPorts networkCheck;            // Check network…'s
+  std::wstring caption;                      // every box's: the application name
 };
 
 // The program's own ports and process-wide values. Made once on the GUI thread and never
@@ -53,6 +58,7 @@ class WindowsProgramPorts {
   WindowHandle& window() { return window_; }
 
  private:
+  const std::wstring applicationName_;
   WindowHandle window_;
   WindowsMessageBoxes boxes_;
   WindowsProgressBar progress_;

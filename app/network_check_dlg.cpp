@@ -17,6 +17,7 @@
 #include <array>
 
 #include "app/dialog_units.h"
+#include "frontend/check_network_texts.h"
 #include "link/mac_text.h"
 #include "netcheck/network_text.h"
 
@@ -257,7 +258,7 @@ void NetworkCheckDlg::showFindings() {
     severity->setForeground(severityColour(finding.severity));
     findingsTable_->setItem(row, kSeverityColumn, severity);
     findingsTable_->setItem(row, kAdapterColumn,
-                            cell(finding.adapter ? fromUtf8(*finding.adapter) : QStringLiteral("This computer")));
+                            cell(fromUtf8(frontend::findingPlaceText(finding))));
     findingsTable_->setItem(row, kFoundColumn, cell(fromUtf8(words.found)));
     findingsTable_->setItem(row, kMeaningColumn, cell(fromUtf8(words.meaning)));
     findingsTable_->setItem(row, kActionColumn, cell(fromUtf8(words.action)));

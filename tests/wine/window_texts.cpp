@@ -4,15 +4,22 @@
 //                                       (then a tab and "foreground" for the foreground window),
 //                                       then one line per child: a tab, class, id, text and
 //                                       "visible" or "hidden", tab-separated
+//                                       (a progress bar's text: its position, '/', its end)
+//   netvell-wine-windows.exe list TITLE ID
+//                                       the report-view list with this id in the window with
+//                                       exactly this title: one line per row, its cells
+//                                       tab-separated, read with LVM_GETITEMTEXTW
 //   netvell-wine-windows.exe shot TITLE FILE.png
 //                                       the window with exactly this title as it is on screen
 // Output in UTF-8 with LF line ends.
 #include <windows.h>
+#include <commctrl.h>
 // Before GDI+, which needs what WIN32_LEAN_AND_MEAN leaves out of windows.h.
 #include <objidl.h>
 #include <gdiplus.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,9 +61,53 @@ std::string oneLine(std::string text) {
 BOOL CALLBACK printChild(HWND child, LPARAM) {
   wchar_t className[128] = {};
   GetClassNameW(child, className, 128);
-  std::printf("\t%s\t%d\t%s\t%s\n", utf8(className).c_str(), GetDlgCtrlID(child), oneLine(utf8(windowText(child))).c_str(),
+  std::string text = oneLine(utf8(windowText(child)));
+  if (std::wstring(className) == PROGRESS_CLASSW) {
+    text = std::to_string(SendMessageW(child, PBM_GETPOS, 0, 0)) + "/" +
+           std::to_string(SendMessageW(child, PBM_GETRANGE, FALSE, 0));
+  }
+  std::printf("\t%s\t%d\t%s\t%s\n", utf8(className).c_str(), GetDlgCtrlID(child), text.c_str(),
               IsWindowVisible(child) ? "visible" : "hidden");
   return TRUE;
+}
+
+// The list's cells: the item and the text buffer live in the list's own process, where the
+// list writes the text, and are read back from there.
+int printList(const std::wstring& title, int id) {
+  const HWND window = FindWindowW(nullptr, title.c_str());
+  const HWND list = window == nullptr ? nullptr : GetDlgItem(window, id);
+  DWORD owner = 0;
+  if (list == nullptr || GetWindowThreadProcessId(list, &owner) == 0) {
+    std::fprintf(stderr, "no such list\n");
+    return 1;
+  }
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, owner);
+  if (process == nullptr) return 1;
+  constexpr int kTextRoom = 512;
+  auto* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kTextRoom * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  if (remote == nullptr) return 1;
+  auto* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+  const auto rows = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  const auto columns = SendMessageW(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0);
+  for (LRESULT row = 0; row < rows; ++row) {
+    std::string line;
+    for (LRESULT column = 0; column < columns; ++column) {
+      LVITEMW cell{};
+      cell.iSubItem = static_cast<int>(column);
+      cell.pszText = remoteText;
+      cell.cchTextMax = kTextRoom;
+      WriteProcessMemory(process, remote, &cell, sizeof cell, nullptr);
+      const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+      std::wstring text(static_cast<std::size_t>(length), L'\0');
+      if (length > 0) ReadProcessMemory(process, remoteText, text.data(), text.size() * sizeof(wchar_t), nullptr);
+      line += (column == 0 ? "" : "\t") + oneLine(utf8(text));
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return 0;
 }
 
 BOOL CALLBACK printTopLevel(HWND window, LPARAM) {
@@ -108,6 +159,7 @@ int shot(const std::wstring& title, const std::wstring& file) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "shot") return shot(wide(argv[2]), wide(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "list") return printList(wide(argv[2]), std::atoi(argv[3]));
   EnumWindows(printTopLevel, 0);
   return 0;
 }

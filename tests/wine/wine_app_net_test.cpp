@@ -4,11 +4,13 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
+#include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/net/support/virtual_display.h"
 #include "tests/wine/wine_lab.h"
@@ -151,15 +153,47 @@ class WineAppTest : public testing::WineLabTest {
     EXPECT_EQ(runInHost({"wine", NETVELL_WINE_WINDOWS, "shot", title, "Z:" + std::string(folder) + "/" + name}).status, 0);
   }
 
+  // The rows of the report-view list with this id in the window with this title, their cells
+  // as the list gives them to any program (LVM_GETITEMTEXTW).
+  std::vector<std::vector<std::string>> listRows(const std::string& title, int id) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(testing::withUnixLineEnds(
+        runInHost({"wine", NETVELL_WINE_WINDOWS, "list", title, std::to_string(id)}).out));
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> cells;
+      for (std::size_t from = 0;;) {  // empty cells too, the last one included
+        const std::size_t tab = line.find('\t', from);
+        cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        if (tab == std::string::npos) break;
+        from = tab + 1;
+      }
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+
+  // Presses `key` in the window until the control with this id reads `wanted` (a drop-down
+  // list steps through its items), at most `tries` times; whether it got there.
+  bool stepUntil(const std::string& title, int id, const std::string& key,
+                 const std::function<bool(const std::string&)>& wanted, int tries) {
+    for (int press = 0; press <= tries; ++press) {
+      const std::optional<ShownWindow> window = waitForWindow(title);
+      if (window && window->control(id) != nullptr && wanted(window->control(id)->text)) return true;
+      if (press < tries && !keys(title, {key})) return false;
+    }
+    return false;
+  }
+
   bool type(const std::string& text) { return runInHost({"xdotool", "type", "--delay", "60", text}).status == 0; }
 
-  // Until no window with this title shows (a box answered by a key closes a moment later).
-  bool waitGone(const std::string& title, const std::string& text) {
+  // Until no window with this title (and, if given, these words) shows (a box answered by a
+  // key closes a moment later).
+  bool waitGone(const std::string& title, const std::optional<std::string>& text = std::nullopt) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
       bool shown = false;
       for (const ShownWindow& window : shownWindows()) {
-        shown = shown || (window.title == title && window.boxText() == text);
+        shown = shown || (window.title == title && (!text || window.boxText() == *text));
       }
       if (!shown) return true;
       std::this_thread::sleep_for(200ms);
@@ -263,6 +297,156 @@ TEST_F(WineAppTest, WrongKeywordIsRefusedAndTheRightOneTurnsAdvancedModeOn) {
   EXPECT_EQ(form->control(1021)->text, "ADVANCED MODE!");
   for (const int id : {1002, 1007, 1015, 1020}) EXPECT_FALSE(form->control(id)->visible) << id;
 
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// Program > Commissioning…: twenty devices discovered on segment a, filled with addresses from
+// the first one typed, assigned after Yes to the question naming them, and every one confirmed
+// at its new address after its restart; what the window shows read from its list, its status
+// line and its progress bar, and the history holding each device.
+TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
+  constexpr const char* kWindow = "Commissioning";
+  constexpr int kAdapter = 2001;
+  constexpr int kPlan = 2003;
+  constexpr int kModelChoice = 2007;
+  constexpr int kProgress = 2015;
+  constexpr int kStatus = 2016;
+  constexpr std::size_t kDevices = 20;
+  const Segment& a = topology().a;
+  const auto at = [&](std::size_t host) { return a.prefix + "." + std::to_string(host); };
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, at(100) + "/24"));
+  ASSERT_NE(simulate(a, {}, "a.log", {"--device-range", "00:20:4A:00:01:00@" + at(100), std::to_string(kDevices),
+                                      "--restart-delay", "300"}),
+            nullptr);
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "c"}));
+  ASSERT_TRUE(waitForWindow(kWindow)) << "no commissioning window";
+  const auto status = [&](const std::string& wanted) {
+    return waitForWindow(kWindow, [&](const ShownWindow& window) { return window.control(kStatus)->text == wanted; });
+  };
+
+  // The focus starts at the adapter choice.
+  ASSERT_TRUE(keys(kWindow, {"Home"}));
+  ASSERT_TRUE(stepUntil(kWindow, kAdapter, "Down",
+                        [&](const std::string& text) { return text.find("(" + a.hostAddress + ")") != std::string::npos; },
+                        4))
+      << "segment a's adapter is not offered";
+  ASSERT_TRUE(keys(kWindow, {"alt+d"}));
+  ASSERT_TRUE(status("20 devices answered.")) << "the discovery did not end";
+  std::vector<std::vector<std::string>> rows = listRows(kWindow, kPlan);
+  ASSERT_EQ(rows.size(), kDevices);
+  std::set<std::string> macs;
+  for (const std::vector<std::string>& row : rows) {
+    ASSERT_EQ(row.size(), 8u);
+    macs.insert(row[2]);
+    EXPECT_EQ(row[3], "") << "no address before Fill";
+    EXPECT_EQ(row[6].rfind(a.prefix + ".1", 0), 0u) << "found at its address in the range: " << row[6];
+  }
+  EXPECT_EQ(macs.size(), kDevices);
+
+  ASSERT_TRUE(keys(kWindow, {"alt+i"}));
+  ASSERT_TRUE(type(at(150)));
+  ASSERT_TRUE(keys(kWindow, {"alt+g"}));
+  ASSERT_TRUE(type(a.hostAddress));
+  ASSERT_TRUE(keys(kWindow, {"alt+o", "Home"}));
+  ASSERT_TRUE(stepUntil(kWindow, kModelChoice, "Down", [](const std::string& text) { return text == kModel; }, 8));
+  ASSERT_TRUE(keys(kWindow, {"alt+f"}));
+  ASSERT_TRUE(status("20 rows filled from " + at(150) + ".")) << "the fill did not end";
+  rows = listRows(kWindow, kPlan);
+  ASSERT_EQ(rows.size(), kDevices);
+  for (std::size_t row = 0; row < kDevices; ++row) {
+    EXPECT_EQ(rows[row][1], kModel);
+    EXPECT_EQ(rows[row][3], at(150 + row)) << "the addresses in the rows' order";
+    EXPECT_EQ(rows[row][4], "255.255.255.0");
+    EXPECT_EQ(rows[row][5], a.hostAddress);
+  }
+
+  ASSERT_TRUE(keys(kWindow, {"alt+a"}));
+  const std::string question = waitForBox();
+  EXPECT_EQ(question, "Write new settings into 20 of 20 devices on " + a.hostInterface + "?");
+  EXPECT_TRUE(testing::CliLabTest::ofLength(heard("a.log"), kSetupRecord0Length).empty()) << "no record before Yes";
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  ASSERT_TRUE(waitGone(kBoxCaption, question));
+  const auto done = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (status("20 confirmed.")) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(done()) << "the run did not end with every device confirmed";
+  rows = listRows(kWindow, kPlan);
+  ASSERT_EQ(rows.size(), kDevices);
+  for (const std::vector<std::string>& row : rows) EXPECT_EQ(row[7], "confirmed") << row[2];
+  const std::optional<ShownWindow> window = waitForWindow(kWindow);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->control(kProgress)->text, "20/20");
+  EXPECT_EQ(testing::CliLabTest::ofLength(heard("a.log"), kSetupRecord7Length).size(), kDevices);
+  const std::vector<commission::HistoryEntry> entries =
+      commission::readHistory(localAppData() + "/Netvell/history.jsonl").entries;
+  ASSERT_EQ(entries.size(), kDevices);
+  for (const commission::HistoryEntry& entry : entries) {
+    EXPECT_EQ(entry.program, "netvell");
+    EXPECT_EQ(entry.verification, "confirmed") << entry.mac;
+  }
+  screenshot(kWindow, "windows-commission.png");
+
+  ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window";
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// Help > Check network…: the findings of this computer's adapters in the window's list, then
+// Probe on segment a's adapter lists the two devices there, and none of segment b's.
+TEST_F(WineAppTest, CheckNetworkListsFindingsAndWhoAnswersTheProbe) {
+  constexpr const char* kWindow = "Check network";
+  constexpr int kAdapter = 2101;
+  constexpr int kSummary = 2103;
+  constexpr int kFindings = 2104;
+  constexpr int kProbeStatus = 2106;
+  constexpr int kAnswers = 2107;
+  const Segment& a = topology().a;
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".20/24"));
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress, "00:20:4A:00:00:01@" + a.prefix + ".20"}, "a.log"),
+            nullptr);
+  ASSERT_NE(simulate(topology().b, {"00:20:4A:00:00:02@" + topology().b.segmentAddress}, "b.log"), nullptr);
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  // Alt+H is the Help button's: the menu bar is reached through Program.
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "Right", "Down", "Down", "Return"}));
+  const std::optional<ShownWindow> shown = waitForWindow(
+      kWindow, [](const ShownWindow& window) {
+        const std::string& summary = window.control(kSummary)->text;
+        return !summary.empty() && summary.rfind("Reading", 0) != 0;
+      });
+  ASSERT_TRUE(shown) << "no findings; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  std::set<std::string> places;
+  for (const std::vector<std::string>& row : listRows(kWindow, kFindings)) {
+    ASSERT_EQ(row.size(), 5u);
+    places.insert(row[1]);
+  }
+  EXPECT_TRUE(places.count(a.hostInterface) == 1 && places.count(topology().b.hostInterface) == 1)
+      << "each adapter has its findings";
+
+  ASSERT_TRUE(keys(kWindow, {"alt+a", "Home"}));
+  ASSERT_TRUE(stepUntil(kWindow, kAdapter, "Down", [&](const std::string& text) { return text == a.hostInterface; }, 4));
+  ASSERT_TRUE(keys(kWindow, {"alt+p"}));
+  const std::string answered = "2 devices answered the discovery query on " + a.hostInterface + ".";
+  ASSERT_TRUE(waitForWindow(kWindow, [&](const ShownWindow& window) { return window.control(kProbeStatus)->text == answered; }))
+      << "the probe did not end";
+  std::set<std::vector<std::string>> answers;
+  for (const std::vector<std::string>& row : listRows(kWindow, kAnswers)) answers.insert(row);
+  EXPECT_EQ(answers, (std::set<std::vector<std::string>>{{"00-20-4A-12-34-56", a.segmentAddress},
+                                                         {"00-20-4A-00-00-01", a.prefix + ".20"}}));
+  EXPECT_TRUE(heard("b.log").empty()) << "the query left through the chosen adapter only";
+
+  ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window, also after its focused button was disabled";
   ASSERT_TRUE(keys(kCaption, {"Escape"}));
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }

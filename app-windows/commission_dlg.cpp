@@ -1,0 +1,653 @@
+#include "app-windows/commission_dlg.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "app-windows/address_fields.h"
+#include "app-windows/control_enabling.h"
+#include "app-windows/modeless_keys.h"
+#include "app-windows/window_ids.h"
+#include "app-windows/windows_save_file.h"
+#include "app/adapter_choices.h"
+#include "assign/setup_records.h"
+#include "commission/address_range.h"
+#include "commission/free_addresses.h"
+#include "commission/plan.h"
+#include "commission/run_id.h"
+#include "commission/text_file.h"
+#include "frontend/fill.h"
+#include "frontend/plan_run.h"
+#include "frontend/run_texts.h"
+#include "link/net/windows_text.h"
+#include "link/query_and_wait.h"
+
+namespace netvell {
+
+namespace {
+
+using commission::PlanColumn;
+using commission::RowOutcome;
+using commission::RowStatus;
+using frontend::RunKind;
+using frontend::StatusText;
+
+constexpr const char* kProgram = "netvell";
+constexpr const wchar_t* kTitle = L"Commissioning";
+// Counts the progress bar once the row changes posted with it have arrived.
+constexpr UINT kCountProgressMessage = WM_APP + 2;
+constexpr std::array<int, 6> kStarters = {ids::kCwDiscover, ids::kCwFill, ids::kCwLoad,
+                                          ids::kCwCheck,    ids::kCwAssignAll, ids::kCwAdapter};
+// Column widths in dialog units, in the order of commission::kPlanColumns.
+constexpr std::array<int, commission::kPlanColumns.size()> kColumnWidths = {60, 70, 76, 62, 62, 62, 66, 80};
+const COLORREF kProblemText = RGB(0xB0, 0x00, 0x20);
+const COLORREF kBrokenCell = RGB(0xF4, 0xC7, 0xC3);
+
+// The colour of a status's kind, as the Linux window draws it; nothing for one shown plainly.
+std::optional<COLORREF> kindColour(frontend::StatusKind kind) {
+  switch (kind) {
+    case frontend::StatusKind::Neutral: return std::nullopt;
+    case frontend::StatusKind::Busy: return RGB(0xD6, 0xEA, 0xF8);     // blue
+    case frontend::StatusKind::Good: return RGB(0xC8, 0xE6, 0xC9);     // green
+    case frontend::StatusKind::Warning: return RGB(0xFF, 0xE0, 0xB2);  // orange
+    case frontend::StatusKind::Bad: return RGB(0xF4, 0xC7, 0xC3);      // red
+  }
+  return std::nullopt;
+}
+
+std::string windowText(HWND control) {
+  const int length = ::GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return utf8FromWide(text);
+}
+
+std::uint32_t addressOf(HWND control) {
+  DWORD value = 0;
+  ::SendMessageW(control, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value));
+  return value;
+}
+
+// A run's wait for the write confirmation: answered on the GUI thread, waited for on the run's.
+struct WriteAnswer {
+  std::mutex mutex;
+  std::condition_variable_any answered;
+  std::optional<commission::WriteConsent> consent;
+};
+
+}  // namespace
+
+CommissionDlg::CommissionDlg(CommissionPorts ports, std::wstring caption, MainFormSink useInMainForm)
+    : ports_(std::move(ports)), caption_(std::move(caption)), useInMainForm_(std::move(useInMainForm)) {}
+
+void CommissionDlg::show(HWND owner) {
+  if (window_ == nullptr) {
+    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kCommissioningWindow), owner, dialogProc,
+                         reinterpret_cast<LPARAM>(this));
+    if (window_ == nullptr) return;
+    takeDialogKeys(window_);
+  }
+  if (!job_.running()) refreshAdapters();
+  ::ShowWindow(window_, SW_SHOWNORMAL);
+  ::SetForegroundWindow(window_);
+}
+
+INT_PTR CALLBACK CommissionDlg::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+    reinterpret_cast<CommissionDlg*>(lParam)->window_ = window;
+  }
+  auto* dialog = reinterpret_cast<CommissionDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
+  return dialog == nullptr ? FALSE : dialog->handle(message, wParam, lParam);
+}
+
+INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      onInit();
+      return TRUE;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY:
+      if (const std::optional<LRESULT> answer = onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
+        ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, *answer);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) != item(ids::kCwStatus) || !problemSaid_) return FALSE;
+      ::SetTextColor(reinterpret_cast<HDC>(wParam), kProblemText);
+      ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<INT_PTR>(statusBrush_);
+    case WM_SIZE:
+      layOut(LOWORD(lParam), HIWORD(lParam));
+      return TRUE;
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest_.cx, smallest_.cy};
+      return TRUE;
+    case WM_CLOSE:
+      stopRun();
+      ::ShowWindow(window_, SW_HIDE);
+      return TRUE;
+    case WindowJob::kJobTaskMessage:
+      WindowJob::runPosted(lParam);
+      return TRUE;
+    case kCountProgressMessage:
+      progressDue_ = false;
+      updateProgressBar();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void CommissionDlg::onInit() {
+  job_.setWindow(window_);
+  statusBrush_ = ::GetSysColorBrush(COLOR_BTNFACE);
+  const HWND list = item(ids::kCwPlan);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  for (std::size_t column = 0; column < commission::kPlanColumns.size(); ++column) {
+    const std::string_view heading = commission::planColumnHeading(commission::kPlanColumns[column]);
+    std::wstring text = wideFromUtf8(heading);
+    RECT width{0, 0, kColumnWidths[column], 0};
+    ::MapDialogRect(window_, &width);
+    LVCOLUMNW entry{};
+    entry.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    entry.pszText = text.data();
+    entry.cx = width.right;
+    entry.iSubItem = static_cast<int>(column);
+    ListView_InsertColumn(list, static_cast<int>(column), &entry);
+  }
+  for (const int address : {ids::kCwFirst, ids::kCwMask, ids::kCwGateway}) typeAddressAsDecided(item(address));
+  ::SendMessageW(item(ids::kCwMask), IPM_SETADDRESS, 0, static_cast<LPARAM>(0xFFFFFF00u));
+  const HWND models = item(ids::kCwModel);
+  ::SendMessageW(models, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L""));
+  for (const char* model : kDeviceModels) {
+    ::SendMessageW(models, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromUtf8(model).c_str()));
+  }
+  ::SendMessageW(models, CB_SETCURSEL, 0, 0);
+  ::SendMessageW(item(ids::kCwProgress), PBM_SETRANGE32, 0, 1);
+
+  // The template's places, for laying out again when the window's size changes.
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  templateSize_ = {client.right, client.bottom};
+  RECT outer{};
+  ::GetWindowRect(window_, &outer);
+  smallest_ = {outer.right - outer.left, outer.bottom - outer.top};
+  for (HWND child = ::GetWindow(window_, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT at{};
+    ::GetWindowRect(child, &at);
+    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
+    placed_.push_back({::GetDlgCtrlID(child), at});
+  }
+}
+
+void CommissionDlg::layOut(int width, int height) {
+  if (placed_.empty()) return;
+  const int dx = width - templateSize_.cx;
+  const int dy = height - templateSize_.cy;
+  RECT plan{};
+  for (const Placed& each : placed_) {
+    if (each.id == ids::kCwPlan) plan = each.at;
+  }
+  // The plan takes what the window gains; the adapter row and the progress and status lines
+  // stretch with it; the rest keeps its distance from the left edge and from the bottom.
+  HDWP moves = ::BeginDeferWindowPos(static_cast<int>(placed_.size()));
+  HWND child = ::GetWindow(window_, GW_CHILD);
+  for (const Placed& each : placed_) {
+    RECT at = each.at;
+    const bool below = at.top >= plan.bottom;
+    if (each.id == ids::kCwPlan) {
+      at.right += dx;
+      at.bottom += dy;
+    } else if (each.id == ids::kCwAdapter || each.id == ids::kCwProgress || each.id == ids::kCwStatus) {
+      at.right += dx;
+    } else if (each.id == ids::kCwDiscover || each.id == ids::kCwUse || each.id == ids::kCwFill) {
+      ::OffsetRect(&at, dx, 0);
+    }
+    if (below) ::OffsetRect(&at, 0, dy);
+    if (moves != nullptr && child != nullptr) {
+      moves = ::DeferWindowPos(moves, child, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    child = ::GetWindow(child, GW_HWNDNEXT);
+  }
+  if (moves != nullptr) ::EndDeferWindowPos(moves);
+}
+
+void CommissionDlg::onCommand(int id) {
+  switch (id) {
+    case ids::kCwDiscover: onDiscover(); break;
+    case ids::kCwFill: onFill(); break;
+    case ids::kCwCheck: onCheck(); break;
+    case ids::kCwAssignAll: onAssignAll(); break;
+    case ids::kCwLoad: onLoadPlan(); break;
+    case ids::kCwSave: onSavePlan(); break;
+    case ids::kCwExport: onExportReport(); break;
+    case ids::kCwUse: useRow(); break;
+    case IDCANCEL:  // Esc: as the close box, but never in the middle of a run
+      if (!job_.running()) ::ShowWindow(window_, SW_HIDE);
+      break;
+    default: break;
+  }
+}
+
+std::optional<LRESULT> CommissionDlg::onNotify(const NMHDR& header, LPARAM lParam) {
+  if (header.idFrom != static_cast<UINT_PTR>(ids::kCwPlan)) return std::nullopt;
+  switch (header.code) {
+    case LVN_GETDISPINFOW: {
+      LVITEMW& cell = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+      if ((cell.mask & LVIF_TEXT) == 0 || cell.cchTextMax <= 0) return 0;
+      const auto row = static_cast<std::size_t>(cell.iItem);
+      const auto column = static_cast<std::size_t>(cell.iSubItem);
+      std::wstring text;
+      if (row < sheet_.size() && column < commission::kPlanColumns.size()) {
+        text = wideFromUtf8(sheet_.text(row, commission::kPlanColumns[column]));
+      }
+      const std::size_t room = static_cast<std::size_t>(cell.cchTextMax) - 1;
+      text.resize(std::min(text.size(), room));
+      std::copy(text.begin(), text.end(), cell.pszText);
+      cell.pszText[text.size()] = L'\0';
+      return 0;
+    }
+    case LVN_ITEMCHANGED: {
+      const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
+      if ((change.uNewState & LVIS_SELECTED) != 0) showRowNotes(change.iItem);
+      return 0;
+    }
+    case NM_CUSTOMDRAW:
+      return drawCell(lParam);
+    case NM_DBLCLK:
+      useRow();
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+LRESULT CommissionDlg::drawCell(LPARAM customDraw) const {
+  auto& draw = *reinterpret_cast<NMLVCUSTOMDRAW*>(customDraw);
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
+    default: return CDRF_DODEFAULT;
+  }
+  const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+  const auto column = static_cast<std::size_t>(draw.iSubItem);
+  draw.clrTextBk = CLR_DEFAULT;
+  if (row >= sheet_.size() || column >= commission::kPlanColumns.size()) return CDRF_NEWFONT;
+  const PlanColumn shown = commission::kPlanColumns[column];
+  if (shown == PlanColumn::Status) {
+    if (const auto colour = kindColour(frontend::statusKind(sheet_.outcomes()[row].status))) draw.clrTextBk = *colour;
+  } else if (!sheet_.problems(row, shown).empty()) {
+    draw.clrTextBk = kBrokenCell;
+  }
+  return CDRF_NEWFONT;
+}
+
+void CommissionDlg::showRowNotes(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= sheet_.size()) return;
+  const auto at = static_cast<std::size_t>(row);
+  std::vector<std::string> problems;
+  for (const PlanColumn column : commission::kPlanColumns) {
+    for (const std::string& problem : sheet_.problems(at, column)) {
+      if (std::find(problems.begin(), problems.end(), problem) == problems.end()) problems.push_back(problem);
+    }
+  }
+  if (const std::optional<StatusText> notes = frontend::rowNotes(at + 1, problems, sheet_.outcomes()[at].detail)) {
+    say(*notes);
+  }
+}
+
+void CommissionDlg::refreshAdapters() {
+  const HWND list = item(ids::kCwAdapter);
+  const LRESULT index = ::SendMessageW(list, CB_GETCURSEL, 0, 0);
+  const std::string chosen =
+      index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName : "";
+  adapters_ = offeredAdapters(ports_.tables);
+  ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  for (std::size_t i = 0; i < adapters_.size(); ++i) {
+    const AdapterChoice& adapter = adapters_[i];
+    const std::wstring text = wideFromUtf8(adapter.friendlyName + " - " + adapter.description + " (" + adapter.address + ")");
+    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (adapter.friendlyName == chosen) ::SendMessageW(list, CB_SETCURSEL, i, 0);
+  }
+  if (adapters_.empty()) say({"Network-adapter not found!", true});
+}
+
+std::optional<AdapterChoice> CommissionDlg::chosenAdapter() {
+  const LRESULT index = ::SendMessageW(item(ids::kCwAdapter), CB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) {
+    say(frontend::chooseAdapterFirst());
+    return std::nullopt;
+  }
+  return adapters_[static_cast<std::size_t>(index)];
+}
+
+void CommissionDlg::say(const StatusText& said) {
+  problemSaid_ = said.problem;
+  ::SetWindowTextW(item(ids::kCwStatus), wideFromUtf8(said.text).c_str());
+  ::InvalidateRect(item(ids::kCwStatus), nullptr, TRUE);
+}
+
+void CommissionDlg::showRows() {
+  const HWND list = item(ids::kCwPlan);
+  ListView_SetItemCountEx(list, static_cast<int>(sheet_.size()), LVSICF_NOSCROLL);
+  ::InvalidateRect(list, nullptr, FALSE);
+}
+
+void CommissionDlg::setRunning(bool running) {
+  // The title says a run goes, also where the window is only seen in the task bar.
+  const std::wstring title =
+      running ? std::wstring(kTitle) + L" - " + wideFromUtf8(frontend::runKindName(runKind_)) : std::wstring(kTitle);
+  ::SetWindowTextW(window_, title.c_str());
+  for (const int id : kStarters) enableControl(window_, item(id), !running, item(ids::kCwPlan));
+  sheet_.setLocked(running);
+}
+
+void CommissionDlg::startRun(RunKind kind, const AdapterChoice& adapter,
+                             std::function<void(commission::DeviceField&, std::stop_token)> work) {
+  runKind_ = kind;
+  setRunning(true);
+  const HWND bar = item(ids::kCwProgress);
+  if (frontend::countsRows(kind)) {
+    ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::max<std::size_t>(1, sheet_.size())));
+    ::SendMessageW(bar, PBM_SETPOS, 0, 0);
+  } else {
+    // Busy: nothing to count.
+    ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
+    ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 0);
+  }
+  const SegmentOpener open = ports_.openSegment;
+  job_.start(
+      [this, open, adapter, work = std::move(work)](std::stop_token stop) {
+        const SegmentOpening opening = open(adapter);
+        if (opening.end != SegmentEnd::Opened) {
+          job_.post([this, detail = opening.detail] { say({detail, true}); });
+          return;
+        }
+        work(opening.segment->field(), stop);
+      },
+      [this] { endRun(); });
+}
+
+void CommissionDlg::endRun() {
+  setRunning(false);
+  const HWND bar = item(ids::kCwProgress);
+  if ((::GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE) != 0) {
+    ::SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+    ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+    ::SendMessageW(bar, PBM_SETRANGE32, 0, 1);
+    ::SendMessageW(bar, PBM_SETPOS, 1, 0);
+    return;
+  }
+  updateProgressBar();
+}
+
+void CommissionDlg::stopRun() { job_.stop(); }
+
+void CommissionDlg::updateProgressBar() {
+  if (!frontend::countsRows(runKind_)) return;
+  const HWND bar = item(ids::kCwProgress);
+  const auto most = static_cast<std::size_t>(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+  const std::size_t done = frontend::settledCount(
+      sheet_.outcomes(), frontend::settledStatuses(runKind_, ports_.limits.verifyBound.count() > 0));
+  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::min(done, most)), 0);
+}
+
+void CommissionDlg::showProgress(std::size_t row, const RowOutcome& outcome) {
+  if (!sheet_.setOutcome(row, outcome)) return;
+  ListView_RedrawItems(item(ids::kCwPlan), static_cast<int>(row), static_cast<int>(row));
+  // Rows often change by the hundred at once: the bar is counted once they have arrived.
+  if (progressDue_) return;
+  progressDue_ = true;
+  ::PostMessageW(window_, kCountProgressMessage, 0, 0);
+}
+
+commission::RowProgress CommissionDlg::progressPoster() {
+  return [this](std::size_t row, const RowOutcome& outcome) {
+    job_.post([this, row, outcome] { showProgress(row, outcome); });
+  };
+}
+
+void CommissionDlg::onDiscover() {
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  say(frontend::askingDevices(adapter->friendlyName));
+  const std::chrono::milliseconds wait = ports_.limits.discoveryWait;
+  startRun(RunKind::Discover, *adapter, [this, wait](commission::DeviceField& field, std::stop_token) {
+    const commission::Discovery discovery = field.discover(wait);
+    job_.post([this, discovery] {
+      if (discovery.result == commission::FieldResult::Failed) {
+        say(frontend::discoveryNotSent(discovery.detail));
+        return;
+      }
+      // Rows in the order the devices answered.
+      const std::vector<frontend::DiscoveredDevice> answers = frontend::discoveredDevices(discovery.answers);
+      const auto unwritable = std::count_if(answers.begin(), answers.end(), [](const frontend::DiscoveredDevice& device) {
+        return device.unwritable.has_value();
+      });
+      sheet_.addAnswers(answers);
+      showRows();
+      say(frontend::discoveryAnswered(answers.size(), static_cast<std::size_t>(unwritable),
+                                      discovery.answersNotKept == 0 ? "" : answersNotKeptText(discovery.answersNotKept)));
+    });
+  });
+}
+
+void CommissionDlg::onFill() {
+  const std::uint32_t first = addressOf(item(ids::kCwFirst));
+  const std::uint32_t mask = addressOf(item(ids::kCwMask));
+  const std::uint32_t gateway = addressOf(item(ids::kCwGateway));
+  if (const std::optional<std::string> problem = frontend::fillFormProblem({first, mask, gateway})) {
+    say({*problem, true});
+    return;
+  }
+  const std::size_t count = sheet_.size();
+  if (count == 0) {
+    say(frontend::noRowsToFill());
+    return;
+  }
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  std::vector<std::uint32_t> answered;
+  for (const RowOutcome& outcome : sheet_.outcomes()) {
+    if (!outcome.foundAt) continue;
+    if (const auto found = commission::readDottedAddress(*outcome.foundAt)) answered.push_back(*found);
+  }
+  const std::set<std::uint32_t> taken = frontend::takenAddresses(gateway, adapter->address, answered);
+  const std::string model = windowText(item(ids::kCwModel));  // for rows without one
+  say(frontend::lookingForFreeAddresses(count, first));
+  Clock& clock = ports_.clock;
+  const commission::ProbeLimits limits = ports_.limits.probes;
+  startRun(RunKind::Fill, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    const commission::FreeAddresses found = commission::freeAddresses(field, clock, first, mask, count, taken, limits, stop);
+    job_.post([=, this] {
+      if (found.stopped) return;
+      const std::optional<std::vector<std::string>> ips = frontend::filledAddresses(found.range);
+      if (!ips) {
+        say(frontend::tooFewFreeAddresses(found.range.addresses.size(), first, count));
+        return;
+      }
+      sheet_.fillAddresses(*ips, commission::dottedAddress(mask), commission::dottedAddress(gateway), model);
+      showRows();
+      say(frontend::rowsFilled(count, first, found.unchecked));
+    });
+  });
+}
+
+void CommissionDlg::onCheck() {
+  const std::vector<commission::PlanRow> rows = sheet_.plan().rows;
+  if (rows.empty()) {
+    say(frontend::noRowsToCheck());
+    return;
+  }
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  say(frontend::checkingRows(rows.size(), adapter->friendlyName));
+  Clock& clock = ports_.clock;
+  const commission::RunnerLimits limits = ports_.limits;
+  startRun(RunKind::Check, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    const Clock::TimePoint start = clock.now();
+    commission::PlanRunner runner(field, clock, limits, progressPoster());
+    const commission::PlanResult result = runner.check(rows, stop);
+    const commission::RunStamp run = frontend::runStamp(commission::newRunId(ports_.context), start, clock);
+    job_.post([this, result, adapter, run] { finishPlan(result, *adapter, std::nullopt, run); });
+  });
+}
+
+void CommissionDlg::onAssignAll() {
+  const std::optional<commission::ValidPlan> plan = commission::validPlan(sheet_.plan());
+  if (!plan) {
+    say(frontend::noRowsToAssign(sheet_.size() > 0));
+    return;
+  }
+  const std::optional<AdapterChoice> adapter = chosenAdapter();
+  if (!adapter) return;
+  // Every written device gets its line: a history that cannot take one is said before anything is sent.
+  if (const std::optional<std::string> problem = ports_.history.checkWritable()) {
+    say(frontend::historyNotWritable(*problem));
+    return;
+  }
+  say(frontend::checkingBeforeWriting(plan->rows().size(), adapter->friendlyName));
+  Clock& clock = ports_.clock;
+  const commission::RunnerLimits limits = ports_.limits;
+  startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+    const Clock::TimePoint start = clock.now();
+    const std::string runId = commission::newRunId(ports_.context);
+    commission::PlanRunner runner(field, clock, limits, progressPoster());
+    // Each wave's devices are in the history before their verification, also when the window
+    // is closing.
+    frontend::KeptPlanRun kept(ports_.history, ports_.context, kProgram, {adapter->friendlyName, adapter->address},
+                               runId, *plan, limits);
+    const commission::PlanResult result = kept.run(runner, stop, [&](const std::vector<RowOutcome>& checked) {
+      return confirmWriting(checked, *adapter, stop);
+    });
+    const std::optional<std::string> historyFailure = kept.verificationFailure();
+    const commission::RunStamp run = frontend::runStamp(runId, start, clock);
+    job_.post([this, result, adapter, historyFailure, run] { finishPlan(result, *adapter, historyFailure, run); });
+  });
+}
+
+commission::WriteConsent CommissionDlg::confirmWriting(const std::vector<RowOutcome>& checked,
+                                                       const AdapterChoice& adapter, std::stop_token stop) {
+  // The ready rows are asked about; the devices in place are offered in a second question,
+  // as a message box has no check box.
+  const std::string question = frontend::writeQuestionText(
+      frontend::rowsToWrite(checked, commission::WriteConsent::Ready), checked.size(), adapter.friendlyName);
+  const std::string rewrite = frontend::rewriteOfferText(frontend::countOf(checked, RowStatus::InPlace));
+  auto answer = std::make_shared<WriteAnswer>();
+  job_.post([this, question, rewrite, answer] {
+    const auto ask = [this](const std::string& text) {
+      return ::MessageBoxW(window_, wideFromUtf8(text).c_str(), caption_.c_str(),
+                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    };
+    const bool yes = ask(question);
+    const bool alsoInPlace = yes && !rewrite.empty() && ask(rewrite + "?");
+    if (yes) say(frontend::writingThenLooking());
+    const std::lock_guard lock(answer->mutex);
+    answer->consent = !yes         ? commission::WriteConsent::Declined
+                      : alsoInPlace ? commission::WriteConsent::ReadyAndInPlace
+                                    : commission::WriteConsent::Ready;
+    answer->answered.notify_all();
+  });
+  std::unique_lock lock(answer->mutex);
+  answer->answered.wait(lock, stop, [&] { return answer->consent.has_value(); });
+  return answer->consent.value_or(commission::WriteConsent::Declined);
+}
+
+void CommissionDlg::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
+                               const std::optional<std::string>& historyFailure, const commission::RunStamp& run) {
+  lastRun_ = run;
+  for (std::size_t row = 0; row < result.rows.size(); ++row) sheet_.setOutcome(row, result.rows[row]);
+  showRows();
+  say(frontend::planEnded(result, adapter.friendlyName, historyFailure));
+}
+
+void CommissionDlg::useRow() {
+  const int row = ListView_GetNextItem(item(ids::kCwPlan), -1, LVNI_SELECTED);
+  if (row < 0 || static_cast<std::size_t>(row) >= sheet_.size()) {
+    say(frontend::chooseRowFirst());
+    return;
+  }
+  const commission::PlanCells& cells = sheet_.cells()[static_cast<std::size_t>(row)];
+  const auto shown = static_cast<std::size_t>(row) + 1;
+  if (!useInMainForm_ || !useInMainForm_(cells.model, cells.mac)) {
+    say(frontend::rowNotForMainForm(shown));
+    return;
+  }
+  say(frontend::rowInMainForm(shown));
+}
+
+std::optional<std::wstring> CommissionDlg::chooseFile(bool saving, const wchar_t* title, const wchar_t* filter) {
+  std::wstring path(4096, L'\0');
+  OPENFILENAMEW choice{};
+  choice.lStructSize = sizeof choice;
+  choice.hwndOwner = window_;
+  choice.lpstrFilter = filter;
+  choice.lpstrFile = path.data();
+  choice.nMaxFile = static_cast<DWORD>(path.size());
+  choice.lpstrTitle = title;
+  choice.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  if (!(saving ? ::GetSaveFileNameW(&choice) : ::GetOpenFileNameW(&choice))) return std::nullopt;
+  path.resize(path.find(L'\0'));
+  return path;
+}
+
+void CommissionDlg::onLoadPlan() {
+  const std::optional<std::wstring> path = chooseFile(false, L"Load plan", L"Plans (*.csv)\0*.csv\0All files\0*.*\0");
+  if (!path) return;
+  const std::string shownPath = utf8FromWide(*path);
+  const commission::TextFile file = commission::readTextFile(shownPath);
+  if (file.outcome != commission::FileRead::Read) {
+    say(frontend::planNotRead(shownPath, commission::textFileReason(file)));
+    return;
+  }
+  const std::string fileName = shownPath.substr(shownPath.find_last_of("\\/") + 1);
+  frontend::SheetPlan loaded = frontend::sheetPlan(file.text, fileName);
+  const std::size_t rows = loaded.rows.size();
+  sheet_.setRows(std::move(loaded.rows));
+  showRows();
+  // What the cells alone do not tell is said here.
+  std::string notes;
+  for (const std::string& text : loaded.notes) notes += "\n" + text;
+  if (!loaded.unplaced.empty()) {
+    std::string text;
+    for (const std::string& line : loaded.unplaced) text += (text.empty() ? "" : "\n") + line;
+    say({text + notes, true});
+    return;
+  }
+  say({frontend::rowsLoaded(rows, fileName).text + notes});
+}
+
+void CommissionDlg::onSavePlan() {
+  const std::optional<std::wstring> path = chooseFile(true, L"Save plan", L"Plans (*.csv)\0*.csv\0All files\0*.*\0");
+  if (!path) return;
+  const std::string shownPath = utf8FromWide(*path);
+  say(saveWholeFile(*path, commission::planCsv(sheet_.plan().rows)) ? frontend::planSaved(shownPath)
+                                                                     : frontend::planNotSaved(shownPath));
+}
+
+void CommissionDlg::onExportReport() {
+  const std::optional<std::wstring> path =
+      chooseFile(true, L"Export report", L"Reports (*.json;*.csv)\0*.json;*.csv\0All files\0*.*\0");
+  if (!path) return;
+  const std::string shownPath = utf8FromWide(*path);
+  const LRESULT index = ::SendMessageW(item(ids::kCwAdapter), CB_GETCURSEL, 0, 0);
+  const std::string adapterName =
+      index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName : "";
+  const std::string report = frontend::reportText(frontend::reportFormatOf(shownPath), lastRun_, adapterName,
+                                                  sheet_.plan().rows, sheet_.outcomes());
+  say(saveWholeFile(*path, report) ? frontend::reportWritten(shownPath) : frontend::reportNotWritten(shownPath));
+}
+
+}  // namespace netvell

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app-windows/window_job.h"
+#include "app/commission_ports.h"
+#include "commission/run_report.h"
+#include "frontend/commission_texts.h"
+#include "frontend/plan_sheet.h"
+#include "frontend/row_kinds.h"
+
+namespace netvell {
+
+// Program > Commissioning… as a Win32 window (template 140): the plan in a report-view
+// ListView of the plan's columns, its rows drawn from a frontend::PlanSheet (an owner-data
+// list: the list asks for the cells it shows), each status in its word and its kind's colour;
+// the adapter choice, Discover, Fill addresses, Check, Assign all, Load and Save plan, Export
+// report, the progress bar and Use in main form, as the Linux window has them. Modeless beside
+// the main dialog; closing it hides it and keeps its rows for the next time it opens.
+//
+// Threads: every member runs on the GUI thread. Network work runs on the WindowJob's thread,
+// which opens its own segment and hands results and row changes back as tasks posted to the
+// window; the sheet changes on the GUI thread only. Closing the window, or the main dialog
+// going, stops the run and joins it: a begun write is finished and every written device gets
+// its history line first.
+class CommissionDlg {
+ public:
+  // Puts a model and a MAC-ID into the main form; false when the form cannot take the MAC-ID.
+  using MainFormSink = std::function<bool(const std::string& model, const std::string& mac)>;
+
+  CommissionDlg(CommissionPorts ports, std::wstring caption, MainFormSink useInMainForm);
+  CommissionDlg(const CommissionDlg&) = delete;
+  CommissionDlg& operator=(const CommissionDlg&) = delete;
+
+  // Shows the window, making it over `owner` the first time; the adapters are listed afresh.
+  void show(HWND owner);
+  // Asks a run to stop and waits for its end.
+  void stopRun();
+
+ private:
+  static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void onInit();
+  void onCommand(int id);
+  // A notification's answer, or nothing to leave it to the system.
+  std::optional<LRESULT> onNotify(const NMHDR& header, LPARAM lParam);
+  LRESULT drawCell(LPARAM customDraw) const;
+  // In the status line: what a chosen row's cells do not show (a ListView has no tip per cell).
+  void showRowNotes(int row);
+  void layOut(int width, int height);
+
+  void refreshAdapters();
+  std::optional<AdapterChoice> chosenAdapter();
+  void say(const frontend::StatusText& said);
+  void showRows();
+  void setRunning(bool running);
+  void startRun(frontend::RunKind kind, const AdapterChoice& adapter,
+                std::function<void(commission::DeviceField&, std::stop_token)> work);
+  void endRun();
+  void showProgress(std::size_t row, const commission::RowOutcome& outcome);
+  void updateProgressBar();
+  commission::RowProgress progressPoster();
+  commission::WriteConsent confirmWriting(const std::vector<commission::RowOutcome>& checked,
+                                          const AdapterChoice& adapter, std::stop_token stop);
+  void finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
+                  const std::optional<std::string>& historyFailure, const commission::RunStamp& run);
+
+  void onDiscover();
+  void onFill();
+  void onCheck();
+  void onAssignAll();
+  void onLoadPlan();
+  void onSavePlan();
+  void onExportReport();
+  void useRow();
+  std::optional<std::wstring> chooseFile(bool saving, const wchar_t* title, const wchar_t* filter);
+  HWND item(int id) const { return ::GetDlgItem(window_, id); }
+
+  const CommissionPorts ports_;
+  const std::wstring caption_;
+  const MainFormSink useInMainForm_;
+  frontend::PlanSheet sheet_;
+  std::vector<AdapterChoice> adapters_;
+  frontend::RunKind runKind_ = frontend::RunKind::Discover;
+  bool progressDue_ = false;      // the progress bar is to be counted afresh
+  bool problemSaid_ = false;      // the status line says a problem
+  commission::RunStamp lastRun_;  // of the last check or run, for its report
+  HWND window_ = nullptr;
+  HBRUSH statusBrush_ = nullptr;
+  struct Placed {
+    int id;
+    RECT at;
+  };
+  std::vector<Placed> placed_;  // where the controls were laid out by the template
+  SIZE templateSize_{};
+  SIZE smallest_{};
+
+  // Declared last, so stopped and joined first.
+  WindowJob job_;
+};
+
+}  // namespace netvell
