@@ -17,7 +17,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/app/netvell}
 if [ -z "${NETVELL_SHOTS_INNER:-}" ]; then
-  NETVELL_SHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$(realpath "$program")"
+  NETVELL_SHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1024x800x24" "$0" "$(realpath "$program")"
 fi
 
 work=$(mktemp -d)
@@ -73,5 +73,5 @@ main=$(xdotool search --sync --onlyvisible --name '^Dorrek Netvell - V1.5$' | he
 xdotool mousemove --window "$main" 75 12 click 1 && sleep 0.5    # Help
 xdotool mousemove --window "$main" 110 73 click 1                # Check network…
 check=$(xdotool search --sync --onlyvisible --name '^Check network$' | head -1)
-xdotool windowsize "$check" 900 560
+xdotool windowsize "$check" 900 690
 shot "$check" network-check.png

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -206,15 +207,20 @@ class AppLabTest : public NetnsTopologyTest {
 
   // Waits for the run `run` of the window titled `title` to begin (its title then says
   // "title - run") and to end (the title alone again).
+  // `whileRunning` is called once the run is seen going (for a screenshot of it).
   ::testing::AssertionResult waitForRun(const std::string& window, const std::string& title, const std::string& run,
-                                        std::chrono::seconds bound = 60s) {
+                                        std::chrono::seconds bound = 60s,
+                                        const std::function<void()>& whileRunning = {}) {
     const std::string running = title + " - " + run;
     bool begun = false;
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {
       std::string shown = x({"xdotool", "getwindowname", window}).value_or("");
       while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-      if (shown == running) begun = true;
+      if (shown == running && !begun) {
+        begun = true;
+        if (whileRunning) whileRunning();
+      }
       if (begun && shown == title) return ::testing::AssertionSuccess();
       std::this_thread::sleep_for(100ms);
     }

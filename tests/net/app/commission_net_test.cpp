@@ -114,8 +114,8 @@ TEST_F(CommissionNetTest, TwentyDevicesAreDiscoveredFilledAssignedAndConfirmedFr
   std::string window;
   startAssignAll(program, main, window);
   if (HasFatalFailure()) return;
-  screenshot("commissioning-run.png", 1500ms);  // into the writing and the looking for the devices
-  ASSERT_TRUE(waitForRun(window, kWindow, "Assign all"));
+  // The run's picture 1.5 s into the writing and the looking for the devices.
+  ASSERT_TRUE(waitForRun(window, kWindow, "Assign all", 60s, [&] { screenshot("commissioning-run.png", 1500ms); }));
   screenshot("commissioning-done.png");
 
   // The table read back through Export report, its path typed into the file dialog.
