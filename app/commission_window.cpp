@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/adapter_choices.h"
 #include "app/ip_address_edit.h"
 #include "app/plan_table_view.h"
 #include "app/utf8_text.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
+#include "frontend/adapter_choices.h"
 #include "frontend/fill.h"
 #include "frontend/model_list.h"
 #include "frontend/run_texts.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/commission_job.h"
-#include "app/commission_ports.h"
 #include "app/plan_table_model.h"
 #include "app/write_question.h"
 #include "commission/run_report.h"
+#include "frontend/commission_ports.h"
 #include "frontend/form_row.h"
 #include "frontend/row_kinds.h"
 #include "frontend/run_rows.h"
