@@ -12,6 +12,7 @@
 #include "app/write_question.h"
 #include "commission/run_report.h"
 #include "frontend/commission_ports.h"
+#include "frontend/commission_texts.h"
 #include "frontend/form_row.h"
 #include "frontend/row_kinds.h"
 #include "frontend/run_rows.h"
@@ -104,6 +105,7 @@ class CommissionWindow final : public QWidget {
   void finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
                   const std::optional<std::string>& historyFailure, const commission::RunStamp& run);
   void say(const QString& text, bool problem = false);
+  void say(const frontend::StatusText& status);
 
   const CommissionPorts ports_;
   const MainFormSink useInMainForm_;
