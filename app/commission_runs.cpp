@@ -1,7 +1,6 @@
 // CommissionWindow's runs on the network: Discover, Fill addresses, Check and the Assigns, each
 // on the job's thread, their progress and their end.
 #include <QComboBox>
-#include <QDateTime>
 #include <QProgressBar>
 #include <algorithm>
 #include <numeric>
@@ -44,7 +43,7 @@ void CommissionWindow::startRun(RunKind kind, const QString& name, const Adapter
   runRows_ = std::move(rows);
   runOutcomes_.assign(runRows_.size(), RowOutcome{});
   lastWritten_.reset();
-  runStarted_ = QDateTime::currentDateTime().toString(Qt::ISODate);
+  runStarted_ = ports_.context.now();
   setRunning(true);
   if (frontend::countsRows(kind)) {
     updateProgressBar();
@@ -245,8 +244,7 @@ void CommissionWindow::assign(frontend::RunRows which) {
 void CommissionWindow::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
                                   const std::optional<std::string>& historyFailure, const commission::RunStamp& run) {
   lastRun_ = run;
-  lastRun_.facts = commission::RunFacts{utf8Text(runStarted_), ports_.context.user, ports_.context.host,
-                                        adapter.address,       kProgramName,        NETVELL_VERSION};
+  lastRun_.facts = frontend::runFacts(ports_.context, runStarted_, adapter.address, kProgramName, NETVELL_VERSION);
   lastAdapter_ = adapter.friendlyName;
   for (std::size_t row = 0; row < result.rows.size() && row < runRows_.size(); ++row) {
     model_.setOutcome(runRows_[row], result.rows[row]);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -118,7 +119,7 @@ class CommissionWindow final : public QWidget {
   bool progressDue_ = false;          // the progress bar is to be counted afresh
   std::optional<Clock::TimePoint> lastWritten_;  // when the run last wrote a device
   QTimer secondsLeft_;                // counts a verification's seconds down
-  QString runStarted_;                // when the run began, for its report
+  std::chrono::system_clock::time_point runStarted_;  // when the run began, for its report
   commission::RunStamp lastRun_;  // of the last check or run, for its report; no id before the first
   std::string lastAdapter_;       // the adapter of the last check or run, for its report
 

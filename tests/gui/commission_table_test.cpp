@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -286,7 +287,10 @@ TEST_F(CommissionTableTest, SaveAndExportOfferADatedNameAndAddTheExtension) {
   EXPECT_EQ(report.at("run").get<std::string>().size(), 23u);
   EXPECT_EQ(report.at("adapter"), "LAN 1");
   EXPECT_EQ(report.at("adapterAddress"), "10.1.2.3");
-  EXPECT_TRUE(report.at("time").get<std::string>().starts_with(date.toStdString()));
+  // In UTC, as the history's times and netvell-cli's reports.
+  const std::string began = report.at("time");
+  EXPECT_TRUE(began.starts_with(QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString())) << began;
+  EXPECT_TRUE(began.ends_with('Z')) << began;
   EXPECT_EQ(report.at("user"), commission::linuxRunContext().user);
   EXPECT_EQ(report.at("host"), commission::linuxRunContext().host);
   EXPECT_EQ(report.at("program"), "netvell");
