@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
@@ -296,6 +298,46 @@ TEST_F(CommissionTableTest, SaveAndExportOfferADatedNameAndAddTheExtension) {
   EXPECT_EQ(report.at("program"), "netvell");
   EXPECT_EQ(report.at("version"), "1.5.0");
   EXPECT_EQ(report.at("rows").size(), 3u);
+}
+
+// "report" becomes report.json before the dialog looks for a file to replace, not after.
+TEST_F(CommissionTableTest, ANameWithoutExtensionIsAskedAboutAsTheFileItBecomes) {
+  segment_.addDevice(1);
+  open();
+  loadThree();
+  run("check");
+  const QString existing = folder_.filePath(QStringLiteral("report.json"));
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+  }
+  const auto exportAs = [this](QMessageBox::StandardButton answer) {
+    QString asked;
+    bool stayed = false;
+    whenShown<QFileDialog>([&, this](QFileDialog* dialog) {
+      dialog->selectFile(folder_.filePath(QStringLiteral("report")));
+      whenShown<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        box->button(answer)->click();
+      });
+      static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+      stayed = dialog->isVisible();
+      if (stayed) dialog->reject();
+    });
+    press("exportReport");
+    return std::pair{asked, stayed};
+  };
+  const auto [asked, stayed] = exportAs(QMessageBox::No);
+  EXPECT_TRUE(asked.startsWith(QStringLiteral("report.json"))) << asked.toStdString();
+  EXPECT_TRUE(stayed) << "the dialog stays for another name";
+  QFile kept(existing);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+  kept.close();
+
+  EXPECT_FALSE(exportAs(QMessageBox::Yes).second);
+  EXPECT_EQ(status(), QStringLiteral("The report is written to %1.").arg(existing));
 }
 
 TEST_F(CommissionTableTest, FillStartsFromTheAdaptersSubnetOrThePresetsThatFitIt) {
