@@ -159,7 +159,7 @@ std::optional<LRESULT> CheckNetworkDlg::onNotify(const NMHDR& header, LPARAM lPa
 void CheckNetworkDlg::refresh() {
   if (busy_) return;
   setBusy(true);
-  say(item(ids::kCnSummary), "Reading this computer's network settings…");
+  say(item(ids::kCnSummary), frontend::readingNetworkSettingsText());
   job_.start(
       [this, gather = ports_.gatherFacts](std::stop_token stop) {
         netcheck::NetworkFacts facts = gather();
@@ -174,7 +174,7 @@ void CheckNetworkDlg::probe() {
   if (busy_ || !adapter) return;
   setBusy(true);
   ListView_DeleteAllItems(item(ids::kCnAnswers));
-  say(item(ids::kCnProbeStatus), "Asking the devices on " + *adapter + "…");
+  say(item(ids::kCnProbeStatus), frontend::probingText(*adapter));
   job_.start(
       [this, run = ports_.probe, adapter = *adapter](std::stop_token stop) {
         netcheck::SegmentProbeResult result = run(adapter, stop);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app-windows/window_job.h"
-#include "app/network_check_ports.h"
+#include "frontend/network_check_ports.h"
 
 namespace netvell {
 

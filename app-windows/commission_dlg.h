@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app-windows/window_job.h"
-#include "app/commission_ports.h"
 #include "commission/run_report.h"
+#include "frontend/commission_ports.h"
 #include "frontend/commission_texts.h"
 #include "frontend/plan_sheet.h"
 #include "frontend/row_kinds.h"

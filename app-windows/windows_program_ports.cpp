@@ -1,8 +1,8 @@
 #include "app-windows/windows_program_ports.h"
 
-#include "app/link_network_check_ports.h"
-#include "app/link_segment.h"
 #include "commission/windows_run_context.h"
+#include "frontend/link_network_check_ports.h"
+#include "frontend/link_segment.h"
 #include "link/net/windows_text.h"
 #include "link/windows_ports.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/adapter_choices.h"
 #include "app/utf8_text.h"
 #include "commission/address_range.h"
 #include "commission/run_history.h"
 #include "commission/verification.h"
+#include "frontend/adapter_choices.h"
 #include "frontend/verification_line.h"
 
 namespace netvell {

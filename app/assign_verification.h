@@ -6,8 +6,8 @@
 
 #include "adapters/message_boxes.h"
 #include "app/commission_job.h"
-#include "app/commission_ports.h"
 #include "assign/assignment_log.h"
+#include "frontend/commission_ports.h"
 
 namespace netvell {
 

@@ -13,6 +13,7 @@
 #include "app/plan_table_view.h"
 #include "app/utf8_text.h"
 #include "commission/text_file.h"
+#include "frontend/commission_texts.h"
 #include "frontend/plan_run.h"
 #include "frontend/plan_sheet.h"
 #include "frontend/run_texts.h"
@@ -22,8 +23,7 @@ namespace netvell {
 bool CommissionWindow::loadPlan(const QString& path) {
   const commission::TextFile file = commission::readTextFile(QFile::encodeName(path).toStdString());
   if (file.outcome != commission::FileRead::Read) {
-    say(QStringLiteral("The plan file %1 cannot be read: %2.").arg(path, fromUtf8Text(commission::textFileReason(file))),
-        true);
+    say(frontend::planNotRead(utf8Text(path), commission::textFileReason(file)));
     return false;
   }
   const std::string fileName = utf8Text(QFileInfo(path).fileName());
@@ -33,7 +33,7 @@ bool CommissionWindow::loadPlan(const QString& path) {
                          fromUtf8Text(frontend::replaceQuestionText(fileName)), QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes) {
-      say(QStringLiteral("The table is kept; nothing was loaded."));
+      say(frontend::tableKept());
       return false;
     }
   }
@@ -58,11 +58,11 @@ bool CommissionWindow::loadPlan(const QString& path) {
 
 bool CommissionWindow::savePlan(const QString& path) {
   if (!writeWholeFile(path, commission::planCsv(model_.plan().rows))) {
-    say(QStringLiteral("The plan could not be saved to %1.").arg(path), true);
+    say(frontend::planNotSaved(utf8Text(path)));
     return false;
   }
   model_.markSaved();
-  say(QStringLiteral("The plan is saved to %1.").arg(path));
+  say(frontend::planSaved(utf8Text(path)));
   return true;
 }
 
@@ -76,10 +76,10 @@ bool CommissionWindow::exportReport(const QString& path) {
                                                   chosen ? chosen->friendlyName : lastAdapter_, model_.plan().rows,
                                                   model_.outcomes());
   if (!writeWholeFile(path, report)) {
-    say(QStringLiteral("The report could not be written to %1.").arg(path), true);
+    say(frontend::reportNotWritten(utf8Text(path)));
     return false;
   }
-  say(QStringLiteral("The report is written to %1.").arg(path));
+  say(frontend::reportWritten(utf8Text(path)));
   return true;
 }
 

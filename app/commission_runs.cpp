@@ -1,7 +1,6 @@
 // CommissionWindow's runs on the network: Discover, Fill addresses, Check and the Assigns, each
 // on the job's thread, their progress and their end.
 #include <QComboBox>
-#include <QDateTime>
 #include <QProgressBar>
 #include <algorithm>
 #include <numeric>
@@ -15,6 +14,7 @@
 #include "commission/field_answers.h"
 #include "commission/free_addresses.h"
 #include "commission/run_id.h"
+#include "frontend/commission_texts.h"
 #include "frontend/fill.h"
 #include "frontend/plan_run.h"
 #include "frontend/run_progress.h"
@@ -31,7 +31,6 @@ using frontend::RunKind;
 
 constexpr const char* kProgramName = "netvell";
 
-QString dottedText(std::uint32_t address) { return fromUtf8Text(commission::dottedAddress(address)); }
 QString kindName(RunKind kind) { return fromUtf8Text(frontend::runKindName(kind)); }
 
 }  // namespace
@@ -44,7 +43,7 @@ void CommissionWindow::startRun(RunKind kind, const QString& name, const Adapter
   runRows_ = std::move(rows);
   runOutcomes_.assign(runRows_.size(), RowOutcome{});
   lastWritten_.reset();
-  runStarted_ = QDateTime::currentDateTime().toString(Qt::ISODate);
+  runStarted_ = ports_.context.now();
   setRunning(true);
   if (frontend::countsRows(kind)) {
     updateProgressBar();
@@ -117,13 +116,13 @@ commission::RowProgress CommissionWindow::progressPoster() {
 void CommissionWindow::onDiscover() {
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
-  say(QStringLiteral("Asking the devices on %1 …").arg(fromUtf8Text(adapter->friendlyName)));
+  say(frontend::askingDevices(adapter->friendlyName));
   const std::chrono::milliseconds wait = ports_.limits.discoveryWait;
   startRun(RunKind::Discover, kindName(RunKind::Discover), *adapter, {}, [this, wait](commission::DeviceField& field, std::stop_token) {
     const commission::Discovery discovery = field.discover(wait);
     job_.post([this, discovery] {
       if (discovery.result == commission::FieldResult::Failed) {
-        say(QStringLiteral("The discovery query could not be sent: %1").arg(fromUtf8Text(discovery.detail)), true);
+        say(frontend::discoveryNotSent(discovery.detail));
         return;
       }
       // Rows in the order the devices answered.
@@ -131,20 +130,9 @@ void CommissionWindow::onDiscover() {
       const auto unwritable = std::count_if(answers.begin(), answers.end(),
                                             [](const frontend::DiscoveredDevice& device) { return device.unwritable.has_value(); });
       model_.addAnswers(answers);
-      const QString notKept = discovery.answersNotKept == 0
-                                  ? QString()
-                                  : QLatin1Char(' ') + fromUtf8Text(answersNotKeptText(discovery.answersNotKept));
-      if (answers.empty()) {
-        say(QStringLiteral("No device answered.") + notKept, true);
-      } else if (unwritable > 0) {
-        say(QStringLiteral("%1 devices answered; %2 cannot be written (marked conflict: see their detail).")
-                    .arg(answers.size())
-                    .arg(unwritable) +
-                notKept,
-            true);
-      } else {
-        say(QStringLiteral("%1 devices answered.").arg(answers.size()) + notKept, discovery.answersNotKept > 0);
-      }
+      say(frontend::discoveryAnswered(answers.size(), static_cast<std::size_t>(unwritable),
+                                      discovery.answersNotKept == 0 ? std::string()
+                                                                    : answersNotKeptText(discovery.answersNotKept)));
     });
   });
 }
@@ -159,7 +147,7 @@ void CommissionWindow::onFill() {
   }
   const std::size_t count = static_cast<std::size_t>(model_.rowCount());
   if (count == 0) {
-    say(QStringLiteral("There are no rows to fill: discover the devices or load a plan first."), true);
+    say(frontend::noRowsToFill());
     return;
   }
   const std::optional<AdapterChoice> adapter = chosenAdapter();
@@ -173,7 +161,7 @@ void CommissionWindow::onFill() {
   }
   const std::set<std::uint32_t> taken = frontend::takenAddresses(gateway, adapter->address, answered);
   const std::string model = utf8Text(fillModel_->currentText());  // for rows without one
-  say(QStringLiteral("Looking for %1 free addresses from %2 …").arg(count).arg(dottedText(first)));
+  say(frontend::lookingForFreeAddresses(count, first));
   Clock& clock = ports_.clock;
   const commission::ProbeLimits limits = ports_.limits.probes;
   startRun(RunKind::Fill, kindName(RunKind::Fill), *adapter, {},
@@ -184,20 +172,11 @@ void CommissionWindow::onFill() {
       if (found.stopped) return;
       const std::optional<std::vector<std::string>> ips = frontend::filledAddresses(found.range);
       if (!ips) {
-        say(QStringLiteral("The subnet has %1 free addresses from %2 for %3 rows; nothing was filled.")
-                .arg(found.range.addresses.size())
-                .arg(dottedText(first))
-                .arg(count),
-            true);
+        say(frontend::tooFewFreeAddresses(found.range.addresses.size(), first, count));
         return;
       }
       model_.fillAddresses(*ips, commission::dottedAddress(mask), commission::dottedAddress(gateway), model);
-      QString message = QStringLiteral("%1 rows filled from %2.").arg(count).arg(dottedText(first));
-      for (const commission::UncheckedAddress& skipped : found.unchecked) {
-        message += QStringLiteral(" %1 could not be checked (%2); skipped.")
-                       .arg(dottedText(skipped.address), fromUtf8Text(skipped.detail));
-      }
-      say(message, !found.unchecked.empty());
+      say(frontend::rowsFilled(count, first, found.unchecked));
     });
   });
 }
@@ -205,12 +184,12 @@ void CommissionWindow::onFill() {
 void CommissionWindow::onCheck() {
   const std::vector<commission::PlanRow> rows = model_.plan().rows;
   if (rows.empty()) {
-    say(QStringLiteral("There are no rows to check."), true);
+    say(frontend::noRowsToCheck());
     return;
   }
   const std::optional<AdapterChoice> adapter = chosenAdapter();
   if (!adapter) return;
-  say(QStringLiteral("Checking %1 rows on %2 …").arg(rows.size()).arg(fromUtf8Text(adapter->friendlyName)));
+  say(frontend::checkingRows(rows.size(), adapter->friendlyName));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
   std::vector<std::size_t> all(rows.size());
@@ -235,11 +214,11 @@ void CommissionWindow::assign(frontend::RunRows which) {
   if (!adapter) return;
   // Every written device gets its line: a history that cannot take one is said before anything is sent.
   if (const std::optional<std::string> problem = ports_.history.checkWritable()) {
-    say(QStringLiteral("The history cannot be written, so nothing is sent: %1").arg(fromUtf8Text(*problem)), true);
+    say(frontend::historyNotWritable(*problem));
     return;
   }
   const commission::ValidPlan plan = *chosen.plan;
-  say(QStringLiteral("Checking %1 rows on %2 before writing …").arg(plan.rows().size()).arg(fromUtf8Text(adapter->friendlyName)));
+  say(frontend::checkingBeforeWriting(plan.rows().size(), adapter->friendlyName));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
   startRun(RunKind::Assign, fromUtf8Text(frontend::runRowsName(which)), *adapter, std::move(chosen.rows),
@@ -265,40 +244,14 @@ void CommissionWindow::assign(frontend::RunRows which) {
 void CommissionWindow::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
                                   const std::optional<std::string>& historyFailure, const commission::RunStamp& run) {
   lastRun_ = run;
-  lastRun_.facts = commission::RunFacts{utf8Text(runStarted_), ports_.context.user, ports_.context.host,
-                                        adapter.address,       kProgramName,        NETVELL_VERSION};
+  lastRun_.facts = frontend::runFacts(ports_.context, runStarted_, adapter.address, kProgramName, NETVELL_VERSION);
   lastAdapter_ = adapter.friendlyName;
   for (std::size_t row = 0; row < result.rows.size() && row < runRows_.size(); ++row) {
     model_.setOutcome(runRows_[row], result.rows[row]);
   }
   runOutcomes_ = result.rows;
   runOutcomes_.resize(runRows_.size());
-  QString message;
-  switch (frontend::runEndNote(result)) {
-    case frontend::RunEndNote::QueryFailed:
-      say(QStringLiteral("The discovery query could not be sent on %1: %2")
-              .arg(fromUtf8Text(adapter.friendlyName), fromUtf8Text(result.detail)),
-          true);
-      return;
-    case frontend::RunEndNote::Declined:
-      message = QStringLiteral("Not confirmed; nothing was written. ");
-      break;
-    case frontend::RunEndNote::StoppedAfterRecords:
-      message = QStringLiteral("Stopped; every device that got its first record also got the second and its history line. ");
-      break;
-    case frontend::RunEndNote::StoppedBeforeRecords:
-      message = QStringLiteral("Stopped; nothing was written. ");
-      break;
-    case frontend::RunEndNote::HistoryFailed:
-      message = QStringLiteral("Stopped: the history could not be written (%1), so no further device was written. ")
-                    .arg(fromUtf8Text(result.detail));
-      break;
-    case frontend::RunEndNote::None:
-      break;
-  }
-  message += fromUtf8Text(frontend::statusCountsText(result.rows)) + QLatin1Char('.');
-  if (historyFailure) message += QStringLiteral(" A verification could not be added to the history: %1").arg(fromUtf8Text(*historyFailure));
-  say(message, historyFailure.has_value());
+  say(frontend::planEnded(result, adapter.friendlyName, historyFailure));
 }
 
 }  // namespace netvell

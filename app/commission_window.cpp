@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/adapter_choices.h"
 #include "app/ip_address_edit.h"
 #include "app/plan_table_view.h"
 #include "app/utf8_text.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
+#include "frontend/adapter_choices.h"
 #include "frontend/fill.h"
 #include "frontend/model_list.h"
 #include "frontend/run_texts.h"
@@ -34,7 +34,7 @@ CommissionWindow::CommissionWindow(CommissionPorts ports, MainFormSink useInMain
       ports_(std::move(ports)),
       useInMainForm_(std::move(useInMainForm)),
       model_(this),
-      question_(job_, *this, [this] { say(QStringLiteral("Writing, then looking for the devices at their new addresses …")); }) {
+      question_(job_, *this, [this] { say(frontend::writingThenLooking()); }) {
   setObjectName(QStringLiteral("commissioning"));
   setWindowTitle(kWindowTitle);
   buildWindow();
@@ -185,13 +185,13 @@ void CommissionWindow::refreshAdapters() {
   }
   const int kept = adapterList_->findData(chosen);
   if (kept >= 0) adapterList_->setCurrentIndex(kept);
-  if (adapters_.empty()) say(QStringLiteral("Network-adapter not found!"), true);
+  if (adapters_.empty()) say(frontend::noAdapterFound());
 }
 
 std::optional<AdapterChoice> CommissionWindow::chosenAdapter() {
   const int index = adapterList_->currentIndex();
   if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) {
-    say(QStringLiteral("Choose the adapter of the devices' segment first."), true);
+    say(frontend::chooseAdapterFirst());
     return std::nullopt;
   }
   return adapters_[static_cast<std::size_t>(index)];
@@ -213,6 +213,8 @@ void CommissionWindow::say(const QString& message, bool problem) {
   status_->setStyleSheet(problem ? QStringLiteral("color: #B00020;") : QString());
 }
 
+void CommissionWindow::say(const frontend::StatusText& status) { say(fromUtf8Text(status.text), status.problem); }
+
 void CommissionWindow::setRunning(bool running) {
   // The title says a run goes, also where the window is only seen in a task list.
   setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kWindowTitle, runName_) : kWindowTitle);
@@ -230,7 +232,7 @@ void CommissionWindow::stopRun() {
 void CommissionWindow::onStop() {
   question_.close();
   job_.requestStop();
-  say(QStringLiteral("Stopping: a device already given its first record gets the second before the run ends …"));
+  say(frontend::stoppingRun());
 }
 
 void CommissionWindow::closeEvent(QCloseEvent* event) {
@@ -245,12 +247,12 @@ void CommissionWindow::showEvent(QShowEvent* event) {
 
 void CommissionWindow::useRow(int row) {
   if (row < 0 || row >= model_.rowCount()) {
-    say(QStringLiteral("Choose a row first."), true);
+    say(frontend::chooseRowFirst());
     return;
   }
   const frontend::FormRow form = frontend::formRow(model_.cells()[static_cast<std::size_t>(row)]);
   if (!useInMainForm_ || !useInMainForm_(form)) {
-    say(QStringLiteral("Row %1 has no MAC-ID the main form can take.").arg(row + 1), true);
+    say(frontend::rowNotForMainForm(static_cast<std::size_t>(row) + 1));
     return;
   }
   say(fromUtf8Text(frontend::formRowText(static_cast<std::size_t>(row) + 1, form)));

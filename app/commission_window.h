@@ -3,15 +3,17 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "app/commission_job.h"
-#include "app/commission_ports.h"
 #include "app/plan_table_model.h"
 #include "app/write_question.h"
 #include "commission/run_report.h"
+#include "frontend/commission_ports.h"
+#include "frontend/commission_texts.h"
 #include "frontend/form_row.h"
 #include "frontend/row_kinds.h"
 #include "frontend/run_rows.h"
@@ -104,6 +106,7 @@ class CommissionWindow final : public QWidget {
   void finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
                   const std::optional<std::string>& historyFailure, const commission::RunStamp& run);
   void say(const QString& text, bool problem = false);
+  void say(const frontend::StatusText& status);
 
   const CommissionPorts ports_;
   const MainFormSink useInMainForm_;
@@ -116,7 +119,7 @@ class CommissionWindow final : public QWidget {
   bool progressDue_ = false;          // the progress bar is to be counted afresh
   std::optional<Clock::TimePoint> lastWritten_;  // when the run last wrote a device
   QTimer secondsLeft_;                // counts a verification's seconds down
-  QString runStarted_;                // when the run began, for its report
+  std::chrono::system_clock::time_point runStarted_;  // when the run began, for its report
   commission::RunStamp lastRun_;  // of the last check or run, for its report; no id before the first
   std::string lastAdapter_;       // the adapter of the last check or run, for its report
 

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "adapters/message_boxes.h"
-#include "app/network_check_ports.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "app/qt_status_line.h"
@@ -12,6 +11,7 @@
 #include "assign/adapter_locks.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
+#include "frontend/network_check_ports.h"
 #include "keyword/advanced_keyword.h"
 #include "link/net/interface_tables.h"
 #include "link/net/reachability_probe.h"

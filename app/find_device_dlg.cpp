@@ -9,9 +9,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/adapter_choices.h"
 #include "app/utf8_text.h"
 #include "commission/address_range.h"
+#include "frontend/adapter_choices.h"
 #include "frontend/plan_sheet.h"
 #include "link/mac_text.h"
 #include "link/query_and_wait.h"  // answersNotKeptText

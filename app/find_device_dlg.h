@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/commission_job.h"
-#include "app/commission_ports.h"
+#include "frontend/commission_ports.h"
 #include "link/datagrams.h"
 
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "app/linux_commission_segment.h"
 
-#include "app/link_segment.h"
+#include "frontend/link_segment.h"
 #include "link/linux_ports.h"
 
 namespace netvell {

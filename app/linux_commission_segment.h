@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/commission_segment.h"
 #include "assign/adapter_locks.h"
+#include "frontend/commission_segment.h"
 
 namespace netvell {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "adapters/adapter_candidate.h"
-#include "app/commission_ports.h"
 #include "app/dialog_ports.h"
 #include "app/dialog_units.h"
 #include "app/help_viewer.h"
 #include "assign/assign_command.h"
+#include "frontend/commission_ports.h"
 #include "frontend/form_row.h"
 
 class QComboBox;

@@ -183,7 +183,7 @@ void NetworkCheckDlg::buildLayout() {
 void NetworkCheckDlg::refresh() {
   if (busy_) return;
   setBusy(true);
-  summary_->setText(QStringLiteral("Reading this computer's network settings…"));
+  summary_->setText(fromUtf8(frontend::readingNetworkSettingsText()));
   startWorker([this, gather = ports_.gatherFacts](std::stop_token stop) {
     netcheck::NetworkFacts facts = gather();
     if (stop.stop_requested()) return;
@@ -196,7 +196,7 @@ void NetworkCheckDlg::probe() {
   if (busy_ || !adapter) return;
   setBusy(true);
   answersTable_->setRowCount(0);
-  probeStatus_->setText(QStringLiteral("Asking the devices on %1…").arg(fromUtf8(*adapter)));
+  probeStatus_->setText(fromUtf8(frontend::probingText(*adapter)));
   startWorker([this, run = ports_.probe, adapter = *adapter](std::stop_token stop) {
     netcheck::SegmentProbeResult result = run(adapter, stop);
     if (stop.stop_requested()) return;

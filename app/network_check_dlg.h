@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/gui_gate.h"
-#include "app/network_check_ports.h"
+#include "frontend/network_check_ports.h"
 
 class QComboBox;
 class QLabel;

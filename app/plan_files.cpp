@@ -5,8 +5,6 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "app/utf8_text.h"
-
 namespace netvell {
 
 bool writeWholeFile(const QString& path, const std::string& content) {
@@ -26,15 +24,22 @@ QString chooseSavePath(QWidget* parent, const QString& title, const QString& sug
   QStringList filters;
   for (const SavedKind& kind : kinds) filters << kind.filter;
   filters << QStringLiteral("All files (*)");
-  QString chosenFilter = filters.front();
-  const QString path = QFileDialog::getSaveFileName(parent, title, suggested, filters.join(QStringLiteral(";;")),
-                                                    &chosenFilter);
-  if (path.isEmpty()) return path;
-  QString extension = kinds.front().extension;
-  for (const SavedKind& kind : kinds) {
-    if (kind.filter == chosenFilter) extension = kind.extension;
-  }
-  return fromUtf8Text(frontend::withExtension(utf8Text(path), utf8Text(extension)));
+  QFileDialog dialog(parent, title, suggested, filters.join(QStringLiteral(";;")));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The dialog adds the extension before it asks about replacing a file: "report" is asked
+  // about as the report.json it becomes. A kind chosen gives its own; "All files" the first's.
+  const auto suffixOf = [&kinds](const QString& filter) {
+    QString extension = kinds.front().extension;
+    for (const SavedKind& kind : kinds) {
+      if (kind.filter == filter) extension = kind.extension;
+    }
+    return extension.mid(1);  // without its dot
+  };
+  dialog.setDefaultSuffix(suffixOf(filters.front()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected,
+                   [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
 }
 
 }  // namespace netvell

@@ -24,8 +24,8 @@ struct SavedKind {
 };
 
 // Asks where to save, offering `suggested` and the kinds (the first is offered first); the
-// path chosen, with the chosen kind's extension added where its name has none; empty when
-// the dialog was cancelled.
+// path chosen, with the chosen kind's extension added where its name has none before the
+// dialog asks about replacing the file; empty when the dialog was cancelled.
 QString chooseSavePath(QWidget* parent, const QString& title, const QString& suggested,
                        const std::vector<SavedKind>& kinds);
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/linux_commission_segment.h"
+#include "app/linux_network_check_ports.h"
 #include "commission/linux_run_context.h"
 #include "frontend/fill.h"
 #include "link/configuration.h"

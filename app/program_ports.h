@@ -3,17 +3,17 @@
 #include <QString>
 #include <memory>
 
-#include "app/commission_ports.h"
 #include "app/dialog_ports.h"
 #include "app/gui_gate.h"
 #include "app/qt_message_boxes.h"
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "app/qt_status_line.h"
-#include "assign/linux_adapter_locks.h"
 #include "app/verifying_assignment_log.h"
+#include "assign/linux_adapter_locks.h"
 #include "commission/linux_history_file.h"
 #include "commission/run_context.h"
+#include "frontend/commission_ports.h"
 #include "link/net/clock.h"
 
 namespace netvell {

@@ -18,7 +18,7 @@ namespace netvell::commission {
 
 // Who ran a check or run, where, when and with what, for a report read long after.
 struct RunFacts {
-  std::string time;  // when it began, "2026-12-17T14:12:05+01:00"
+  std::string time;  // when it began, "2026-12-17T13:12:05Z"
   std::string user;
   std::string host;
   std::string adapterAddress;

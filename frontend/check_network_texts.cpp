@@ -6,4 +6,8 @@ using netcheck::Finding;
 
 std::string findingPlaceText(const Finding& finding) { return finding.adapter.value_or("This computer"); }
 
+std::string readingNetworkSettingsText() { return "Reading this computer's network settings…"; }
+
+std::string probingText(const std::string& adapter) { return "Asking the devices on " + adapter + "…"; }
+
 }  // namespace netvell::frontend

@@ -11,6 +11,8 @@ std::string number(std::size_t count) { return std::to_string(count); }
 
 }  // namespace
 
+StatusText noAdapterFound() { return {"Network-adapter not found!", true}; }
+
 StatusText chooseAdapterFirst() { return {"Choose the adapter of the devices' segment first.", true}; }
 
 StatusText askingDevices(const std::string& adapterName) { return {"Asking the devices on " + adapterName + " …"}; }
@@ -74,6 +76,10 @@ StatusText checkingBeforeWriting(std::size_t rows, const std::string& adapterNam
 
 StatusText writingThenLooking() { return {"Writing, then looking for the devices at their new addresses …"}; }
 
+StatusText stoppingRun() {
+  return {"Stopping: a device already given its first record gets the second before the run ends …"};
+}
+
 StatusText planEnded(const commission::PlanResult& result, const std::string& adapterName,
                      const std::optional<std::string>& historyFailure) {
   std::string text;
@@ -123,6 +129,8 @@ StatusText planNotRead(const std::string& path, const std::string& reason) {
 StatusText rowsLoaded(std::size_t rows, const std::string& fileName) {
   return {number(rows) + " rows loaded from " + fileName + "."};
 }
+
+StatusText tableKept() { return {"The table is kept; nothing was loaded."}; }
 
 StatusText planNotSaved(const std::string& path) { return {"The plan could not be saved to " + path + ".", true}; }
 

@@ -18,6 +18,8 @@ struct StatusText {
   bool problem = false;
 };
 
+// The system lists no adapter that carries the discovery query.
+StatusText noAdapterFound();
 StatusText chooseAdapterFirst();
 StatusText askingDevices(const std::string& adapterName);
 StatusText discoveryNotSent(const std::string& detail);
@@ -37,6 +39,7 @@ StatusText noRowsToAssign(bool anyRows);
 StatusText historyNotWritable(const std::string& problem);
 StatusText checkingBeforeWriting(std::size_t rows, const std::string& adapterName);
 StatusText writingThenLooking();
+StatusText stoppingRun();
 // The end of a check or a run: what stopped it, if anything, then the counts of its statuses.
 StatusText planEnded(const commission::PlanResult& result, const std::string& adapterName,
                      const std::optional<std::string>& historyFailure);
@@ -52,6 +55,8 @@ StatusText rowInMainForm(std::size_t row);
 
 StatusText planNotRead(const std::string& path, const std::string& reason);
 StatusText rowsLoaded(std::size_t rows, const std::string& fileName);
+// Loading was not confirmed over changes not saved.
+StatusText tableKept();
 StatusText planNotSaved(const std::string& path);
 StatusText planSaved(const std::string& path);
 StatusText reportNotWritten(const std::string& path);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "commission/history_fields.h"
+
 namespace netvell::frontend {
 
 KeptPlanRun::KeptPlanRun(commission::HistoryStore& history, const commission::RunContext& context,
@@ -19,6 +21,11 @@ commission::PlanResult KeptPlanRun::run(commission::PlanRunner& runner, std::sto
   choices.confirm = std::move(confirm);
   choices.hooks = journal_.hooks(std::move(waveBegins), std::move(waveEnds));
   return runner.run(plan_, std::move(stop), choices);
+}
+
+commission::RunFacts runFacts(const commission::RunContext& context, std::chrono::system_clock::time_point started,
+                              const std::string& adapterAddress, const std::string& program, const std::string& version) {
+  return {commission::utcTimeText(started), context.user, context.host, adapterAddress, program, version};
 }
 
 commission::RunStamp runStamp(std::string id, Clock::TimePoint start, Clock& clock) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "commission/plan_runner.h"
+#include "commission/run_context.h"
 #include "commission/run_history.h"
 #include "commission/run_journal.h"
 #include "commission/run_report.h"
@@ -40,6 +42,12 @@ class KeptPlanRun {
   const commission::ValidPlan& plan_;
   commission::RunJournal journal_;
 };
+
+// Who began a check or run and on which computer (the context's user and host), when
+// (`started`, in UTC to the second, as the history's times) and with what, for its report: the
+// same facts whichever front end wrote it.
+commission::RunFacts runFacts(const commission::RunContext& context, std::chrono::system_clock::time_point started,
+                              const std::string& adapterAddress, const std::string& program, const std::string& version);
 
 // A check's or run's stamp for its report: its id and the time since `start`.
 commission::RunStamp runStamp(std::string id, Clock::TimePoint start, Clock& clock);

@@ -5,9 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
@@ -286,12 +289,55 @@ TEST_F(CommissionTableTest, SaveAndExportOfferADatedNameAndAddTheExtension) {
   EXPECT_EQ(report.at("run").get<std::string>().size(), 23u);
   EXPECT_EQ(report.at("adapter"), "LAN 1");
   EXPECT_EQ(report.at("adapterAddress"), "10.1.2.3");
-  EXPECT_TRUE(report.at("time").get<std::string>().starts_with(date.toStdString()));
+  // In UTC, as the history's times and netvell-cli's reports.
+  const std::string began = report.at("time");
+  EXPECT_TRUE(began.starts_with(QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString())) << began;
+  EXPECT_TRUE(began.ends_with('Z')) << began;
   EXPECT_EQ(report.at("user"), commission::linuxRunContext().user);
   EXPECT_EQ(report.at("host"), commission::linuxRunContext().host);
   EXPECT_EQ(report.at("program"), "netvell");
   EXPECT_EQ(report.at("version"), "1.5.0");
   EXPECT_EQ(report.at("rows").size(), 3u);
+}
+
+// "report" becomes report.json before the dialog looks for a file to replace, not after.
+TEST_F(CommissionTableTest, ANameWithoutExtensionIsAskedAboutAsTheFileItBecomes) {
+  segment_.addDevice(1);
+  open();
+  loadThree();
+  run("check");
+  const QString existing = folder_.filePath(QStringLiteral("report.json"));
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+  }
+  const auto exportAs = [this](QMessageBox::StandardButton answer) {
+    QString asked;
+    bool stayed = false;
+    whenShown<QFileDialog>([&, this](QFileDialog* dialog) {
+      dialog->selectFile(folder_.filePath(QStringLiteral("report")));
+      whenShown<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        box->button(answer)->click();
+      });
+      static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+      stayed = dialog->isVisible();
+      if (stayed) dialog->reject();
+    });
+    press("exportReport");
+    return std::pair{asked, stayed};
+  };
+  const auto [asked, stayed] = exportAs(QMessageBox::No);
+  EXPECT_TRUE(asked.startsWith(QStringLiteral("report.json"))) << asked.toStdString();
+  EXPECT_TRUE(stayed) << "the dialog stays for another name";
+  QFile kept(existing);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+  kept.close();
+
+  EXPECT_FALSE(exportAs(QMessageBox::Yes).second);
+  EXPECT_EQ(status(), QStringLiteral("The report is written to %1.").arg(existing));
 }
 
 TEST_F(CommissionTableTest, FillStartsFromTheAdaptersSubnetOrThePresetsThatFitIt) {

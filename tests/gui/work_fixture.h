@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/commission_ports.h"
 #include "app/commission_window.h"
 #include "commission/linux_run_context.h"
+#include "frontend/commission_ports.h"
 #include "link/net/clock.h"
 #include "tests/fakes/fake_device_field.h"
 #include "tests/fakes/fake_history_store.h"

@@ -164,6 +164,7 @@ int runPlanMake(const PlanMakeRequest& request, CliPorts& ports) {
 int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
   const std::string runId = commission::newRunId(ports.context);
   const Clock::TimePoint start = ports.clock.now();
+  const std::chrono::system_clock::time_point started = ports.context.now();
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
   if (!parsed) return kExitBadArguments;
@@ -176,7 +177,9 @@ int runPlanCheck(const PlanCheckRequest& request, CliPorts& ports) {
   commission::PlanRunner runner(*open.field, ports.clock, runnerLimits(request),
                                 [&](std::size_t row, const RowOutcome& outcome) { table.update(row, outcome); });
   const commission::PlanResult result = runner.check(parsed->rows);
-  const commission::RunStamp run = frontend::runStamp(runId, start, ports.clock);
+  commission::RunStamp run = frontend::runStamp(runId, start, ports.clock);
+  run.facts = frontend::runFacts(ports.context, started, ports.manager.getAdapter().getIpAddress(), kProgramName,
+                                 NETVELL_VERSION);
   table.finish(run.elapsed);
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);
@@ -209,6 +212,7 @@ int runPlanFromReport(const PlanFromReportRequest& request, std::ostream& out, s
 int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   const std::string runId = commission::newRunId(ports.context);
   const Clock::TimePoint start = ports.clock.now();
+  const std::chrono::system_clock::time_point started = ports.context.now();
   std::ostream& err = ports.terminal.err;
   const std::optional<commission::ParsedPlan> parsed = loadPlan(request.file, err);
   if (!parsed) return kExitBadArguments;
@@ -263,7 +267,8 @@ int runPlanRun(const PlanRunRequest& request, CliPorts& ports) {
   // Two Ctrl+C in a row must not leave a device with Setup-Record0 alone or out of the history.
   const commission::PlanResult result = kept.run(runner, stopping.get_token(), confirm, [&] { signals.hold(); },
                                                  [&] { signals.release(); });
-  const commission::RunStamp run = frontend::runStamp(runId, start, ports.clock);
+  commission::RunStamp run = frontend::runStamp(runId, start, ports.clock);
+  run.facts = frontend::runFacts(ports.context, started, adapter.getIpAddress(), kProgramName, NETVELL_VERSION);
   table.finish(run.elapsed);
   if (result.end == commission::PlanEnd::QueryFailed) {
     sayQueryFailed(request.adapter, result.detail, err);

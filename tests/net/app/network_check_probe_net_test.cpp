@@ -7,7 +7,7 @@
 #include <thread>
 #include <tuple>
 
-#include "app/network_check_ports.h"
+#include "app/linux_network_check_ports.h"
 #include "assign/linux_adapter_locks.h"
 #include "link/datagrams.h"
 #include "tests/net/support/netns_lab.h"

@@ -517,6 +517,16 @@ TEST_F(CliCommandsTest, PlanCheckReadsASpreadsheetExportAndEndsWithASummary) {
   EXPECT_EQ(report.at("run").get<std::string>().size(), 23u) << report;
   EXPECT_EQ(report.at("summary").at("counts"), nlohmann::json::parse(R"({"ready": 1})"));
   EXPECT_TRUE(report.at("summary").at("seconds").is_number());
+  // Who ran it, where, when and with what, as the window's report says it.
+  EXPECT_EQ(report.at("adapter"), "LAN 1");
+  EXPECT_EQ(report.at("adapterAddress"), "10.0.1.1");
+  EXPECT_EQ(report.at("user"), context_.user);
+  EXPECT_EQ(report.at("host"), context_.host);
+  EXPECT_EQ(report.at("program"), "netvell-cli");
+  EXPECT_FALSE(report.at("version").get<std::string>().empty());
+  const std::string time = report.at("time");
+  EXPECT_EQ(time.size(), 20u) << time;
+  EXPECT_TRUE(time.ends_with('Z')) << time;
 }
 
 TEST(PlanRunnerLimitsTest, DiscoveryWaitAndVerificationComeFromTheOptions) {

@@ -117,5 +117,19 @@ TEST(PlanRun, AStampTakesTheTimeSinceTheStart) {
   EXPECT_EQ(stamp.elapsed, 1234ms);
 }
 
+// Both front ends write these facts, so a report reads the same whoever wrote it.
+TEST(PlanRun, AReportsFactsAreTheContextsAtTheStartInUtc) {
+  using namespace std::chrono;
+  const commission::RunContext context{"tech", "bench-3", [] { return sys_days{2026y / 1 / 1}; }};
+  const commission::RunFacts facts =
+      runFacts(context, sys_days{2026y / 12 / 17} + 13h + 12min + 5s + 700ms, "10.77.1.5", "netvell-cli", "1.5.0");
+  EXPECT_EQ(facts.time, "2026-12-17T13:12:05Z") << "the start, not the context's now";
+  EXPECT_EQ(facts.user, "tech");
+  EXPECT_EQ(facts.host, "bench-3");
+  EXPECT_EQ(facts.adapterAddress, "10.77.1.5");
+  EXPECT_EQ(facts.program, "netvell-cli");
+  EXPECT_EQ(facts.version, "1.5.0");
+}
+
 }  // namespace
 }  // namespace netvell::frontend

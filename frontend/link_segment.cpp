@@ -1,4 +1,4 @@
-#include "app/link_segment.h"
+#include "frontend/link_segment.h"
 
 #include <optional>
 

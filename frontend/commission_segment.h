@@ -39,8 +39,8 @@ struct SegmentOpening {
   std::string detail;
 };
 
-// Opens the segment behind an adapter; called on the run's thread. The program opens the
-// Linux one (linux_commission_segment.h); tests hand in a fake field.
+// Opens the segment behind an adapter; called on the run's thread. Each program opens its
+// system's one (link_segment.h over its link ports); tests hand in a fake field.
 using SegmentOpener = std::function<SegmentOpening(const AdapterChoice&)>;
 
 }  // namespace netvell

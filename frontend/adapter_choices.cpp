@@ -1,4 +1,4 @@
-#include "app/adapter_choices.h"
+#include "frontend/adapter_choices.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/commission_segment.h"
 #include "assign/adapter_locks.h"
+#include "frontend/commission_segment.h"
 #include "link/net/reachability_probe.h"
 #include "link/xport_manager.h"
 

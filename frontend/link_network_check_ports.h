@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "app/network_check_ports.h"
+#include "assign/adapter_locks.h"
+#include "frontend/network_check_ports.h"
 #include "link/xport_manager.h"
 
 namespace netvell {

@@ -1,4 +1,4 @@
-#include "app/link_network_check_ports.h"
+#include "frontend/link_network_check_ports.h"
 
 #include <chrono>
 

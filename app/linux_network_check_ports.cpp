@@ -1,6 +1,6 @@
-#include "app/network_check_ports.h"
+#include "app/linux_network_check_ports.h"
 
-#include "app/link_network_check_ports.h"
+#include "frontend/link_network_check_ports.h"
 #include "link/linux_ports.h"
 
 namespace netvell {

@@ -2,19 +2,19 @@
 
 #include <optional>
 
-#include "app/commission_segment.h"
 #include "assign/address_rules.h"
 #include "commission/history_store.h"
 #include "commission/plan_runner.h"
 #include "commission/run_context.h"
+#include "frontend/commission_segment.h"
 #include "link/net/clock.h"
 #include "link/net/interface_tables.h"
 
 namespace netvell {
 
-// What the commissioning window reaches beyond its widgets. The program passes the Linux
-// ones (ProgramPorts::commissionPorts); tests pass a fake segment. Every object referred to
-// outlives the window.
+// What the commissioning window reaches beyond its widgets. Each program passes its system's
+// ones (ProgramPorts::commissionPorts, WindowsProgramPorts); tests pass a fake segment. Every
+// object referred to outlives the window.
 struct CommissionPorts {
   InterfaceTables& tables;  // the adapters offered, listed on the GUI thread
   SegmentOpener openSegment;  // called on a run's thread

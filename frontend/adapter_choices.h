@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/commission_segment.h"
+#include "frontend/commission_segment.h"
 #include "link/net/interface_tables.h"
 
 namespace netvell {
