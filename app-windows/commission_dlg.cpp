@@ -633,8 +633,12 @@ void CommissionDlg::onSavePlan() {
   const std::optional<std::wstring> path = chooseFile(true, L"Save plan", L"Plans (*.csv)\0*.csv\0All files\0*.*\0");
   if (!path) return;
   const std::string shownPath = utf8FromWide(*path);
-  say(saveWholeFile(*path, commission::planCsv(sheet_.plan().rows)) ? frontend::planSaved(shownPath)
-                                                                     : frontend::planNotSaved(shownPath));
+  if (!saveWholeFile(*path, commission::planCsv(sheet_.plan().rows))) {
+    say(frontend::planNotSaved(shownPath));
+    return;
+  }
+  sheet_.markSaved();
+  say(frontend::planSaved(shownPath));
 }
 
 void CommissionDlg::onExportReport() {

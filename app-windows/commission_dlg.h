@@ -41,6 +41,9 @@ class CommissionDlg {
   void show(HWND owner);
   // Asks a run to stop and waits for its end.
   void stopRun();
+  bool running() const { return job_.running(); }
+  // Whether the plan's cells differ from those last loaded or saved.
+  bool hasUnsavedChanges() const { return sheet_.hasUnsavedChanges(); }
 
  private:
   static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -12,6 +12,7 @@
 #include "app-windows/small_dialogs.h"
 #include "frontend/model_list.h"
 #include "frontend/mac_id_form.h"
+#include "frontend/quit_questions.h"
 #include "frontend/resource_ids.h"
 #include "link/net/address_text.h"
 #include "link/net/windows_text.h"
@@ -156,10 +157,10 @@ void CNETVELLDlg::OnCommand(int id) {
       OnAssignIpAddress();
       break;
     case ids::kOk:  // Enter outside a push button
-      if (UpdateData(true)) ::EndDialog(m_hWnd, ids::kOk);
+      if (UpdateData(true) && mayQuit()) ::EndDialog(m_hWnd, ids::kOk);
       break;
     case ids::kCancel:  // Esc, the close box, Alt+F4, Quit
-      ::EndDialog(m_hWnd, ids::kCancel);
+      if (mayQuit()) ::EndDialog(m_hWnd, ids::kCancel);
       break;
     case ids::kQuit:
       ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
@@ -349,6 +350,17 @@ void CNETVELLDlg::OnCommissioning() {
         [this](const std::string& model, const std::string& mac) { return useDevice(model, mac); });
   }
   m_commissioning->show(m_hWnd);
+}
+
+bool CNETVELLDlg::mayQuit() {
+  if (!m_commissioning) return true;
+  const frontend::OpenWork work{m_commissioning->running(), m_commissioning->hasUnsavedChanges()};
+  for (const std::string& question : frontend::quitQuestions(work)) {
+    if (m_ports.boxes.show(question, BoxType::Question) != kIdYes) return false;
+  }
+  // A begun write is finished and gets its history line before the dialog goes.
+  if (work.running) m_commissioning->stopRun();
+  return true;
 }
 
 void CNETVELLDlg::OnCheckNetwork() {

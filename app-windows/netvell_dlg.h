@@ -48,6 +48,9 @@ class CNETVELLDlg final : public AssignDialog {
   void OnAbout();
   void OnCommissioning();
   void OnCheckNetwork();
+  // Without unsaved work or a run in the commissioning window, true; otherwise true once each
+  // of its questions is answered Yes, a run then stopped.
+  bool mayQuit();
   // Puts a device of the commissioning window into the form; false when its MAC-ID is not whole.
   bool useDevice(const std::string& model, const std::string& mac);
   void openHelp();

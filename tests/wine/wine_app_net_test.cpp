@@ -400,6 +400,44 @@ TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }
 
+// Quitting with rows the commissioning table has not saved asks first: No keeps the program
+// and its window, Yes ends it. The specified Esc stands unchanged without such work.
+TEST_F(WineAppTest, QuitAsksBeforeUnsavedRowsAreLost) {
+  constexpr const char* kWindow = "Commissioning";
+  constexpr int kAdapter = 2001;
+  constexpr int kStatus = 2016;
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "c"}));
+  ASSERT_TRUE(waitForWindow(kWindow)) << "no commissioning window";
+  ASSERT_TRUE(keys(kWindow, {"Home"}));
+  ASSERT_TRUE(stepUntil(kWindow, kAdapter, "Down",
+                        [&](const std::string& text) { return text.find("(" + a.hostAddress + ")") != std::string::npos; },
+                        4));
+  ASSERT_TRUE(keys(kWindow, {"alt+d"}));
+  ASSERT_TRUE(waitForWindow(kWindow, [](const ShownWindow& window) {
+    return window.control(kStatus)->text == "1 devices answered.";
+  })) << "the discovery did not end";
+
+  // The window closed keeps its rows.
+  ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  ASSERT_TRUE(waitGone(kWindow));
+  const std::string question = "The commissioning table has changes that are not saved. Quit anyway?";
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(waitForBox(), question);
+  ASSERT_TRUE(keys(kBoxCaption, {"n"}));
+  ASSERT_TRUE(waitGone(kBoxCaption, question));
+  EXPECT_TRUE(waitForWindow(kCaption)) << "No keeps the program";
+
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "q"}));  // Program > Quit asks the same
+  EXPECT_EQ(waitForBox(), question);
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
 // Help > Check network…: the findings of this computer's adapters in the window's list, then
 // Probe on segment a's adapter lists the two devices there, and none of segment b's.
 TEST_F(WineAppTest, CheckNetworkListsFindingsAndWhoAnswersTheProbe) {
