@@ -181,6 +181,9 @@ void CNETVELLDlg::OnCommand(int id) {
     case ids::kCheckNetwork:
       OnCheckNetwork();
       break;
+    case ids::kHistory:
+      OnHistory();
+      break;
     default:
       break;
   }
@@ -366,6 +369,11 @@ bool CNETVELLDlg::mayQuit() {
 void CNETVELLDlg::OnCheckNetwork() {
   if (!m_checkNetwork) m_checkNetwork = std::make_unique<CheckNetworkDlg>(m_ports.networkCheck);
   m_checkNetwork->show(m_hWnd);
+}
+
+void CNETVELLDlg::OnHistory() {
+  if (!m_history) m_history = std::make_unique<HistoryDlg>(m_ports.commission.history);
+  m_history->show(m_hWnd);
 }
 
 bool CNETVELLDlg::useDevice(const std::string& model, const std::string& mac) {

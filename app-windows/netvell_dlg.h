@@ -11,6 +11,7 @@
 #include "adapters/adapter_candidate.h"
 #include "app-windows/check_network_dlg.h"
 #include "app-windows/commission_dlg.h"
+#include "app-windows/history_dlg.h"
 #include "app-windows/windows_program_ports.h"
 #include "assign/assign_command.h"
 
@@ -48,6 +49,7 @@ class CNETVELLDlg final : public AssignDialog {
   void OnAbout();
   void OnCommissioning();
   void OnCheckNetwork();
+  void OnHistory();
   // Without unsaved work or a run in the commissioning window, true; otherwise true once each
   // of its questions is answered Yes, a run then stopped.
   bool mayQuit();
@@ -83,6 +85,7 @@ class CNETVELLDlg final : public AssignDialog {
   std::vector<AdapterCandidate> m_adapters;
   std::unique_ptr<CommissionDlg> m_commissioning;  // made when first opened
   std::unique_ptr<CheckNetworkDlg> m_checkNetwork;  // made when first opened
+  std::unique_ptr<HistoryDlg> m_history;            // made when first opened
 };
 
 }  // namespace netvell

@@ -33,6 +33,14 @@
 #define NETVELL_IDC_CN_ANSWERS 2107
 #define NETVELL_IDC_CN_DETAIL 2108
 
+// Program > History…
+#define NETVELL_IDD_HISTORY 142
+#define NETVELL_IDC_HI_FILTER 2201
+#define NETVELL_IDC_HI_REFRESH 2202
+#define NETVELL_IDC_HI_ENTRIES 2203
+#define NETVELL_IDC_HI_STATUS 2204
+#define NETVELL_IDC_HI_EXPORT 2205
+
 #ifndef RC_INVOKED
 namespace netvell::ids {
 
@@ -63,6 +71,13 @@ inline constexpr int kCnProbe = NETVELL_IDC_CN_PROBE;
 inline constexpr int kCnProbeStatus = NETVELL_IDC_CN_PROBE_STATUS;
 inline constexpr int kCnAnswers = NETVELL_IDC_CN_ANSWERS;
 inline constexpr int kCnDetail = NETVELL_IDC_CN_DETAIL;
+
+inline constexpr int kHistoryWindow = NETVELL_IDD_HISTORY;
+inline constexpr int kHiFilter = NETVELL_IDC_HI_FILTER;
+inline constexpr int kHiRefresh = NETVELL_IDC_HI_REFRESH;
+inline constexpr int kHiEntries = NETVELL_IDC_HI_ENTRIES;
+inline constexpr int kHiStatus = NETVELL_IDC_HI_STATUS;
+inline constexpr int kHiExport = NETVELL_IDC_HI_EXPORT;
 
 }  // namespace netvell::ids
 #endif

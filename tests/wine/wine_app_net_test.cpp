@@ -1,6 +1,7 @@
 // netvell.exe under wine on a virtual display, driven from the keyboard as a person would (see
 // wine_lab.h): its wine server, its desktop and Xvfb all live in the host namespace. What a
 // window says is read through the system by netvell-wine-windows.exe, never from pixels.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
+#include "commission/history.h"
 #include "commission/linux_history_file.h"
 #include "link/datagrams.h"
 #include "tests/net/support/virtual_display.h"
@@ -435,6 +437,48 @@ TEST_F(WineAppTest, QuitAsksBeforeUnsavedRowsAreLost) {
   ASSERT_TRUE(keys(kCaption, {"alt+p", "q"}));  // Program > Quit asks the same
   EXPECT_EQ(waitForBox(), question);
   ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// Program > History…: the history's lines as rows of the window's list, narrowed by a filter
+// typed as hexadecimal digits of a MAC-ID; Esc closes the window.
+TEST_F(WineAppTest, HistoryShowsTheLinesAndTheFilterNarrowsThem) {
+  constexpr const char* kWindow = "History";
+  constexpr int kEntries = 2203;
+  constexpr int kStatus = 2204;
+  const std::filesystem::path folder = std::filesystem::path(localAppData()) / "Netvell";
+  std::filesystem::create_directories(folder);
+  const auto entry = [](const std::string& mac, const std::string& ip, const std::string& verification) {
+    commission::HistoryEntry line{"2026-12-17T08:30:00Z", "r1", "tech", "bench", "netvell", "lab-a", "10.1.1.1",
+                                  kModel, mac, "10.1.1.100", ip, "255.255.255.0", "10.1.1.1", "written", verification};
+    return commission::historyLine(line) + "\n";
+  };
+  std::ofstream(folder / "history.jsonl") << entry("00-20-4A-00-10-05", "10.1.1.60", "confirmed")
+                                          << entry("00-20-4A-00-20-06", "10.1.1.61", "not-seen");
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "h"}));
+  ASSERT_TRUE(waitForWindow(kWindow, [](const ShownWindow& window) { return window.control(kStatus)->text == "2 entries."; }))
+      << "no history window; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  std::vector<std::vector<std::string>> rows = listRows(kWindow, kEntries);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{rows[0][0], "tech", "lab-a", kModel, "00-20-4A-00-10-05", "10.1.1.100",
+                                               "10.1.1.60", "written", "confirmed"}));
+  EXPECT_EQ(rows[1][4], "00-20-4A-00-20-06");
+  EXPECT_EQ(rows[1][8], "not-seen");
+
+  ASSERT_TRUE(type("4a0010"));  // the focus starts in the filter
+  ASSERT_TRUE(waitForWindow(kWindow, [](const ShownWindow& window) {
+    return window.control(kStatus)->text == "1 of 2 entries match.";
+  })) << "the filter did not narrow the rows";
+  rows = listRows(kWindow, kEntries);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][4], "00-20-4A-00-10-05");
+
+  ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window";
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }
 
