@@ -350,7 +350,7 @@ void CNETVELLDlg::OnCommissioning() {
   if (!m_commissioning) {
     m_commissioning = std::make_unique<CommissionDlg>(
         m_ports.commission, m_ports.caption,
-        [this](const std::string& model, const std::string& mac) { return useDevice(model, mac); });
+        [this](const frontend::FormRow& row) { return useDevice(row); });
   }
   m_commissioning->show(m_hWnd);
 }
@@ -376,12 +376,17 @@ void CNETVELLDlg::OnHistory() {
   m_history->show(m_hWnd);
 }
 
-bool CNETVELLDlg::useDevice(const std::string& model, const std::string& mac) {
-  if (!putMacId(m_hWnd, mac.c_str())) {
+bool CNETVELLDlg::useDevice(const frontend::FormRow& row) {
+  if (!putMacId(m_hWnd, row.mac.c_str())) {
     return false;
   }
-  m_strDeviceModel = model;
+  m_strDeviceModel = row.model;
   exchangeDeviceList(false);
+  // A cell without an address leaves the field as it was.
+  for (const auto& [id, address] : {std::pair{ids::kIpAddress, row.ip}, std::pair{ids::kNetmask, row.mask},
+                                    std::pair{ids::kGateway, row.gateway}}) {
+    if (address) ::SendMessageW(item(id), IPM_SETADDRESS, 0, static_cast<LPARAM>(*address));
+  }
   return true;
 }
 

@@ -53,8 +53,8 @@ class CNETVELLDlg final : public AssignDialog {
   // Without unsaved work or a run in the commissioning window, true; otherwise true once each
   // of its questions is answered Yes, a run then stopped.
   bool mayQuit();
-  // Puts a device of the commissioning window into the form; false when its MAC-ID is not whole.
-  bool useDevice(const std::string& model, const std::string& mac);
+  // Puts a row of the commissioning window into the form; false when its MAC-ID is not whole.
+  bool useDevice(const frontend::FormRow& row);
   void openHelp();
   void OnDestroy();
 

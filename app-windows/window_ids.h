@@ -21,6 +21,12 @@
 #define NETVELL_IDC_CW_USE 2014
 #define NETVELL_IDC_CW_PROGRESS 2015
 #define NETVELL_IDC_CW_STATUS 2016
+#define NETVELL_IDC_CW_ASSIGN_SELECTED 2017
+#define NETVELL_IDC_CW_RETRY_FAILED 2018
+#define NETVELL_IDC_CW_STOP 2019
+#define NETVELL_IDC_CW_FILTER 2020
+#define NETVELL_IDC_CW_FILTER_LABEL 2021
+#define NETVELL_IDC_CW_PROGRESS_TEXT 2022
 
 // Help > Check network…
 #define NETVELL_IDD_CHECK_NETWORK 141
@@ -61,6 +67,12 @@ inline constexpr int kCwExport = NETVELL_IDC_CW_EXPORT;
 inline constexpr int kCwUse = NETVELL_IDC_CW_USE;
 inline constexpr int kCwProgress = NETVELL_IDC_CW_PROGRESS;
 inline constexpr int kCwStatus = NETVELL_IDC_CW_STATUS;
+inline constexpr int kCwAssignSelected = NETVELL_IDC_CW_ASSIGN_SELECTED;
+inline constexpr int kCwRetryFailed = NETVELL_IDC_CW_RETRY_FAILED;
+inline constexpr int kCwStop = NETVELL_IDC_CW_STOP;
+inline constexpr int kCwFilter = NETVELL_IDC_CW_FILTER;
+inline constexpr int kCwFilterLabel = NETVELL_IDC_CW_FILTER_LABEL;
+inline constexpr int kCwProgressText = NETVELL_IDC_CW_PROGRESS_TEXT;
 
 inline constexpr int kCheckNetworkWindow = NETVELL_IDD_CHECK_NETWORK;
 inline constexpr int kCnAdapter = NETVELL_IDC_CN_ADAPTER;

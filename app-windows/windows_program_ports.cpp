@@ -3,12 +3,20 @@
 #include "app/link_network_check_ports.h"
 #include "app/link_segment.h"
 #include "commission/windows_run_context.h"
+#include "frontend/fill.h"
+#include "link/configuration.h"
 #include "link/net/windows_text.h"
 #include "link/windows_ports.h"
 
 namespace netvell {
 
 namespace {
+
+// The presets as the main dialog reads them, from the working folder.
+std::optional<DeviceAddresses> configuredFillPresets() {
+  const std::optional<std::string> configuration = readConfigurationFile(kConfigurationFileName);
+  return configuration ? frontend::configuredPresets(*configuration) : std::nullopt;
+}
 
 // The help file sits beside the program, in the build tree as installed.
 std::wstring helpFileBesideProgram(const std::wstring& applicationName) {
@@ -59,7 +67,8 @@ WindowsDialogPorts WindowsProgramPorts::dialogPorts() {
                                             clock_,
                                             {},
                                             historyFile_,
-                                            context_},
+                                            context_,
+                                            configuredFillPresets()},
                             linkNetworkCheckPorts(&windowsLinkPorts, adapterLocks_),
                             applicationName_};
 }
