@@ -567,6 +567,7 @@ TEST_F(WineAppTest, HistoryShowsTheLinesAndTheFilterNarrowsThem) {
   rows = listRows(kWindow, kEntries);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][4], "00-20-4A-00-10-05");
+  screenshot(kWindow, "windows-history.png");
 
   ASSERT_TRUE(keys(kWindow, {"Escape"}));
   EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window";
