@@ -11,6 +11,7 @@
 #include "adapters/adapter_candidate.h"
 #include "app-windows/check_network_dlg.h"
 #include "app-windows/commission_dlg.h"
+#include "app-windows/assign_verification.h"
 #include "app-windows/history_dlg.h"
 #include "app-windows/windows_program_ports.h"
 #include "assign/assign_command.h"
@@ -57,6 +58,8 @@ class CNETVELLDlg final : public AssignDialog {
   bool useDevice(const frontend::FormRow& row);
   void openHelp();
   void OnDestroy();
+  // The verification's status line below the buttons, the dialog grown to hold it.
+  void addStatusLine();
 
   bool UpdateData(bool saveAndValidate);
   bool exchangeMacOctets(bool saveAndValidate);
@@ -86,6 +89,8 @@ class CNETVELLDlg final : public AssignDialog {
   std::unique_ptr<CommissionDlg> m_commissioning;  // made when first opened
   std::unique_ptr<CheckNetworkDlg> m_checkNetwork;  // made when first opened
   std::unique_ptr<HistoryDlg> m_history;            // made when first opened
+  HWND m_statusLine = nullptr;  // below the buttons, outside the template: the verification
+  std::unique_ptr<AssignVerification> m_verification;
 };
 
 }  // namespace netvell

@@ -39,6 +39,9 @@
 #define NETVELL_IDC_CN_ANSWERS 2107
 #define NETVELL_IDC_CN_DETAIL 2108
 
+// The main dialog's verification line, below its buttons.
+#define NETVELL_IDC_VERIFICATION_LINE 2301
+
 // Program > History…
 #define NETVELL_IDD_HISTORY 142
 #define NETVELL_IDC_HI_FILTER 2201
@@ -83,6 +86,8 @@ inline constexpr int kCnProbe = NETVELL_IDC_CN_PROBE;
 inline constexpr int kCnProbeStatus = NETVELL_IDC_CN_PROBE_STATUS;
 inline constexpr int kCnAnswers = NETVELL_IDC_CN_ANSWERS;
 inline constexpr int kCnDetail = NETVELL_IDC_CN_DETAIL;
+
+inline constexpr int kVerificationLine = NETVELL_IDC_VERIFICATION_LINE;
 
 inline constexpr int kHistoryWindow = NETVELL_IDD_HISTORY;
 inline constexpr int kHiFilter = NETVELL_IDC_HI_FILTER;

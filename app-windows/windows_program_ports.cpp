@@ -43,7 +43,7 @@ WindowsProgramPorts::WindowsProgramPorts(const std::wstring& applicationName)
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
       context_(commission::windowsRunContext()),
       historyFile_(commission::historyPath()),
-      history_(historyFile_, context_, utf8FromWide(applicationName), boxes_) {
+      history_(window_, historyFile_, context_, utf8FromWide(applicationName), boxes_) {
   shared_.assignmentLog = &history_;
   shared_.progressBar = &progress_;
 }
@@ -70,6 +70,7 @@ WindowsDialogPorts WindowsProgramPorts::dialogPorts() {
                                             context_,
                                             configuredFillPresets()},
                             linkNetworkCheckPorts(&windowsLinkPorts, adapterLocks_),
+                            history_,
                             applicationName_};
 }
 

@@ -31,6 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kCaption = "Dorrek Netvell - V1.5";
 constexpr const char* kBoxCaption = "netvell";  // the program's file name
+constexpr int kVerificationLine = 2301;  // below the main dialog's buttons
 // Program > Commissioning… and its controls' ids.
 constexpr const char* kCommissioning = "Commissioning";
 constexpr int kCwAdapter = 2001;
@@ -337,6 +338,15 @@ TEST_F(WineAppTest, KeyboardRoadAssignsTheDeviceAndSaysSo) {
 
   ASSERT_TRUE(keys(kBoxCaption, {"Return"}));
   ASSERT_TRUE(waitGone(kBoxCaption, text));
+  // The device is looked for at its new address once it has restarted, and the history says so.
+  const std::string found = "00-20-4A-12-34-56 answers at " + ip;
+  EXPECT_TRUE(waitForWindow(kCaption, [&](const ShownWindow& window) {
+    return window.control(kVerificationLine) != nullptr && window.control(kVerificationLine)->text == found;
+  })) << "no verification line; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  const std::vector<commission::HistoryEntry> entries =
+      commission::readHistory(localAppData() + "/Netvell/history.jsonl").entries;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].verification, "confirmed");
   ASSERT_TRUE(keys(kCaption, {"Escape"}));
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }
