@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <set>
 
 #include "app-windows/address_fields.h"
@@ -21,11 +23,16 @@
 #include "commission/run_id.h"
 #include "commission/text_file.h"
 #include "frontend/adapter_choices.h"
+#include "frontend/cell_clipboard.h"
+#include "frontend/file_names.h"
 #include "frontend/fill.h"
+#include "frontend/model_list.h"
 #include "frontend/plan_run.h"
+#include "frontend/run_progress.h"
 #include "frontend/run_texts.h"
 #include "link/net/windows_text.h"
 #include "link/query_and_wait.h"
+#include "netvell_version.h"
 
 namespace netvell {
 
@@ -41,8 +48,11 @@ constexpr const char* kProgram = "netvell";
 constexpr const wchar_t* kTitle = L"Commissioning";
 // Counts the progress bar once the row changes posted with it have arrived.
 constexpr UINT kCountProgressMessage = WM_APP + 2;
-constexpr std::array<int, 6> kStarters = {ids::kCwDiscover, ids::kCwFill, ids::kCwLoad,
-                                          ids::kCwCheck,    ids::kCwAssignAll, ids::kCwAdapter};
+// Counts the seconds a verification has left while it waits.
+constexpr UINT_PTR kSecondsLeftTimer = 1;
+constexpr std::array<int, 8> kStarters = {ids::kCwDiscover, ids::kCwFill,           ids::kCwLoad,
+                                          ids::kCwCheck,    ids::kCwAssignAll,      ids::kCwAssignSelected,
+                                          ids::kCwRetryFailed, ids::kCwAdapter};
 // Column widths in dialog units, in the order of commission::kPlanColumns.
 constexpr std::array<int, commission::kPlanColumns.size()> kColumnWidths = {60, 70, 76, 62, 62, 62, 66, 80};
 const COLORREF kProblemText = RGB(0xB0, 0x00, 0x20);
@@ -58,6 +68,20 @@ std::optional<COLORREF> kindColour(frontend::StatusKind kind) {
     case frontend::StatusKind::Bad: return RGB(0xF4, 0xC7, 0xC3);      // red
   }
   return std::nullopt;
+}
+
+// Said when Stop is pressed, as the Linux window says it.
+
+std::tm localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_s(&local, &now);
+  return local;
+}
+
+frontend::LocalTime localTime() {
+  const std::tm local = localNow();
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
 }
 
 std::string windowText(HWND control) {
@@ -93,7 +117,10 @@ void CommissionDlg::show(HWND owner) {
     if (window_ == nullptr) return;
     takeDialogKeys(window_);
   }
-  if (!job_.running()) refreshAdapters();
+  if (!job_.running()) {
+    refreshAdapters();
+    offerFillStart();
+  }
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
 }
@@ -114,6 +141,11 @@ INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
+      if (LOWORD(wParam) == ids::kCwFilter && HIWORD(wParam) == CBN_SELCHANGE) showRows();
+      if (LOWORD(wParam) == ids::kCwAdapter && HIWORD(wParam) == CBN_SELCHANGE) offerFillStart();
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kSecondsLeftTimer) updateProgressBar();
       return TRUE;
     case WM_NOTIFY:
       if (const std::optional<LRESULT> answer = onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
@@ -141,6 +173,7 @@ INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kCountProgressMessage:
       progressDue_ = false;
+      showRows();  // a status filter or sort places changed rows anew
       updateProgressBar();
       return TRUE;
     default:
@@ -169,11 +202,16 @@ void CommissionDlg::onInit() {
   ::SendMessageW(item(ids::kCwMask), IPM_SETADDRESS, 0, static_cast<LPARAM>(0xFFFFFF00u));
   const HWND models = item(ids::kCwModel);
   ::SendMessageW(models, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L""));
-  for (const char* model : kDeviceModels) {
+  for (const std::string& model : frontend::modelsInListOrder()) {
     ::SendMessageW(models, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromUtf8(model).c_str()));
   }
   ::SendMessageW(models, CB_SETCURSEL, 0, 0);
   ::SendMessageW(item(ids::kCwProgress), PBM_SETRANGE32, 0, 1);
+  const HWND filters = item(ids::kCwFilter);
+  for (const frontend::StatusFilter& filter : filters_) {
+    ::SendMessageW(filters, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromUtf8(frontend::statusFilterName(filter)).c_str()));
+  }
+  ::SendMessageW(filters, CB_SETCURSEL, 0, 0);
 
   // The template's places, for laying out again when the window's size changes.
   RECT client{};
@@ -210,7 +248,8 @@ void CommissionDlg::layOut(int width, int height) {
       at.bottom += dy;
     } else if (each.id == ids::kCwAdapter || each.id == ids::kCwProgress || each.id == ids::kCwStatus) {
       at.right += dx;
-    } else if (each.id == ids::kCwDiscover || each.id == ids::kCwUse || each.id == ids::kCwFill) {
+    } else if (each.id == ids::kCwDiscover || each.id == ids::kCwUse || each.id == ids::kCwFill ||
+               each.id == ids::kCwFilter || each.id == ids::kCwFilterLabel || each.id == ids::kCwProgressText) {
       ::OffsetRect(&at, dx, 0);
     }
     if (below) ::OffsetRect(&at, 0, dy);
@@ -228,7 +267,10 @@ void CommissionDlg::onCommand(int id) {
     case ids::kCwDiscover: onDiscover(); break;
     case ids::kCwFill: onFill(); break;
     case ids::kCwCheck: onCheck(); break;
-    case ids::kCwAssignAll: onAssignAll(); break;
+    case ids::kCwAssignAll: assign(frontend::RunRows::All); break;
+    case ids::kCwAssignSelected: assign(frontend::RunRows::Selected); break;
+    case ids::kCwRetryFailed: assign(frontend::RunRows::Failed); break;
+    case ids::kCwStop: onStop(); break;
     case ids::kCwLoad: onLoadPlan(); break;
     case ids::kCwSave: onSavePlan(); break;
     case ids::kCwExport: onExportReport(); break;
@@ -246,11 +288,11 @@ std::optional<LRESULT> CommissionDlg::onNotify(const NMHDR& header, LPARAM lPara
     case LVN_GETDISPINFOW: {
       LVITEMW& cell = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
       if ((cell.mask & LVIF_TEXT) == 0 || cell.cchTextMax <= 0) return 0;
-      const auto row = static_cast<std::size_t>(cell.iItem);
+      const std::optional<std::size_t> row = sheetRow(cell.iItem);
       const auto column = static_cast<std::size_t>(cell.iSubItem);
       std::wstring text;
-      if (row < sheet_.size() && column < commission::kPlanColumns.size()) {
-        text = wideFromUtf8(sheet_.text(row, commission::kPlanColumns[column]));
+      if (row && column < commission::kPlanColumns.size()) {
+        text = wideFromUtf8(sheet_.text(*row, commission::kPlanColumns[column]));
       }
       const std::size_t room = static_cast<std::size_t>(cell.cchTextMax) - 1;
       text.resize(std::min(text.size(), room));
@@ -260,9 +302,19 @@ std::optional<LRESULT> CommissionDlg::onNotify(const NMHDR& header, LPARAM lPara
     }
     case LVN_ITEMCHANGED: {
       const auto& change = *reinterpret_cast<const NMLISTVIEW*>(lParam);
-      if ((change.uNewState & LVIS_SELECTED) != 0) showRowNotes(change.iItem);
+      if ((change.uNewState & LVIS_SELECTED) != 0 && !placing_) {
+        if (const std::optional<std::size_t> row = sheetRow(change.iItem)) showRowNotes(*row);
+      }
       return 0;
     }
+    case LVN_COLUMNCLICK:
+      sortBy(static_cast<std::size_t>(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem));
+      return 0;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        copyRows();
+      }
+      return 0;
     case NM_CUSTOMDRAW:
       return drawCell(lParam);
     case NM_DBLCLK:
@@ -281,10 +333,11 @@ LRESULT CommissionDlg::drawCell(LPARAM customDraw) const {
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
     default: return CDRF_DODEFAULT;
   }
-  const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+  const std::optional<std::size_t> shownRow = sheetRow(static_cast<int>(draw.nmcd.dwItemSpec));
   const auto column = static_cast<std::size_t>(draw.iSubItem);
   draw.clrTextBk = CLR_DEFAULT;
-  if (row >= sheet_.size() || column >= commission::kPlanColumns.size()) return CDRF_NEWFONT;
+  if (!shownRow || column >= commission::kPlanColumns.size()) return CDRF_NEWFONT;
+  const std::size_t row = *shownRow;
   const PlanColumn shown = commission::kPlanColumns[column];
   if (shown == PlanColumn::Status) {
     if (const auto colour = kindColour(frontend::statusKind(sheet_.outcomes()[row].status))) draw.clrTextBk = *colour;
@@ -294,9 +347,8 @@ LRESULT CommissionDlg::drawCell(LPARAM customDraw) const {
   return CDRF_NEWFONT;
 }
 
-void CommissionDlg::showRowNotes(int row) {
-  if (row < 0 || static_cast<std::size_t>(row) >= sheet_.size()) return;
-  const auto at = static_cast<std::size_t>(row);
+void CommissionDlg::showRowNotes(std::size_t at) {
+  if (at >= sheet_.size()) return;
   std::vector<std::string> problems;
   for (const PlanColumn column : commission::kPlanColumns) {
     for (const std::string& problem : sheet_.problems(at, column)) {
@@ -324,6 +376,18 @@ void CommissionDlg::refreshAdapters() {
   if (adapters_.empty()) say({"Network-adapter not found!", true});
 }
 
+void CommissionDlg::offerFillStart() {
+  const LRESULT index = ::SendMessageW(item(ids::kCwAdapter), CB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) return;
+  const AdapterChoice& adapter = adapters_[static_cast<std::size_t>(index)];
+  const auto addressOf = [](const std::string& dotted) { return commission::readDottedAddress(dotted).value_or(0); };
+  const DeviceAddresses start = frontend::fillStart(
+      {addressOf(adapter.address), addressOf(adapter.mask), addressOf(adapter.gateway)}, ports_.presets);
+  ::SendMessageW(item(ids::kCwFirst), IPM_SETADDRESS, 0, static_cast<LPARAM>(start.ip));
+  ::SendMessageW(item(ids::kCwMask), IPM_SETADDRESS, 0, static_cast<LPARAM>(start.mask));
+  ::SendMessageW(item(ids::kCwGateway), IPM_SETADDRESS, 0, static_cast<LPARAM>(start.gateway));
+}
+
 std::optional<AdapterChoice> CommissionDlg::chosenAdapter() {
   const LRESULT index = ::SendMessageW(item(ids::kCwAdapter), CB_GETCURSEL, 0, 0);
   if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) {
@@ -341,27 +405,118 @@ void CommissionDlg::say(const StatusText& said) {
 
 void CommissionDlg::showRows() {
   const HWND list = item(ids::kCwPlan);
-  ListView_SetItemCountEx(list, static_cast<int>(sheet_.size()), LVSICF_NOSCROLL);
+  const std::vector<std::size_t> selected = selectedRows();
+  const LRESULT chosen = ::SendMessageW(item(ids::kCwFilter), CB_GETCURSEL, 0, 0);
+  const frontend::StatusFilter filter =
+      chosen >= 0 && static_cast<std::size_t>(chosen) < filters_.size() ? filters_[static_cast<std::size_t>(chosen)]
+                                                                         : frontend::StatusFilter{};
+  view_.clear();
+  for (std::size_t row = 0; row < sheet_.size(); ++row) {
+    if (frontend::passesFilter(filter, sheet_.outcomes()[row])) view_.push_back(row);
+  }
+  if (sortColumn_) {
+    const PlanColumn column = commission::kPlanColumns[*sortColumn_];
+    std::stable_sort(view_.begin(), view_.end(), [&](std::size_t a, std::size_t b) {
+      return sortDown_ ? frontend::sortsBefore(sheet_, b, a, column) : frontend::sortsBefore(sheet_, a, b, column);
+    });
+  }
+  // The chosen rows stay chosen wherever they are now shown.
+  placing_ = true;
+  ListView_SetItemCountEx(list, static_cast<int>(view_.size()), LVSICF_NOSCROLL);
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+  for (std::size_t shown = 0; shown < view_.size(); ++shown) {
+    if (std::find(selected.begin(), selected.end(), view_[shown]) != selected.end()) {
+      ListView_SetItemState(list, static_cast<int>(shown), LVIS_SELECTED, LVIS_SELECTED);
+    }
+  }
+  placing_ = false;
   ::InvalidateRect(list, nullptr, FALSE);
+}
+
+std::optional<std::size_t> CommissionDlg::sheetRow(int shown) const {
+  if (shown < 0 || static_cast<std::size_t>(shown) >= view_.size()) return std::nullopt;
+  const std::size_t row = view_[static_cast<std::size_t>(shown)];
+  return row < sheet_.size() ? std::optional<std::size_t>(row) : std::nullopt;
+}
+
+std::vector<std::size_t> CommissionDlg::selectedRows() const {
+  std::vector<std::size_t> rows;
+  const HWND list = item(ids::kCwPlan);
+  for (int shown = ListView_GetNextItem(list, -1, LVNI_SELECTED); shown >= 0;
+       shown = ListView_GetNextItem(list, shown, LVNI_SELECTED)) {
+    if (const std::optional<std::size_t> row = sheetRow(shown)) rows.push_back(*row);
+  }
+  return rows;
+}
+
+void CommissionDlg::sortBy(std::size_t column) {
+  if (column >= commission::kPlanColumns.size()) return;
+  sortDown_ = sortColumn_ == column && !sortDown_;
+  sortColumn_ = column;
+  // The header's arrow shows the column and the direction.
+  const HWND header = ListView_GetHeader(item(ids::kCwPlan));
+  for (std::size_t each = 0; each < commission::kPlanColumns.size(); ++each) {
+    HDITEMW heading{};
+    heading.mask = HDI_FORMAT;
+    Header_GetItem(header, static_cast<int>(each), &heading);
+    heading.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (each == column) heading.fmt |= sortDown_ ? HDF_SORTDOWN : HDF_SORTUP;
+    Header_SetItem(header, static_cast<int>(each), &heading);
+  }
+  showRows();
+}
+
+void CommissionDlg::copyRows() {
+  std::vector<std::vector<std::string>> cells;
+  const HWND list = item(ids::kCwPlan);
+  for (int shown = ListView_GetNextItem(list, -1, LVNI_SELECTED); shown >= 0;
+       shown = ListView_GetNextItem(list, shown, LVNI_SELECTED)) {
+    const std::optional<std::size_t> row = sheetRow(shown);
+    if (!row) continue;
+    std::vector<std::string>& line = cells.emplace_back();
+    for (const PlanColumn column : commission::kPlanColumns) line.push_back(sheet_.text(*row, column));
+  }
+  if (cells.empty()) return;
+  // Windows' text on the clipboard ends its lines in CR LF.
+  std::wstring text;
+  for (const wchar_t c : wideFromUtf8(frontend::tsvText(cells))) {
+    if (c == L'\n') text += L'\r';
+    text += c;
+  }
+  if (!::OpenClipboard(window_)) return;
+  ::EmptyClipboard();
+  if (const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)); memory != nullptr) {
+    auto* into = static_cast<wchar_t*>(::GlobalLock(memory));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, into);
+    ::GlobalUnlock(memory);
+    if (::SetClipboardData(CF_UNICODETEXT, memory) == nullptr) ::GlobalFree(memory);
+  }
+  ::CloseClipboard();
 }
 
 void CommissionDlg::setRunning(bool running) {
   // The title says a run goes, also where the window is only seen in the task bar.
   const std::wstring title =
-      running ? std::wstring(kTitle) + L" - " + wideFromUtf8(frontend::runKindName(runKind_)) : std::wstring(kTitle);
+      running ? std::wstring(kTitle) + L" - " + wideFromUtf8(runName_) : std::wstring(kTitle);
   ::SetWindowTextW(window_, title.c_str());
   for (const int id : kStarters) enableControl(window_, item(id), !running, item(ids::kCwPlan));
+  enableControl(window_, item(ids::kCwStop), running, item(ids::kCwPlan));
   sheet_.setLocked(running);
 }
 
-void CommissionDlg::startRun(RunKind kind, const AdapterChoice& adapter,
+void CommissionDlg::startRun(RunKind kind, const std::string& name, const AdapterChoice& adapter,
+                             std::vector<std::size_t> rows,
                              std::function<void(commission::DeviceField&, std::stop_token)> work) {
   runKind_ = kind;
+  runName_ = name;
+  runRows_ = std::move(rows);
+  runOutcomes_.assign(runRows_.size(), RowOutcome{});
+  lastWritten_.reset();
+  runStarted_ = ports_.context.now();
   setRunning(true);
   const HWND bar = item(ids::kCwProgress);
   if (frontend::countsRows(kind)) {
-    ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::max<std::size_t>(1, sheet_.size())));
-    ::SendMessageW(bar, PBM_SETPOS, 0, 0);
+    updateProgressBar();
   } else {
     // Busy: nothing to count.
     ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
@@ -382,31 +537,50 @@ void CommissionDlg::startRun(RunKind kind, const AdapterChoice& adapter,
 
 void CommissionDlg::endRun() {
   setRunning(false);
+  ::KillTimer(window_, kSecondsLeftTimer);
   const HWND bar = item(ids::kCwProgress);
   if ((::GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE) != 0) {
     ::SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
     ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) & ~static_cast<LONG_PTR>(PBS_MARQUEE));
-    ::SendMessageW(bar, PBM_SETRANGE32, 0, 1);
-    ::SendMessageW(bar, PBM_SETPOS, 1, 0);
+  }
+  if (frontend::countsRows(runKind_)) {
+    updateProgressBar();
     return;
   }
-  updateProgressBar();
+  // A discovery or a fill counts no row: the bar shows nothing done rather than a full bar.
+  ::SendMessageW(bar, PBM_SETRANGE32, 0, 1);
+  ::SendMessageW(bar, PBM_SETPOS, 0, 0);
+  ::SetWindowTextW(item(ids::kCwProgressText), L"");
 }
 
 void CommissionDlg::stopRun() { job_.stop(); }
 
-void CommissionDlg::updateProgressBar() {
-  if (!frontend::countsRows(runKind_)) return;
-  const HWND bar = item(ids::kCwProgress);
-  const auto most = static_cast<std::size_t>(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
-  const std::size_t done = frontend::settledCount(
-      sheet_.outcomes(), frontend::settledStatuses(runKind_, ports_.limits.verifyBound.count() > 0));
-  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::min(done, most)), 0);
+void CommissionDlg::onStop() {
+  job_.requestStop();
+  say(frontend::stoppingRun());
 }
 
-void CommissionDlg::showProgress(std::size_t row, const RowOutcome& outcome) {
-  if (!sheet_.setOutcome(row, outcome)) return;
-  ListView_RedrawItems(item(ids::kCwPlan), static_cast<int>(row), static_cast<int>(row));
+void CommissionDlg::updateProgressBar() {
+  if (!frontend::countsRows(runKind_)) return;
+  const bool verifying = ports_.limits.verifyBound.count() > 0;
+  std::optional<std::chrono::seconds> left;
+  if (verifying && lastWritten_) left = frontend::verificationLeft(*lastWritten_, ports_.clock.now(), ports_.limits.verifyBound);
+  const frontend::RunProgress progress = frontend::runProgress(runKind_, verifying, job_.running(), runOutcomes_, left);
+  const HWND bar = item(ids::kCwProgress);
+  ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::max<std::size_t>(1, progress.total)));
+  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.done), 0);
+  ::SetWindowTextW(item(ids::kCwProgressText), wideFromUtf8(progress.text).c_str());
+}
+
+void CommissionDlg::showProgress(std::size_t runRow, const RowOutcome& outcome) {
+  if (runRow >= runRows_.size() || !sheet_.setOutcome(runRows_[runRow], outcome)) return;
+  runOutcomes_[runRow] = outcome;
+  if (outcome.status == RowStatus::Written) {
+    // The verification of a wave begins once its last device is written.
+    lastWritten_ = ports_.clock.now();
+    if (ports_.limits.verifyBound.count() > 0) ::SetTimer(window_, kSecondsLeftTimer, 1000, nullptr);
+  }
+  ::InvalidateRect(item(ids::kCwPlan), nullptr, FALSE);
   // Rows often change by the hundred at once: the bar is counted once they have arrived.
   if (progressDue_) return;
   progressDue_ = true;
@@ -424,7 +598,7 @@ void CommissionDlg::onDiscover() {
   if (!adapter) return;
   say(frontend::askingDevices(adapter->friendlyName));
   const std::chrono::milliseconds wait = ports_.limits.discoveryWait;
-  startRun(RunKind::Discover, *adapter, [this, wait](commission::DeviceField& field, std::stop_token) {
+  startRun(RunKind::Discover, frontend::runKindName(RunKind::Discover), *adapter, {}, [this, wait](commission::DeviceField& field, std::stop_token) {
     const commission::Discovery discovery = field.discover(wait);
     job_.post([this, discovery] {
       if (discovery.result == commission::FieldResult::Failed) {
@@ -469,7 +643,7 @@ void CommissionDlg::onFill() {
   say(frontend::lookingForFreeAddresses(count, first));
   Clock& clock = ports_.clock;
   const commission::ProbeLimits limits = ports_.limits.probes;
-  startRun(RunKind::Fill, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+  startRun(RunKind::Fill, frontend::runKindName(RunKind::Fill), *adapter, {}, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     const commission::FreeAddresses found = commission::freeAddresses(field, clock, first, mask, count, taken, limits, stop);
     job_.post([=, this] {
       if (found.stopped) return;
@@ -496,7 +670,10 @@ void CommissionDlg::onCheck() {
   say(frontend::checkingRows(rows.size(), adapter->friendlyName));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
-  startRun(RunKind::Check, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+  std::vector<std::size_t> all(rows.size());
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  startRun(RunKind::Check, frontend::runKindName(RunKind::Check), *adapter, std::move(all),
+           [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     const Clock::TimePoint start = clock.now();
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     const commission::PlanResult result = runner.check(rows, stop);
@@ -505,10 +682,10 @@ void CommissionDlg::onCheck() {
   });
 }
 
-void CommissionDlg::onAssignAll() {
-  const std::optional<commission::ValidPlan> plan = commission::validPlan(sheet_.plan());
-  if (!plan) {
-    say(frontend::noRowsToAssign(sheet_.size() > 0));
+void CommissionDlg::assign(frontend::RunRows which) {
+  frontend::RunPlan chosen = frontend::runPlan(sheet_, which, selectedRows());
+  if (!chosen.plan) {
+    say({chosen.refusal, true});
     return;
   }
   const std::optional<AdapterChoice> adapter = chosenAdapter();
@@ -518,19 +695,21 @@ void CommissionDlg::onAssignAll() {
     say(frontend::historyNotWritable(*problem));
     return;
   }
-  say(frontend::checkingBeforeWriting(plan->rows().size(), adapter->friendlyName));
+  const commission::ValidPlan plan = *chosen.plan;
+  say(frontend::checkingBeforeWriting(plan.rows().size(), adapter->friendlyName));
   Clock& clock = ports_.clock;
   const commission::RunnerLimits limits = ports_.limits;
-  startRun(RunKind::Assign, *adapter, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
+  startRun(RunKind::Assign, frontend::runRowsName(which), *adapter, std::move(chosen.rows),
+           [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
     const Clock::TimePoint start = clock.now();
     const std::string runId = commission::newRunId(ports_.context);
     commission::PlanRunner runner(field, clock, limits, progressPoster());
     // Each wave's devices are in the history before their verification, also when the window
     // is closing.
     frontend::KeptPlanRun kept(ports_.history, ports_.context, kProgram, {adapter->friendlyName, adapter->address},
-                               runId, *plan, limits);
+                               runId, plan, limits);
     const commission::PlanResult result = kept.run(runner, stop, [&](const std::vector<RowOutcome>& checked) {
-      return confirmWriting(checked, *adapter, stop);
+      return confirmWriting(plan.rows(), checked, *adapter, stop);
     });
     const std::optional<std::string> historyFailure = kept.verificationFailure();
     const commission::RunStamp run = frontend::runStamp(runId, start, clock);
@@ -538,12 +717,12 @@ void CommissionDlg::onAssignAll() {
   });
 }
 
-commission::WriteConsent CommissionDlg::confirmWriting(const std::vector<RowOutcome>& checked,
+commission::WriteConsent CommissionDlg::confirmWriting(const std::vector<commission::PlanRow>& rows,
+                                                       const std::vector<RowOutcome>& checked,
                                                        const AdapterChoice& adapter, std::stop_token stop) {
   // The ready rows are asked about; the devices in place are offered in a second question,
   // as a message box has no check box.
-  const std::string question = frontend::writeQuestionText(
-      frontend::rowsToWrite(checked, commission::WriteConsent::Ready), checked.size(), adapter.friendlyName);
+  const std::string question = frontend::writeConfirmationText(rows, checked, adapter.friendlyName);
   const std::string rewrite = frontend::rewriteOfferText(frontend::countOf(checked, RowStatus::InPlace));
   auto answer = std::make_shared<WriteAnswer>();
   job_.post([this, question, rewrite, answer] {
@@ -568,28 +747,40 @@ commission::WriteConsent CommissionDlg::confirmWriting(const std::vector<RowOutc
 void CommissionDlg::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
                                const std::optional<std::string>& historyFailure, const commission::RunStamp& run) {
   lastRun_ = run;
-  for (std::size_t row = 0; row < result.rows.size(); ++row) sheet_.setOutcome(row, result.rows[row]);
+  lastRun_.facts = frontend::runFacts(ports_.context, runStarted_, adapter.address, kProgram, NETVELL_VERSION_TEXT);
+  lastAdapter_ = adapter.friendlyName;
+  for (std::size_t row = 0; row < result.rows.size() && row < runRows_.size(); ++row) {
+    sheet_.setOutcome(runRows_[row], result.rows[row]);
+  }
+  runOutcomes_ = result.rows;
+  runOutcomes_.resize(runRows_.size());
   showRows();
   say(frontend::planEnded(result, adapter.friendlyName, historyFailure));
 }
 
 void CommissionDlg::useRow() {
-  const int row = ListView_GetNextItem(item(ids::kCwPlan), -1, LVNI_SELECTED);
-  if (row < 0 || static_cast<std::size_t>(row) >= sheet_.size()) {
+  const HWND list = item(ids::kCwPlan);
+  const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED | LVNI_SELECTED);
+  const std::optional<std::size_t> row = sheetRow(focused >= 0 ? focused : ListView_GetNextItem(list, -1, LVNI_SELECTED));
+  if (!row) {
     say(frontend::chooseRowFirst());
     return;
   }
-  const commission::PlanCells& cells = sheet_.cells()[static_cast<std::size_t>(row)];
-  const auto shown = static_cast<std::size_t>(row) + 1;
-  if (!useInMainForm_ || !useInMainForm_(cells.model, cells.mac)) {
-    say(frontend::rowNotForMainForm(shown));
+  const frontend::FormRow form = frontend::formRow(sheet_.cells()[*row]);
+  const std::size_t line = *row + 1;
+  if (!useInMainForm_ || !useInMainForm_(form)) {
+    say(frontend::rowNotForMainForm(line));
     return;
   }
-  say(frontend::rowInMainForm(shown));
+  say({frontend::formRowText(line, form)});
 }
 
-std::optional<std::wstring> CommissionDlg::chooseFile(bool saving, const wchar_t* title, const wchar_t* filter) {
+std::optional<std::wstring> CommissionDlg::chooseFile(bool saving, const wchar_t* title, const wchar_t* filter,
+                                                     const std::string& suggested, const wchar_t* extension) {
   std::wstring path(4096, L'\0');
+  const std::wstring offered = wideFromUtf8(suggested);
+  std::copy(offered.begin(), offered.begin() + static_cast<std::ptrdiff_t>(std::min(offered.size(), path.size() - 1)),
+            path.begin());
   OPENFILENAMEW choice{};
   choice.lStructSize = sizeof choice;
   choice.hwndOwner = window_;
@@ -597,6 +788,7 @@ std::optional<std::wstring> CommissionDlg::chooseFile(bool saving, const wchar_t
   choice.lpstrFile = path.data();
   choice.nMaxFile = static_cast<DWORD>(path.size());
   choice.lpstrTitle = title;
+  choice.lpstrDefExt = extension;  // added before the question about replacing, so it asks about the file written
   choice.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   if (!(saving ? ::GetSaveFileNameW(&choice) : ::GetOpenFileNameW(&choice))) return std::nullopt;
   path.resize(path.find(L'\0'));
@@ -613,6 +805,13 @@ void CommissionDlg::onLoadPlan() {
     return;
   }
   const std::string fileName = shownPath.substr(shownPath.find_last_of("\\/") + 1);
+  // Changes not saved are not replaced without a word.
+  if (sheet_.hasUnsavedChanges() &&
+      ::MessageBoxW(window_, wideFromUtf8(frontend::replaceQuestionText(fileName)).c_str(), caption_.c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+    say({"The table is kept; nothing was loaded."});
+    return;
+  }
   frontend::SheetPlan loaded = frontend::sheetPlan(file.text, fileName);
   const std::size_t rows = loaded.rows.size();
   sheet_.setRows(std::move(loaded.rows));
@@ -626,25 +825,36 @@ void CommissionDlg::onLoadPlan() {
     say({text + notes, true});
     return;
   }
-  say({frontend::rowsLoaded(rows, fileName).text + notes});
+  const std::size_t invalid = frontend::invalidRows(sheet_.plan());
+  say({frontend::loadedText(rows, invalid, fileName) + notes, invalid > 0});
 }
 
 void CommissionDlg::onSavePlan() {
-  const std::optional<std::wstring> path = chooseFile(true, L"Save plan", L"Plans (*.csv)\0*.csv\0All files\0*.*\0");
+  const std::optional<std::wstring> path = chooseFile(true, L"Save plan", L"Plans (*.csv)\0*.csv\0All files\0*.*\0",
+                                                      frontend::suggestedPlanName(localTime()), L"csv");
   if (!path) return;
   const std::string shownPath = utf8FromWide(*path);
-  say(saveWholeFile(*path, commission::planCsv(sheet_.plan().rows)) ? frontend::planSaved(shownPath)
-                                                                     : frontend::planNotSaved(shownPath));
+  if (!saveWholeFile(*path, commission::planCsv(sheet_.plan().rows))) {
+    say(frontend::planNotSaved(shownPath));
+    return;
+  }
+  sheet_.markSaved();
+  say(frontend::planSaved(shownPath));
 }
 
 void CommissionDlg::onExportReport() {
+  // The dialog adds the extension of the chosen type to a name without one.
   const std::optional<std::wstring> path =
-      chooseFile(true, L"Export report", L"Reports (*.json;*.csv)\0*.json;*.csv\0All files\0*.*\0");
+      chooseFile(true, L"Export report", L"JSON reports (*.json)\0*.json\0CSV reports (*.csv)\0*.csv\0",
+                 frontend::suggestedReportName(localTime()), L"json");
   if (!path) return;
   const std::string shownPath = utf8FromWide(*path);
+  // The adapter of the last check or run; before any, the one chosen.
   const LRESULT index = ::SendMessageW(item(ids::kCwAdapter), CB_GETCURSEL, 0, 0);
   const std::string adapterName =
-      index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName : "";
+      !lastAdapter_.empty() ? lastAdapter_
+      : index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName
+                                                                           : "";
   const std::string report = frontend::reportText(frontend::reportFormatOf(shownPath), lastRun_, adapterName,
                                                   sheet_.plan().rows, sheet_.outcomes());
   say(saveWholeFile(*path, report) ? frontend::reportWritten(shownPath) : frontend::reportNotWritten(shownPath));

@@ -4,14 +4,18 @@
 #include <shellapi.h>
 #include <winsock2.h>
 
+#include <algorithm>
+
 #include "adapters/adapter_question_box.h"
 #include "adapters/choose_adapter.h"
 #include "assign/setup_records.h"
 #include "app-windows/address_fields.h"
 #include "app-windows/mac_id_fields.h"
 #include "app-windows/small_dialogs.h"
+#include "app-windows/window_ids.h"
 #include "frontend/model_list.h"
 #include "frontend/mac_id_form.h"
+#include "frontend/quit_questions.h"
 #include "frontend/resource_ids.h"
 #include "link/net/address_text.h"
 #include "link/net/windows_text.h"
@@ -105,6 +109,12 @@ INT_PTR CNETVELLDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         manager->onSocketNotification(static_cast<std::uintptr_t>(wParam), static_cast<std::uint32_t>(lParam));
       }
       return TRUE;
+    case WindowJob::kJobTaskMessage:
+      WindowJob::runPosted(lParam);
+      return TRUE;
+    case WindowsVerifyingLog::kHandOverMessage:
+      WindowsVerifyingLog::handOver(lParam);
+      return TRUE;
     case WM_DESTROY:
       OnDestroy();
       return FALSE;
@@ -145,6 +155,12 @@ BOOL CNETVELLDlg::OnInitDialog() {
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
   ::SetMenu(m_hWnd, ::LoadMenuW(instance, MAKEINTRESOURCEW(ids::kMenu)));
+  addStatusLine();
+  m_verification = std::make_unique<AssignVerification>(
+      m_ports.commission, m_ports.boxes, [this](const std::string& text) { setWindowText(m_statusLine, text); });
+  m_verification->job().setWindow(m_hWnd);
+  m_ports.verifyingLog.setVerify(
+      [this](const AssignmentFacts& facts, const std::string& run) { m_verification->start(facts, run); });
   // The focus starts in the first octet, its text selected, as fields reached by Tab are.
   focusAndSelect(ids::kMacOctet1);
   return FALSE;
@@ -156,10 +172,10 @@ void CNETVELLDlg::OnCommand(int id) {
       OnAssignIpAddress();
       break;
     case ids::kOk:  // Enter outside a push button
-      if (UpdateData(true)) ::EndDialog(m_hWnd, ids::kOk);
+      if (UpdateData(true) && mayQuit()) ::EndDialog(m_hWnd, ids::kOk);
       break;
     case ids::kCancel:  // Esc, the close box, Alt+F4, Quit
-      ::EndDialog(m_hWnd, ids::kCancel);
+      if (mayQuit()) ::EndDialog(m_hWnd, ids::kCancel);
       break;
     case ids::kQuit:
       ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
@@ -179,6 +195,9 @@ void CNETVELLDlg::OnCommand(int id) {
       break;
     case ids::kCheckNetwork:
       OnCheckNetwork();
+      break;
+    case ids::kHistory:
+      OnHistory();
       break;
     default:
       break;
@@ -336,6 +355,9 @@ void CNETVELLDlg::OnAssignIpAddress() {
   if (!macIdWhole()) {
     return;
   }
+  // The last device's search holds the adapter: the new assignment goes first.
+  if (m_verification) m_verification->stop();
+  setWindowText(m_statusLine, "");
   RunAssignCommand(AssignPorts{*this, m_ports.boxes, m_ports.probe, m_ports.launcher, m_ports.shared,
                                m_ports.adapterLocks});
 }
@@ -346,9 +368,20 @@ void CNETVELLDlg::OnCommissioning() {
   if (!m_commissioning) {
     m_commissioning = std::make_unique<CommissionDlg>(
         m_ports.commission, m_ports.caption,
-        [this](const std::string& model, const std::string& mac) { return useDevice(model, mac); });
+        [this](const frontend::FormRow& row) { return useDevice(row); });
   }
   m_commissioning->show(m_hWnd);
+}
+
+bool CNETVELLDlg::mayQuit() {
+  if (!m_commissioning) return true;
+  const frontend::OpenWork work{m_commissioning->running(), m_commissioning->hasUnsavedChanges()};
+  for (const std::string& question : frontend::quitQuestions(work)) {
+    if (m_ports.boxes.show(question, BoxType::Question) != kIdYes) return false;
+  }
+  // A begun write is finished and gets its history line before the dialog goes.
+  if (work.running) m_commissioning->stopRun();
+  return true;
 }
 
 void CNETVELLDlg::OnCheckNetwork() {
@@ -356,12 +389,22 @@ void CNETVELLDlg::OnCheckNetwork() {
   m_checkNetwork->show(m_hWnd);
 }
 
-bool CNETVELLDlg::useDevice(const std::string& model, const std::string& mac) {
-  if (!putMacId(m_hWnd, mac.c_str())) {
+void CNETVELLDlg::OnHistory() {
+  if (!m_history) m_history = std::make_unique<HistoryDlg>(m_ports.commission.history);
+  m_history->show(m_hWnd);
+}
+
+bool CNETVELLDlg::useDevice(const frontend::FormRow& row) {
+  if (!putMacId(m_hWnd, row.mac.c_str())) {
     return false;
   }
-  m_strDeviceModel = model;
+  m_strDeviceModel = row.model;
   exchangeDeviceList(false);
+  // A cell without an address leaves the field as it was.
+  for (const auto& [id, address] : {std::pair{ids::kIpAddress, row.ip}, std::pair{ids::kNetmask, row.mask},
+                                    std::pair{ids::kGateway, row.gateway}}) {
+    if (address) ::SendMessageW(item(id), IPM_SETADDRESS, 0, static_cast<LPARAM>(*address));
+  }
   return true;
 }
 
@@ -419,6 +462,32 @@ void CNETVELLDlg::focusAndSelect(int id) {
   ::SendMessageW(item(id), EM_SETSEL, 0, -1);
 }
 
+void CNETVELLDlg::addStatusLine() {
+  // As wide as the progress bar, below the lowest control (the buttons lie below the bar).
+  RECT bar{};
+  ::GetWindowRect(item(ids::kProgress), &bar);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+  LONG lowest = bar.bottom;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT at{};
+    ::GetWindowRect(child, &at);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&at), 2);
+    lowest = std::max(lowest, at.bottom);
+  }
+  RECT line{0, 0, 4, 10};  // dialog units: the gap above it, its height
+  ::MapDialogRect(m_hWnd, &line);
+  const int gap = line.right;
+  m_statusLine = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, bar.left,
+                                   lowest + gap, bar.right - bar.left, line.bottom, m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::kVerificationLine)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+  ::SendMessageW(m_statusLine, WM_SETFONT, static_cast<WPARAM>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)), FALSE);
+  RECT outer{};
+  ::GetWindowRect(m_hWnd, &outer);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + line.bottom + gap,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CNETVELLDlg::OnDestroy() {
   // From here on a worker's boxes and positions are answered at once, and notifications
   // dropped. The help opens in the browser, a program of its own: no help window to close.
@@ -426,6 +495,8 @@ void CNETVELLDlg::OnDestroy() {
   // A commissioning run ends first: a begun write is finished and gets its history line.
   if (m_commissioning) m_commissioning->stopRun();
   if (m_checkNetwork) m_checkNetwork->stopWorker();
+  m_ports.verifyingLog.setVerify({});
+  if (m_verification) m_verification->stop();  // its line says "off"
   ::DestroyIcon(m_hIcon);
   ::DestroyIcon(m_hSmallIcon);
   ::DeleteObject(m_bannerBrush);

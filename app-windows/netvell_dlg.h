@@ -11,6 +11,8 @@
 #include "adapters/adapter_candidate.h"
 #include "app-windows/check_network_dlg.h"
 #include "app-windows/commission_dlg.h"
+#include "app-windows/assign_verification.h"
+#include "app-windows/history_dlg.h"
 #include "app-windows/windows_program_ports.h"
 #include "assign/assign_command.h"
 
@@ -48,10 +50,16 @@ class CNETVELLDlg final : public AssignDialog {
   void OnAbout();
   void OnCommissioning();
   void OnCheckNetwork();
-  // Puts a device of the commissioning window into the form; false when its MAC-ID is not whole.
-  bool useDevice(const std::string& model, const std::string& mac);
+  void OnHistory();
+  // Without unsaved work or a run in the commissioning window, true; otherwise true once each
+  // of its questions is answered Yes, a run then stopped.
+  bool mayQuit();
+  // Puts a row of the commissioning window into the form; false when its MAC-ID is not whole.
+  bool useDevice(const frontend::FormRow& row);
   void openHelp();
   void OnDestroy();
+  // The verification's status line below the buttons, the dialog grown to hold it.
+  void addStatusLine();
 
   bool UpdateData(bool saveAndValidate);
   bool exchangeMacOctets(bool saveAndValidate);
@@ -80,6 +88,9 @@ class CNETVELLDlg final : public AssignDialog {
   std::vector<AdapterCandidate> m_adapters;
   std::unique_ptr<CommissionDlg> m_commissioning;  // made when first opened
   std::unique_ptr<CheckNetworkDlg> m_checkNetwork;  // made when first opened
+  std::unique_ptr<HistoryDlg> m_history;            // made when first opened
+  HWND m_statusLine = nullptr;  // below the buttons, outside the template: the verification
+  std::unique_ptr<AssignVerification> m_verification;
 };
 
 }  // namespace netvell

@@ -21,6 +21,12 @@
 #define NETVELL_IDC_CW_USE 2014
 #define NETVELL_IDC_CW_PROGRESS 2015
 #define NETVELL_IDC_CW_STATUS 2016
+#define NETVELL_IDC_CW_ASSIGN_SELECTED 2017
+#define NETVELL_IDC_CW_RETRY_FAILED 2018
+#define NETVELL_IDC_CW_STOP 2019
+#define NETVELL_IDC_CW_FILTER 2020
+#define NETVELL_IDC_CW_FILTER_LABEL 2021
+#define NETVELL_IDC_CW_PROGRESS_TEXT 2022
 
 // Help > Check network…
 #define NETVELL_IDD_CHECK_NETWORK 141
@@ -32,6 +38,17 @@
 #define NETVELL_IDC_CN_PROBE_STATUS 2106
 #define NETVELL_IDC_CN_ANSWERS 2107
 #define NETVELL_IDC_CN_DETAIL 2108
+
+// The main dialog's verification line, below its buttons.
+#define NETVELL_IDC_VERIFICATION_LINE 2301
+
+// Program > History…
+#define NETVELL_IDD_HISTORY 142
+#define NETVELL_IDC_HI_FILTER 2201
+#define NETVELL_IDC_HI_REFRESH 2202
+#define NETVELL_IDC_HI_ENTRIES 2203
+#define NETVELL_IDC_HI_STATUS 2204
+#define NETVELL_IDC_HI_EXPORT 2205
 
 #ifndef RC_INVOKED
 namespace netvell::ids {
@@ -53,6 +70,12 @@ inline constexpr int kCwExport = NETVELL_IDC_CW_EXPORT;
 inline constexpr int kCwUse = NETVELL_IDC_CW_USE;
 inline constexpr int kCwProgress = NETVELL_IDC_CW_PROGRESS;
 inline constexpr int kCwStatus = NETVELL_IDC_CW_STATUS;
+inline constexpr int kCwAssignSelected = NETVELL_IDC_CW_ASSIGN_SELECTED;
+inline constexpr int kCwRetryFailed = NETVELL_IDC_CW_RETRY_FAILED;
+inline constexpr int kCwStop = NETVELL_IDC_CW_STOP;
+inline constexpr int kCwFilter = NETVELL_IDC_CW_FILTER;
+inline constexpr int kCwFilterLabel = NETVELL_IDC_CW_FILTER_LABEL;
+inline constexpr int kCwProgressText = NETVELL_IDC_CW_PROGRESS_TEXT;
 
 inline constexpr int kCheckNetworkWindow = NETVELL_IDD_CHECK_NETWORK;
 inline constexpr int kCnAdapter = NETVELL_IDC_CN_ADAPTER;
@@ -63,6 +86,15 @@ inline constexpr int kCnProbe = NETVELL_IDC_CN_PROBE;
 inline constexpr int kCnProbeStatus = NETVELL_IDC_CN_PROBE_STATUS;
 inline constexpr int kCnAnswers = NETVELL_IDC_CN_ANSWERS;
 inline constexpr int kCnDetail = NETVELL_IDC_CN_DETAIL;
+
+inline constexpr int kVerificationLine = NETVELL_IDC_VERIFICATION_LINE;
+
+inline constexpr int kHistoryWindow = NETVELL_IDD_HISTORY;
+inline constexpr int kHiFilter = NETVELL_IDC_HI_FILTER;
+inline constexpr int kHiRefresh = NETVELL_IDC_HI_REFRESH;
+inline constexpr int kHiEntries = NETVELL_IDC_HI_ENTRIES;
+inline constexpr int kHiStatus = NETVELL_IDC_HI_STATUS;
+inline constexpr int kHiExport = NETVELL_IDC_HI_EXPORT;
 
 }  // namespace netvell::ids
 #endif

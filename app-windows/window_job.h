@@ -31,6 +31,8 @@ class WindowJob {
   bool start(std::function<void(std::stop_token)> work, std::function<void()> finished);
   // Asks the job to stop and waits for its thread to end. Its `finished` still comes.
   void stop();
+  // Asks the job to stop without waiting: its `finished` comes once it has.
+  void requestStop() { thread_.request_stop(); }
   bool running() const { return running_; }
 
   void post(std::function<void()> task) const;

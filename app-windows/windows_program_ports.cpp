@@ -1,14 +1,22 @@
 #include "app-windows/windows_program_ports.h"
 
 #include "commission/windows_run_context.h"
+#include "frontend/fill.h"
 #include "frontend/link_network_check_ports.h"
 #include "frontend/link_segment.h"
+#include "link/configuration.h"
 #include "link/net/windows_text.h"
 #include "link/windows_ports.h"
 
 namespace netvell {
 
 namespace {
+
+// The presets as the main dialog reads them, from the working folder.
+std::optional<DeviceAddresses> configuredFillPresets() {
+  const std::optional<std::string> configuration = readConfigurationFile(kConfigurationFileName);
+  return configuration ? frontend::configuredPresets(*configuration) : std::nullopt;
+}
 
 // The help file sits beside the program, in the build tree as installed.
 std::wstring helpFileBesideProgram(const std::wstring& applicationName) {
@@ -35,7 +43,7 @@ WindowsProgramPorts::WindowsProgramPorts(const std::wstring& applicationName)
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
       context_(commission::windowsRunContext()),
       historyFile_(commission::historyPath()),
-      history_(historyFile_, context_, utf8FromWide(applicationName), boxes_) {
+      history_(window_, historyFile_, context_, utf8FromWide(applicationName), boxes_) {
   shared_.assignmentLog = &history_;
   shared_.progressBar = &progress_;
 }
@@ -59,8 +67,10 @@ WindowsDialogPorts WindowsProgramPorts::dialogPorts() {
                                             clock_,
                                             {},
                                             historyFile_,
-                                            context_},
+                                            context_,
+                                            configuredFillPresets()},
                             linkNetworkCheckPorts(&windowsLinkPorts, adapterLocks_),
+                            history_,
                             applicationName_};
 }
 

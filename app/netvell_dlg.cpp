@@ -34,10 +34,11 @@
 #include "app/resource_ids.h"
 #include "app/secure_wipe.h"
 #include "app/sockets_check.h"
+#include "app/utf8_text.h"
 #include "assign/setup_records.h"
-#include "frontend/model_list.h"
 #include "frontend/dialog_templates.h"
 #include "frontend/mac_id_form.h"
+#include "frontend/model_list.h"
 #include "frontend/quit_questions.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
@@ -549,7 +550,8 @@ void CNETVELLDlg::setCommissioning(CommissionPorts ports) {
   m_commissionPorts.emplace(std::move(ports));
   GetDlgItem(ids::kFind)->setEnabled(true);
   m_verification = std::make_unique<AssignVerification>(
-      *m_commissionPorts, m_ports.boxes, [this](const QString& text) { m_ports.statusLine.sayVerification(text); });
+      *m_commissionPorts, m_ports.boxes,
+      [this](const std::string& text) { m_ports.statusLine.sayVerification(fromUtf8Text(text)); });
   if (m_ports.verifyingLog != nullptr) {
     m_ports.verifyingLog->setVerify(
         [this](const AssignmentFacts& facts, const std::string& run) { m_verification->start(facts, run); });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adapters/adapter_candidate.h"
+#include "app/assign_verification.h"
 #include "app/dialog_ports.h"
 #include "app/dialog_units.h"
 #include "app/help_viewer.h"
@@ -28,7 +29,6 @@ class QProgressBar;
 
 namespace netvell {
 
-class AssignVerification;
 class CommissionWindow;
 class GuiGate;
 class HistoryWindow;

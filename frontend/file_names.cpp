@@ -17,12 +17,4 @@ std::string suggestedReportName(const LocalTime& now) {
   return name;
 }
 
-std::string withExtension(std::string_view path, std::string_view extension) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string_view fileName = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = fileName.rfind('.');
-  if (fileName.empty() || (dot != std::string_view::npos && dot > 0)) return std::string(path);
-  return std::string(path) + std::string(extension);
-}
-
 }  // namespace netvell::frontend

@@ -168,8 +168,8 @@ TEST_F(SingleRoadTest, AStoppedSearchLeavesTheStatusLineAndSaysOffInTheHistory) 
   device.silent = true;
   const MacId mac = {0x00, 0x20, 0x4A, 0x00, 0x10, 0x05};
   field_.addDevice(mac, device);
-  std::vector<QString> said;
-  AssignVerification verification(segmentPorts(), boxes_, [&said](const QString& text) { said.push_back(text); });
+  std::vector<std::string> said;
+  AssignVerification verification(segmentPorts(), boxes_, [&said](const std::string& text) { said.push_back(text); });
   verification.start({"LAN 1", "10.1.2.3", "Velmar Z-2210-15", mac, "10.77.1.101", 0x0A4D013Cu, 0xFFFFFF00u, 0u,
                       WorkerEnd::Delivered},
                      "run-1");
@@ -177,7 +177,7 @@ TEST_F(SingleRoadTest, AStoppedSearchLeavesTheStatusLineAndSaysOffInTheHistory) 
   verification.stop();  // as a new Assign command does
   ASSERT_TRUE(waitUntil([&] { return !verification.running(); }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(said, (std::vector<QString>{QStringLiteral("Looking for 00-20-4A-00-10-05 at 10.77.1.60 …")}));
+  EXPECT_EQ(said, (std::vector<std::string>{"Looking for 00-20-4A-00-10-05 at 10.77.1.60 …"}));
   ASSERT_EQ(history_.lines().size(), 1u);
   EXPECT_NE(history_.lines()[0].find("\"off\""), std::string::npos) << history_.lines()[0];
 }

@@ -1,6 +1,7 @@
 // netvell.exe under wine on a virtual display, driven from the keyboard as a person would (see
 // wine_lab.h): its wine server, its desktop and Xvfb all live in the host namespace. What a
 // window says is read through the system by netvell-wine-windows.exe, never from pixels.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -10,8 +11,10 @@
 
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
+#include "commission/history.h"
 #include "commission/linux_history_file.h"
 #include "link/datagrams.h"
+#include "tests/net/support/simulator_log.h"
 #include "tests/net/support/virtual_display.h"
 #include "tests/wine/wine_lab.h"
 
@@ -28,6 +31,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kCaption = "Dorrek Netvell - V1.5";
 constexpr const char* kBoxCaption = "netvell";  // the program's file name
+constexpr int kVerificationLine = 2301;  // below the main dialog's buttons
+// Program > Commissioning… and its controls' ids.
+constexpr const char* kCommissioning = "Commissioning";
+constexpr int kCwAdapter = 2001;
+constexpr int kCwPlan = 2003;
+constexpr int kCwFirst = 2004;  // the mask's field follows
+constexpr int kCwModel = 2007;
+constexpr int kCwProgress = 2015;
+constexpr int kCwStatus = 2016;
+constexpr int kCwStop = 2019;
 
 // A top-level window as netvell-wine-windows.exe lists it.
 struct ShownWindow {
@@ -186,6 +199,69 @@ class WineAppTest : public testing::WineLabTest {
 
   bool type(const std::string& text) { return runInHost({"xdotool", "type", "--delay", "60", text}).status == 0; }
 
+  // Until the commissioning window's status line reads `wanted` (within 20 s).
+  std::optional<ShownWindow> commissionStatus(const std::string& wanted) {
+    return waitForWindow(kCommissioning, [&](const ShownWindow& window) { return window.control(kCwStatus)->text == wanted; });
+  }
+
+  // Program > Commissioning… on segment a, whose `count` devices answer from host 100 on:
+  // Discover, then Fill addresses from host 150 with segment a's host as the gateway and the
+  // model; the rows read back as filled.
+  void discoverAndFill(std::size_t count) {
+    const Segment& a = topology().a;
+    const auto at = [&](std::size_t host) { return a.prefix + "." + std::to_string(host); };
+    ASSERT_TRUE(keys(kCaption, {"alt+p", "c"}));
+    ASSERT_TRUE(waitForWindow(kCommissioning)) << "no commissioning window";
+    // The focus starts at the adapter choice.
+    ASSERT_TRUE(keys(kCommissioning, {"Home"}));
+    ASSERT_TRUE(stepUntil(kCommissioning, kCwAdapter, "Down",
+                          [&](const std::string& text) { return text.find("(" + a.hostAddress + ")") != std::string::npos; },
+                          4))
+        << "segment a's adapter is not offered";
+    // Fill starts from the adapter's subnet: the presets lie outside it.
+    EXPECT_TRUE(waitForWindow(kCommissioning, [&](const ShownWindow& window) {
+      return window.control(kCwFirst)->text == at(1) && window.control(kCwFirst + 1)->text == "255.255.255.0";
+    })) << "Fill does not start from the adapter's subnet";
+    ASSERT_TRUE(keys(kCommissioning, {"alt+d"}));
+    ASSERT_TRUE(commissionStatus(std::to_string(count) + " devices answered.")) << "the discovery did not end";
+    std::vector<std::vector<std::string>> rows = listRows(kCommissioning, kCwPlan);
+    ASSERT_EQ(rows.size(), count);
+    std::set<std::string> macs;
+    for (const std::vector<std::string>& row : rows) {
+      ASSERT_EQ(row.size(), 8u);
+      macs.insert(row[2]);
+      EXPECT_EQ(row[3], "") << "no address before Fill";
+      EXPECT_EQ(row[6].rfind(a.prefix + ".1", 0), 0u) << "found at its address in the range: " << row[6];
+    }
+    EXPECT_EQ(macs.size(), count);
+
+    ASSERT_TRUE(keys(kCommissioning, {"alt+i"}));
+    ASSERT_TRUE(type(at(150)));
+    ASSERT_TRUE(keys(kCommissioning, {"alt+g"}));
+    ASSERT_TRUE(type(a.hostAddress));
+    ASSERT_TRUE(keys(kCommissioning, {"alt+o", "Home"}));
+    ASSERT_TRUE(stepUntil(kCommissioning, kCwModel, "Down", [](const std::string& text) { return text == kModel; }, 8));
+    ASSERT_TRUE(keys(kCommissioning, {"alt+f"}));
+    ASSERT_TRUE(commissionStatus(std::to_string(count) + " rows filled from " + at(150) + ".")) << "the fill did not end";
+    rows = listRows(kCommissioning, kCwPlan);
+    ASSERT_EQ(rows.size(), count);
+    for (std::size_t row = 0; row < count; ++row) {
+      EXPECT_EQ(rows[row][1], kModel);
+      EXPECT_EQ(rows[row][3], at(150 + row)) << "the addresses in the rows' order";
+      EXPECT_EQ(rows[row][4], "255.255.255.0");
+      EXPECT_EQ(rows[row][5], a.hostAddress);
+    }
+  }
+
+  // Segment a with `count` devices from host 100 on, each taking `restartMs` to restart.
+  void simulateRange(std::size_t count, const std::string& restartMs) {
+    const Segment& a = topology().a;
+    ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".100/24"));
+    ASSERT_NE(simulate(a, {}, "a.log", {"--device-range", "00:20:4A:00:01:00@" + a.prefix + ".100", std::to_string(count),
+                                        "--restart-delay", restartMs}),
+              nullptr);
+  }
+
   // Until no window with this title (and, if given, these words) shows (a box answered by a
   // key closes a moment later).
   bool waitGone(const std::string& title, const std::optional<std::string>& text = std::nullopt) {
@@ -262,6 +338,15 @@ TEST_F(WineAppTest, KeyboardRoadAssignsTheDeviceAndSaysSo) {
 
   ASSERT_TRUE(keys(kBoxCaption, {"Return"}));
   ASSERT_TRUE(waitGone(kBoxCaption, text));
+  // The device is looked for at its new address once it has restarted, and the history says so.
+  const std::string found = "00-20-4A-12-34-56 answers at " + ip;
+  EXPECT_TRUE(waitForWindow(kCaption, [&](const ShownWindow& window) {
+    return window.control(kVerificationLine) != nullptr && window.control(kVerificationLine)->text == found;
+  })) << "no verification line; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  const std::vector<commission::HistoryEntry> entries =
+      commission::readHistory(localAppData() + "/Netvell/history.jsonl").entries;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].verification, "confirmed");
   ASSERT_TRUE(keys(kCaption, {"Escape"}));
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }
@@ -306,74 +391,31 @@ TEST_F(WineAppTest, WrongKeywordIsRefusedAndTheRightOneTurnsAdvancedModeOn) {
 // at its new address after its restart; what the window shows read from its list, its status
 // line and its progress bar, and the history holding each device.
 TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
-  constexpr const char* kWindow = "Commissioning";
-  constexpr int kAdapter = 2001;
-  constexpr int kPlan = 2003;
-  constexpr int kModelChoice = 2007;
-  constexpr int kProgress = 2015;
-  constexpr int kStatus = 2016;
+  constexpr const char* kWindow = kCommissioning;
+  constexpr int kPlan = kCwPlan;
+  constexpr int kProgress = kCwProgress;
   constexpr std::size_t kDevices = 20;
   const Segment& a = topology().a;
   const auto at = [&](std::size_t host) { return a.prefix + "." + std::to_string(host); };
-  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, at(100) + "/24"));
-  ASSERT_NE(simulate(a, {}, "a.log", {"--device-range", "00:20:4A:00:01:00@" + at(100), std::to_string(kDevices),
-                                      "--restart-delay", "300"}),
-            nullptr);
+  simulateRange(kDevices, "300");
   LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
   ASSERT_NE(program, nullptr);
   ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
-  ASSERT_TRUE(keys(kCaption, {"alt+p", "c"}));
-  ASSERT_TRUE(waitForWindow(kWindow)) << "no commissioning window";
-  const auto status = [&](const std::string& wanted) {
-    return waitForWindow(kWindow, [&](const ShownWindow& window) { return window.control(kStatus)->text == wanted; });
-  };
-
-  // The focus starts at the adapter choice.
-  ASSERT_TRUE(keys(kWindow, {"Home"}));
-  ASSERT_TRUE(stepUntil(kWindow, kAdapter, "Down",
-                        [&](const std::string& text) { return text.find("(" + a.hostAddress + ")") != std::string::npos; },
-                        4))
-      << "segment a's adapter is not offered";
-  ASSERT_TRUE(keys(kWindow, {"alt+d"}));
-  ASSERT_TRUE(status("20 devices answered.")) << "the discovery did not end";
-  std::vector<std::vector<std::string>> rows = listRows(kWindow, kPlan);
-  ASSERT_EQ(rows.size(), kDevices);
-  std::set<std::string> macs;
-  for (const std::vector<std::string>& row : rows) {
-    ASSERT_EQ(row.size(), 8u);
-    macs.insert(row[2]);
-    EXPECT_EQ(row[3], "") << "no address before Fill";
-    EXPECT_EQ(row[6].rfind(a.prefix + ".1", 0), 0u) << "found at its address in the range: " << row[6];
-  }
-  EXPECT_EQ(macs.size(), kDevices);
-
-  ASSERT_TRUE(keys(kWindow, {"alt+i"}));
-  ASSERT_TRUE(type(at(150)));
-  ASSERT_TRUE(keys(kWindow, {"alt+g"}));
-  ASSERT_TRUE(type(a.hostAddress));
-  ASSERT_TRUE(keys(kWindow, {"alt+o", "Home"}));
-  ASSERT_TRUE(stepUntil(kWindow, kModelChoice, "Down", [](const std::string& text) { return text == kModel; }, 8));
-  ASSERT_TRUE(keys(kWindow, {"alt+f"}));
-  ASSERT_TRUE(status("20 rows filled from " + at(150) + ".")) << "the fill did not end";
-  rows = listRows(kWindow, kPlan);
-  ASSERT_EQ(rows.size(), kDevices);
-  for (std::size_t row = 0; row < kDevices; ++row) {
-    EXPECT_EQ(rows[row][1], kModel);
-    EXPECT_EQ(rows[row][3], at(150 + row)) << "the addresses in the rows' order";
-    EXPECT_EQ(rows[row][4], "255.255.255.0");
-    EXPECT_EQ(rows[row][5], a.hostAddress);
-  }
+  discoverAndFill(kDevices);
+  if (HasFatalFailure()) return;
+  std::vector<std::vector<std::string>> rows;
 
   ASSERT_TRUE(keys(kWindow, {"alt+a"}));
   const std::string question = waitForBox();
-  EXPECT_EQ(question, "Write new settings into 20 of 20 devices on " + a.hostInterface + "?");
+  EXPECT_EQ(question, "Write 20 devices on " + a.hostInterface + ": " + at(150) + " \xE2\x80\x93 " + at(169) +
+                          " / 255.255.255.0, gateway " + a.hostAddress + "?");
   EXPECT_TRUE(testing::CliLabTest::ofLength(heard("a.log"), kSetupRecord0Length).empty()) << "no record before Yes";
   ASSERT_TRUE(keys(kBoxCaption, {"y"}));
   ASSERT_TRUE(waitGone(kBoxCaption, question));
   const auto done = [&] {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (status("20 confirmed.")) return true;
+      if (commissionStatus("20 confirmed.")) return true;
     }
     return false;
   };
@@ -383,7 +425,8 @@ TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
   for (const std::vector<std::string>& row : rows) EXPECT_EQ(row[7], "confirmed") << row[2];
   const std::optional<ShownWindow> window = waitForWindow(kWindow);
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->control(kProgress)->text, "20/20");
+  const std::string bar = window->control(kProgress)->text;  // each row's check, write and verification
+  EXPECT_EQ(bar, "60/60");
   EXPECT_EQ(testing::CliLabTest::ofLength(heard("a.log"), kSetupRecord7Length).size(), kDevices);
   const std::vector<commission::HistoryEntry> entries =
       commission::readHistory(localAppData() + "/Netvell/history.jsonl").entries;
@@ -393,6 +436,148 @@ TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
     EXPECT_EQ(entry.verification, "confirmed") << entry.mac;
   }
   screenshot(kWindow, "windows-commission.png");
+
+  ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window";
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(waitForBox(), "The commissioning table has changes that are not saved. Quit anyway?");
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// Stop during a run's verification keeps what was written, each device with its history line;
+// Retry failed then takes the rows not confirmed, whose devices are back at their new address:
+// rewritten after Yes to both questions, and every row confirmed.
+TEST_F(WineAppTest, StopEndsARunAndRetryFailedConfirmsTheRest) {
+  constexpr std::size_t kDevices = 5;
+  const Segment& a = topology().a;
+  // A restart long enough for Stop to land while the written devices are still quiet.
+  simulateRange(kDevices, "5000");
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  discoverAndFill(kDevices);
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(keys(kCommissioning, {"alt+a"}));
+  std::string question = waitForBox();
+  ASSERT_EQ(question.rfind("Write 5 devices on " + a.hostInterface + ": ", 0), 0u) << question;
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  ASSERT_TRUE(waitGone(kBoxCaption, question));
+  const auto written = [&] { return testing::CliLabTest::ofLength(heard("a.log"), kSetupRecord7Length).size(); };
+  for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+       written() < kDevices && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(written(), kDevices) << "not every device was written";
+  ASSERT_TRUE(keys(std::string(kCommissioning) + " - Assign all", {"alt+t"})) << "the title names the run";
+  const std::string stopped = "Stopped; every device that got its first record also got the second and its history line. " +
+                              std::to_string(kDevices) + " written.";
+  ASSERT_TRUE(commissionStatus(stopped)) << "the run did not stop";
+  std::vector<commission::HistoryEntry> entries = commission::readHistory(localAppData() + "/Netvell/history.jsonl").entries;
+  ASSERT_EQ(entries.size(), kDevices) << "each written device keeps its line";
+  for (const commission::HistoryEntry& entry : entries) EXPECT_EQ(entry.verification, "off") << entry.mac;
+
+  // Back from their restart, the devices answer at their new addresses.
+  ASSERT_EQ(testing::waitForSimulatorEvents(lab().path("a.log"), kDevices, 30s).size(), kDevices);
+  ASSERT_TRUE(keys(kCommissioning, {"alt+r"}));
+  question = waitForBox();
+  EXPECT_EQ(question, "Write no device on " + a.hostInterface + "? No row is ready; their status says why.");
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  const std::string rewrite = waitForBox(question);
+  EXPECT_EQ(rewrite, "Also rewrite the 5 devices already at their address (for a new mask or gateway)?");
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  ASSERT_TRUE(waitGone(kBoxCaption, rewrite));
+  bool confirmed = false;
+  for (const auto deadline = std::chrono::steady_clock::now() + 60s; !confirmed && std::chrono::steady_clock::now() < deadline;) {
+    confirmed = commissionStatus("5 confirmed.").has_value();
+  }
+  ASSERT_TRUE(confirmed) << "the retry did not confirm the rest";
+  for (const std::vector<std::string>& row : listRows(kCommissioning, kCwPlan)) EXPECT_EQ(row[7], "confirmed") << row[2];
+
+  ASSERT_TRUE(keys(kCommissioning, {"Escape"}));
+  ASSERT_TRUE(waitGone(kCommissioning));
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  const std::string unsaved = waitForBox();  // the filled rows were never saved
+  EXPECT_EQ(unsaved, "The commissioning table has changes that are not saved. Quit anyway?");
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// Quitting with rows the commissioning table has not saved asks first: No keeps the program
+// and its window, Yes ends it. The specified Esc stands unchanged without such work.
+TEST_F(WineAppTest, QuitAsksBeforeUnsavedRowsAreLost) {
+  constexpr const char* kWindow = "Commissioning";
+  constexpr int kAdapter = 2001;
+  constexpr int kStatus = 2016;
+  const Segment& a = topology().a;
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress}, "a.log"), nullptr);
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "c"}));
+  ASSERT_TRUE(waitForWindow(kWindow)) << "no commissioning window";
+  ASSERT_TRUE(keys(kWindow, {"Home"}));
+  ASSERT_TRUE(stepUntil(kWindow, kAdapter, "Down",
+                        [&](const std::string& text) { return text.find("(" + a.hostAddress + ")") != std::string::npos; },
+                        4));
+  ASSERT_TRUE(keys(kWindow, {"alt+d"}));
+  ASSERT_TRUE(waitForWindow(kWindow, [](const ShownWindow& window) {
+    return window.control(kStatus)->text == "1 devices answered.";
+  })) << "the discovery did not end";
+
+  // The window closed keeps its rows.
+  ASSERT_TRUE(keys(kWindow, {"Escape"}));
+  ASSERT_TRUE(waitGone(kWindow));
+  const std::string question = "The commissioning table has changes that are not saved. Quit anyway?";
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(waitForBox(), question);
+  ASSERT_TRUE(keys(kBoxCaption, {"n"}));
+  ASSERT_TRUE(waitGone(kBoxCaption, question));
+  EXPECT_TRUE(waitForWindow(kCaption)) << "No keeps the program";
+
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "q"}));  // Program > Quit asks the same
+  EXPECT_EQ(waitForBox(), question);
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// Program > History…: the history's lines as rows of the window's list, narrowed by a filter
+// typed as hexadecimal digits of a MAC-ID; Esc closes the window.
+TEST_F(WineAppTest, HistoryShowsTheLinesAndTheFilterNarrowsThem) {
+  constexpr const char* kWindow = "History";
+  constexpr int kEntries = 2203;
+  constexpr int kStatus = 2204;
+  const std::filesystem::path folder = std::filesystem::path(localAppData()) / "Netvell";
+  std::filesystem::create_directories(folder);
+  const auto entry = [](const std::string& mac, const std::string& ip, const std::string& verification) {
+    commission::HistoryEntry line{"2026-12-17T08:30:00Z", "r1", "tech", "bench", "netvell", "lab-a", "10.1.1.1",
+                                  kModel, mac, "10.1.1.100", ip, "255.255.255.0", "10.1.1.1", "written", verification};
+    return commission::historyLine(line) + "\n";
+  };
+  std::ofstream(folder / "history.jsonl") << entry("00-20-4A-00-10-05", "10.1.1.60", "confirmed")
+                                          << entry("00-20-4A-00-20-06", "10.1.1.61", "not-seen");
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  ASSERT_TRUE(keys(kCaption, {"alt+p", "h"}));
+  ASSERT_TRUE(waitForWindow(kWindow, [](const ShownWindow& window) { return window.control(kStatus)->text == "2 entries."; }))
+      << "no history window; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  std::vector<std::vector<std::string>> rows = listRows(kWindow, kEntries);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{rows[0][0], "tech", "lab-a", kModel, "00-20-4A-00-10-05", "10.1.1.100",
+                                               "10.1.1.60", "written", "confirmed"}));
+  EXPECT_EQ(rows[1][4], "00-20-4A-00-20-06");
+  EXPECT_EQ(rows[1][8], "not-seen");
+
+  ASSERT_TRUE(type("4a0010"));  // the focus starts in the filter
+  ASSERT_TRUE(waitForWindow(kWindow, [](const ShownWindow& window) {
+    return window.control(kStatus)->text == "1 of 2 entries match.";
+  })) << "the filter did not narrow the rows";
+  rows = listRows(kWindow, kEntries);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][4], "00-20-4A-00-10-05");
+  screenshot(kWindow, "windows-history.png");
 
   ASSERT_TRUE(keys(kWindow, {"Escape"}));
   EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window";

@@ -13,26 +13,6 @@ TEST(FileNames, PlansAreNamedByTheDayAndReportsByTheMinute) {
   EXPECT_EQ(suggestedReportName(now), "report-2026-12-07-0905.json");
 }
 
-TEST(FileNames, AnExtensionIsAddedOnlyWhereTheNameHasNone) {
-  struct Row {
-    const char* path;
-    const char* saved;
-  };
-  const Row rows[] = {
-      {"/home/tech/site", "/home/tech/site.csv"},
-      {"/home/tech/site.csv", "/home/tech/site.csv"},
-      {"/home/tech/site.CSV", "/home/tech/site.CSV"},
-      {"/home/tech/site.txt", "/home/tech/site.txt"},   // a name of its own
-      {"/home/my.folder/site", "/home/my.folder/site.csv"},  // a dot in a folder is no extension
-      {"/home/tech/.plan", "/home/tech/.plan.csv"},     // a hidden name has none
-      {"site", "site.csv"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    EXPECT_EQ(withExtension(row.path, ".csv"), row.saved);
-  }
-}
-
 TEST(FormRow, TheMainFormTakesEachAddressTheRowHolds) {
   const FormRow whole = formRow({"door", "Velmar K-3320-11", "00-20-4A-00-00-01", "10.1.2.5", "255.255.255.0", "10.1.2.1"});
   EXPECT_EQ(whole.model, "Velmar K-3320-11");

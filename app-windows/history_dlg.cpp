@@ -1,0 +1,166 @@
+#include "app-windows/history_dlg.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <array>
+
+#include "app-windows/modeless_keys.h"
+#include "app-windows/window_ids.h"
+#include "app-windows/windows_save_file.h"
+#include "frontend/history_table.h"
+#include "frontend/history_texts.h"
+#include "link/net/windows_text.h"
+
+namespace netvell {
+
+namespace {
+
+// Column widths in dialog units, in the order of frontend::HistoryColumn.
+constexpr std::array<int, frontend::kHistoryColumns> kColumnWidths = {88, 44, 44, 52, 72, 56, 56, 44, 58};
+
+void say(HWND control, const std::string& text) { ::SetWindowTextW(control, wideFromUtf8(text).c_str()); }
+
+}  // namespace
+
+HistoryDlg::HistoryDlg(commission::HistoryStore& history) : history_(history) {}
+
+void HistoryDlg::show(HWND owner) {
+  if (window_ == nullptr) {
+    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kHistoryWindow), owner, dialogProc,
+                         reinterpret_cast<LPARAM>(this));
+    if (window_ == nullptr) return;
+    takeDialogKeys(window_);
+  }
+  reload();
+  ::ShowWindow(window_, SW_SHOWNORMAL);
+  ::SetForegroundWindow(window_);
+}
+
+INT_PTR CALLBACK HistoryDlg::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+    reinterpret_cast<HistoryDlg*>(lParam)->window_ = window;
+  }
+  auto* dialog = reinterpret_cast<HistoryDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
+  return dialog == nullptr ? FALSE : dialog->handle(message, wParam, lParam);
+}
+
+INT_PTR HistoryDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      onInit();
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case ids::kHiFilter:
+          if (HIWORD(wParam) == EN_CHANGE) applyFilter();
+          break;
+        case ids::kHiRefresh: reload(); break;
+        case ids::kHiExport: onExport(); break;
+        case IDCANCEL: ::ShowWindow(window_, SW_HIDE); break;  // Close, Esc
+        default: break;
+      }
+      return TRUE;
+    case WM_NOTIFY:
+      if (const std::optional<LRESULT> answer = onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
+        ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, *answer);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      ::ShowWindow(window_, SW_HIDE);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void HistoryDlg::onInit() {
+  const HWND list = item(ids::kHiEntries);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
+  const frontend::HistoryCells headings = frontend::historyHeadings();
+  for (std::size_t column = 0; column < headings.size(); ++column) {
+    std::wstring text = wideFromUtf8(headings[column]);
+    RECT width{0, 0, kColumnWidths[column], 0};
+    ::MapDialogRect(window_, &width);
+    LVCOLUMNW entry{};
+    entry.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    entry.pszText = text.data();
+    entry.cx = width.right;
+    entry.iSubItem = static_cast<int>(column);
+    ListView_InsertColumn(list, static_cast<int>(column), &entry);
+  }
+}
+
+std::optional<LRESULT> HistoryDlg::onNotify(const NMHDR& header, LPARAM lParam) {
+  if (header.idFrom != static_cast<UINT_PTR>(ids::kHiEntries) || header.code != LVN_GETDISPINFOW) return std::nullopt;
+  LVITEMW& cell = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+  if ((cell.mask & LVIF_TEXT) == 0 || cell.cchTextMax <= 0) return 0;
+  const auto row = static_cast<std::size_t>(cell.iItem);
+  const auto column = static_cast<std::size_t>(cell.iSubItem);
+  std::wstring text;
+  if (row < rows_.size() && column < frontend::kHistoryColumns) {
+    text = wideFromUtf8(frontend::historyCells(entries_[rows_[row]])[column]);
+  }
+  text.resize(std::min(text.size(), static_cast<std::size_t>(cell.cchTextMax) - 1));
+  std::copy(text.begin(), text.end(), cell.pszText);
+  cell.pszText[text.size()] = L'\0';
+  return 0;
+}
+
+void HistoryDlg::reload() {
+  commission::HistoryFile read = history_.read();
+  readNote_ = frontend::historyReadNote(read, utf8FromWide(history_.place().wstring()));
+  entries_ = std::move(read.entries);
+  applyFilter();
+  // The latest assignments.
+  if (!rows_.empty()) ListView_EnsureVisible(item(ids::kHiEntries), static_cast<int>(rows_.size()) - 1, FALSE);
+}
+
+std::string HistoryDlg::filter() const {
+  const HWND field = ::GetDlgItem(window_, ids::kHiFilter);
+  const int length = ::GetWindowTextLengthW(field);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(std::max(0, ::GetWindowTextW(field, text.data(), length + 1))));
+  const std::size_t first = text.find_first_not_of(L" \t");
+  if (first == std::wstring::npos) return {};
+  return utf8FromWide(text.substr(first, text.find_last_not_of(L" \t") - first + 1));
+}
+
+void HistoryDlg::applyFilter() {
+  rows_ = frontend::matchingHistoryRows(entries_, filter());
+  const HWND list = item(ids::kHiEntries);
+  ListView_SetItemCountEx(list, static_cast<int>(rows_.size()), 0);
+  ::InvalidateRect(list, nullptr, FALSE);
+  sayCounts();
+}
+
+void HistoryDlg::sayCounts() {
+  const std::string counts = frontend::historyCountsText(rows_.size(), entries_.size(), !filter().empty());
+  say(item(ids::kHiStatus), readNote_.empty() ? counts : counts + " " + readNote_);
+}
+
+void HistoryDlg::onExport() {
+  std::wstring path(4096, L'\0');
+  const std::wstring suggested = L"history.csv";
+  std::copy(suggested.begin(), suggested.end(), path.begin());
+  OPENFILENAMEW choice{};
+  choice.lStructSize = sizeof choice;
+  choice.hwndOwner = window_;
+  choice.lpstrFilter = L"CSV files (*.csv)\0*.csv\0All files\0*.*\0";
+  choice.lpstrFile = path.data();
+  choice.nMaxFile = static_cast<DWORD>(path.size());
+  choice.lpstrTitle = L"Export history";
+  choice.lpstrDefExt = L"csv";  // added before the overwrite question, so it asks about the file written
+  choice.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
+  if (!::GetSaveFileNameW(&choice)) return;
+  path.resize(path.find(L'\0'));
+  const std::string shown = utf8FromWide(path);
+  say(item(ids::kHiStatus), saveWholeFile(path, frontend::historyCsv(entries_, rows_))
+                                ? frontend::historyExportedText(rows_.size(), shown)
+                                : frontend::historyNotExportedText(shown));
+}
+
+}  // namespace netvell
