@@ -1,6 +1,7 @@
 #include "frontend/find_texts.h"
 
 #include "commission/address_range.h"
+#include "frontend/commission_texts.h"
 #include "frontend/plan_sheet.h"
 #include "link/mac_text.h"
 #include "link/query_and_wait.h"
@@ -19,11 +20,9 @@ std::string findPromptText(bool anyAdapter) {
   return anyAdapter ? "Choose the adapter of the device's segment and press Find." : "Network-adapter not found!";
 }
 
-std::string findAskingText(const std::string& adapter) { return "Asking the devices on " + adapter + " …"; }
-
 std::string findOutcomeText(const commission::Discovery& discovery) {
   if (discovery.result == commission::FieldResult::Failed) {
-    return "The discovery query could not be sent: " + discovery.detail;
+    return discoveryNotSent(discovery.detail).text;
   }
   const std::size_t count = discoveredDevices(discovery.answers).size();
   std::string text = "No device answered.";

@@ -19,10 +19,8 @@ std::vector<FoundRow> foundRows(const commission::Discovery& discovery);
 // Before Find: "Choose the adapter of the device's segment and press Find.", or
 // "Network-adapter not found!" when no adapter is offered.
 std::string findPromptText(bool anyAdapter);
-// "Asking the devices on lab-a …"
-std::string findAskingText(const std::string& adapter);
-// After the query: how many answered and what to do, the answers not kept, or why the query
-// could not be sent.
+// After the query (asked as frontend::askingDevices says): how many answered and what to do,
+// the answers not kept, or why the query could not be sent.
 std::string findOutcomeText(const commission::Discovery& discovery);
 
 // The main dialog's status line below its buttons: the lookup's warning when the MAC-ID

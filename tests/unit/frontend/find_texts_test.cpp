@@ -40,7 +40,6 @@ TEST(FindTexts, TheSentenceBelowTheListFollowsTheAnswers) {
     EXPECT_EQ(findOutcomeText(row.discovery), row.text);
   }
   EXPECT_EQ(findPromptText(false), "Network-adapter not found!");
-  EXPECT_EQ(findAskingText("lab-a"), "Asking the devices on lab-a …");
 }
 
 TEST(FindTexts, StatusLineHoldsTheWarningAboveTheVerification) {
