@@ -10,9 +10,12 @@
 #include "adapters/choose_adapter.h"
 #include "assign/setup_records.h"
 #include "app-windows/address_fields.h"
+#include "app-windows/find_device_dlg.h"
+#include "app-windows/windows_lookup_warnings.h"
 #include "app-windows/mac_id_fields.h"
 #include "app-windows/small_dialogs.h"
 #include "app-windows/window_ids.h"
+#include "frontend/find_texts.h"
 #include "frontend/model_list.h"
 #include "frontend/mac_id_form.h"
 #include "frontend/quit_questions.h"
@@ -31,7 +34,11 @@ constexpr UINT kSysAbout = 0x0010;
 constexpr UINT kAboutItemString = 101;
 
 // The controls that Advanced Mode hides, in the order it hides and shows them.
-constexpr std::array<int, 12> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007, 1015, 1016, 1017, 1018, 1019, 1020};
+constexpr std::array<int, 13> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
+                                         1015, 1016, 1017, 1018, 1019, 1020, ids::kFind};
+// The room for Find… beside the MAC-ID row and its place, in dialog units, as on Linux.
+constexpr int kFindRoom = 30;
+constexpr RECT kFindButton{218, 47, 218 + 38, 47 + 15};
 
 std::string windowText(HWND control) {
   const int length = ::GetWindowTextLengthW(control);
@@ -115,6 +122,10 @@ INT_PTR CNETVELLDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WindowsVerifyingLog::kHandOverMessage:
       WindowsVerifyingLog::handOver(lParam);
       return TRUE;
+    case WindowsLookupWarnings::kWarningMessage:
+      m_warning = WindowsLookupWarnings::takePosted(lParam);
+      showStatusLine();
+      return TRUE;
     case WM_DESTROY:
       OnDestroy();
       return FALSE;
@@ -155,9 +166,12 @@ BOOL CNETVELLDlg::OnInitDialog() {
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
   ::SetMenu(m_hWnd, ::LoadMenuW(instance, MAKEINTRESOURCEW(ids::kMenu)));
+  addFindButton();
   addStatusLine();
-  m_verification = std::make_unique<AssignVerification>(
-      m_ports.commission, m_ports.boxes, [this](const std::string& text) { setWindowText(m_statusLine, text); });
+  m_verification = std::make_unique<AssignVerification>(m_ports.commission, m_ports.boxes, [this](const std::string& text) {
+    m_verificationText = text;
+    showStatusLine();
+  });
   m_verification->job().setWindow(m_hWnd);
   m_ports.verifyingLog.setVerify(
       [this](const AssignmentFacts& facts, const std::string& run) { m_verification->start(facts, run); });
@@ -198,6 +212,9 @@ void CNETVELLDlg::OnCommand(int id) {
       break;
     case ids::kHistory:
       OnHistory();
+      break;
+    case ids::kFind:
+      OnFindDevice();
       break;
     default:
       break;
@@ -357,7 +374,9 @@ void CNETVELLDlg::OnAssignIpAddress() {
   }
   // The last device's search holds the adapter: the new assignment goes first.
   if (m_verification) m_verification->stop();
-  setWindowText(m_statusLine, "");
+  m_warning.clear();
+  m_verificationText.clear();
+  showStatusLine();
   RunAssignCommand(AssignPorts{*this, m_ports.boxes, m_ports.probe, m_ports.launcher, m_ports.shared,
                                m_ports.adapterLocks});
 }
@@ -392,6 +411,14 @@ void CNETVELLDlg::OnCheckNetwork() {
 void CNETVELLDlg::OnHistory() {
   if (!m_history) m_history = std::make_unique<HistoryDlg>(m_ports.commission.history);
   m_history->show(m_hWnd);
+}
+
+void CNETVELLDlg::OnFindDevice() {
+  FindDeviceDlg find(m_ports.commission);
+  if (const std::optional<std::string> mac = find.run(m_hWnd); mac && putMacId(m_hWnd, mac->c_str())) {
+    // The device's new address is what the form asks for next.
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(ids::kIpAddress)), TRUE);
+  }
 }
 
 bool CNETVELLDlg::useDevice(const frontend::FormRow& row) {
@@ -460,6 +487,50 @@ void CNETVELLDlg::showAdvancedMode(bool on) {
 void CNETVELLDlg::focusAndSelect(int id) {
   ::SetFocus(item(id));
   ::SendMessageW(item(id), EM_SETSEL, 0, -1);
+}
+
+void CNETVELLDlg::addFindButton() {
+  RECT room{0, 0, kFindRoom, 0};
+  ::MapDialogRect(m_hWnd, &room);
+  RECT outer{};
+  ::GetWindowRect(m_hWnd, &outer);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, outer.right - outer.left + room.right, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT at = kFindButton;
+  ::MapDialogRect(m_hWnd, &at);
+  // Off the template's tab chain, as on Linux: Alt+N reaches it.
+  const HWND find = ::CreateWindowExW(0, L"Button", L"Fi&nd…", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, at.left, at.top,
+                                      at.right - at.left, at.bottom - at.top, m_hWnd,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::kFind)),
+                                      ::GetModuleHandleW(nullptr), nullptr);
+  ::SendMessageW(find, WM_SETFONT, static_cast<WPARAM>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)), FALSE);
+  // In the z-order after the last octet, so that the dialog manager's searches meet it there.
+  ::SetWindowPos(find, item(ids::kMacOctet1 + frontend::kMacFields - 1), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CNETVELLDlg::showStatusLine() {
+  const std::wstring text = wideFromUtf8(frontend::statusLineText(m_warning, m_verificationText));
+  ::SetWindowTextW(m_statusLine, text.c_str());
+  // The line grows (and shrinks back to one line) with its wrapped text, the dialog with it.
+  RECT line{};
+  ::GetWindowRect(m_statusLine, &line);
+  RECT needed{0, 0, line.right - line.left, 0};
+  const HDC dc = ::GetDC(m_statusLine);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(m_statusLine, WM_GETFONT, 0, 0)));
+  ::DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_statusLine, dc);
+  RECT oneLine{0, 0, 0, 10};
+  ::MapDialogRect(m_hWnd, &oneLine);
+  const LONG height = std::max(needed.bottom, oneLine.bottom);
+  const LONG grow = height - (line.bottom - line.top);
+  if (grow == 0) return;
+  ::SetWindowPos(m_statusLine, nullptr, 0, 0, line.right - line.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT outer{};
+  ::GetWindowRect(m_hWnd, &outer);
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CNETVELLDlg::addStatusLine() {

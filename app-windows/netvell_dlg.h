@@ -51,6 +51,7 @@ class CNETVELLDlg final : public AssignDialog {
   void OnCommissioning();
   void OnCheckNetwork();
   void OnHistory();
+  void OnFindDevice();
   // Without unsaved work or a run in the commissioning window, true; otherwise true once each
   // of its questions is answered Yes, a run then stopped.
   bool mayQuit();
@@ -58,8 +59,12 @@ class CNETVELLDlg final : public AssignDialog {
   bool useDevice(const frontend::FormRow& row);
   void openHelp();
   void OnDestroy();
-  // The verification's status line below the buttons, the dialog grown to hold it.
+  // Find… beside the MAC-ID row, the dialog wider by its room as on Linux.
+  void addFindButton();
+  // The status line below the buttons, the dialog grown to hold it: the warning when the
+  // MAC-ID answered from several addresses, under it the verification's words.
   void addStatusLine();
+  void showStatusLine();
 
   bool UpdateData(bool saveAndValidate);
   bool exchangeMacOctets(bool saveAndValidate);
@@ -89,7 +94,9 @@ class CNETVELLDlg final : public AssignDialog {
   std::unique_ptr<CommissionDlg> m_commissioning;  // made when first opened
   std::unique_ptr<CheckNetworkDlg> m_checkNetwork;  // made when first opened
   std::unique_ptr<HistoryDlg> m_history;            // made when first opened
-  HWND m_statusLine = nullptr;  // below the buttons, outside the template: the verification
+  HWND m_statusLine = nullptr;  // below the buttons, outside the template
+  std::string m_warning;        // the status line's first line, when there is one
+  std::string m_verificationText;
   std::unique_ptr<AssignVerification> m_verification;
 };
 

@@ -50,6 +50,13 @@
 #define NETVELL_IDC_HI_STATUS 2204
 #define NETVELL_IDC_HI_EXPORT 2205
 
+// Find… beside the main dialog's MAC-ID row.
+#define NETVELL_IDD_FIND 143
+#define NETVELL_IDC_FD_ADAPTER 2401
+#define NETVELL_IDC_FD_FIND 2402
+#define NETVELL_IDC_FD_DEVICES 2403
+#define NETVELL_IDC_FD_STATUS 2404
+
 #ifndef RC_INVOKED
 namespace netvell::ids {
 
@@ -95,6 +102,12 @@ inline constexpr int kHiRefresh = NETVELL_IDC_HI_REFRESH;
 inline constexpr int kHiEntries = NETVELL_IDC_HI_ENTRIES;
 inline constexpr int kHiStatus = NETVELL_IDC_HI_STATUS;
 inline constexpr int kHiExport = NETVELL_IDC_HI_EXPORT;
+
+inline constexpr int kFindWindow = NETVELL_IDD_FIND;
+inline constexpr int kFdAdapter = NETVELL_IDC_FD_ADAPTER;
+inline constexpr int kFdFind = NETVELL_IDC_FD_FIND;
+inline constexpr int kFdDevices = NETVELL_IDC_FD_DEVICES;
+inline constexpr int kFdStatus = NETVELL_IDC_FD_STATUS;
 
 }  // namespace netvell::ids
 #endif

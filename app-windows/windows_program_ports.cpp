@@ -43,8 +43,10 @@ WindowsProgramPorts::WindowsProgramPorts(const std::wstring& applicationName)
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
       context_(commission::windowsRunContext()),
       historyFile_(commission::historyPath()),
-      history_(window_, historyFile_, context_, utf8FromWide(applicationName), boxes_) {
+      history_(window_, historyFile_, context_, utf8FromWide(applicationName), boxes_),
+      warnings_(window_) {
   shared_.assignmentLog = &history_;
+  shared_.lookupWarnings = &warnings_;
   shared_.progressBar = &progress_;
 }
 

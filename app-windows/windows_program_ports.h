@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app-windows/window_handle.h"
+#include "app-windows/windows_lookup_warnings.h"
 #include "app-windows/windows_message_boxes.h"
 #include "app-windows/windows_notification_window.h"
 #include "app-windows/windows_progress_bar.h"
@@ -71,6 +72,7 @@ class WindowsProgramPorts {
   const commission::RunContext context_;  // who and when, read once from the system
   commission::WindowsHistoryFile historyFile_;
   WindowsVerifyingLog history_;  // published in shared_: every assignment's line
+  WindowsLookupWarnings warnings_;  // published in shared_: a MAC-ID's other answers
 };
 
 }  // namespace netvell

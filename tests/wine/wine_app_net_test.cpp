@@ -636,5 +636,124 @@ TEST_F(WineAppTest, CheckNetworkListsFindingsAndWhoAnswersTheProbe) {
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }
 
+// Find… of the main dialog: its window, adapter choice, list and status line.
+constexpr const char* kFind = "Find devices";
+constexpr int kFdAdapter = 2401;
+constexpr int kFdDevices = 2403;
+constexpr int kFdStatus = 2404;
+
+class WineFindTest : public WineAppTest {
+ protected:
+  // netvell.exe with the presets as segment a's new address .50, and the model typed into the
+  // device list (from the first octet through the form past Assign).
+  LabProcess* startWithAddresses() {
+    const Segment& a = topology().a;
+    LabProcess* program =
+        startProgram("NEWIP;" + newAddress() + "\nNEWnetmask;255.255.255.0\nNEWgateway;" + a.hostAddress + "\n");
+    if (program == nullptr || !waitForWindow(kCaption)) return nullptr;
+    if (!keys(kCaption, {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}) || !type(kModel)) return nullptr;
+    return program;
+  }
+  std::string newAddress() { return topology().a.prefix + ".50"; }
+
+  // Alt+N, Find on segment a's adapter: the list's rows, then Use on the first (chosen) row.
+  void findAndUseFirst(const std::string& answered, const std::vector<std::vector<std::string>>& rows) {
+    const Segment& a = topology().a;
+    ASSERT_TRUE(keys(kCaption, {"alt+n"}));
+    ASSERT_TRUE(waitForWindow(kFind)) << "no Find window; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+    EXPECT_TRUE(heard("a.log").empty()) << "nothing is sent before Find";
+    ASSERT_TRUE(keys(kFind, {"Home"}));
+    ASSERT_TRUE(stepUntil(kFind, kFdAdapter, "Down",
+                          [&](const std::string& text) { return text.find("(" + a.hostAddress + ")") != std::string::npos; }, 4))
+        << "segment a's adapter is not offered";
+    ASSERT_TRUE(keys(kFind, {"alt+f"}));
+    ASSERT_TRUE(waitForWindow(kFind, [&](const ShownWindow& window) { return window.control(kFdStatus)->text == answered; }))
+        << "the query did not end; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+    EXPECT_EQ(listRows(kFind, kFdDevices), rows);
+    EXPECT_TRUE(heard("b.log").empty()) << "the query left through the chosen adapter only";
+    screenshot(kFind, "windows-find.png");
+    ASSERT_TRUE(keys(kFind, {"alt+u"}));
+    ASSERT_TRUE(waitGone(kFind));
+    const std::optional<ShownWindow> form = waitForWindow(kCaption, [](const ShownWindow& window) {
+      return window.control(1005) != nullptr && window.control(1005)->text == "12";
+    });
+    ASSERT_TRUE(form) << "Use did not fill the MAC-ID";
+    for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{
+             {1002, "00"}, {1003, "20"}, {1004, "4A"}, {1005, "12"}, {1006, "34"}, {1007, "56"}}) {
+      EXPECT_EQ(form->control(id)->text, text) << id;
+    }
+  }
+
+  // The focus is in the new address after Use: through the mask and the gateway to Assign, Yes
+  // to segment a's adapter, and "Settings well done!" answered.
+  void assignFromTheAddress() {
+    ASSERT_TRUE(keys(kCaption, {"Tab", "Tab", "Tab", "Return"}));
+    std::string text;
+    for (int question = 0; question < 4; ++question) {
+      text = waitForBox(text);
+      ASSERT_NE(text.find("Do you want to use this network-adapter?"), std::string::npos) << text;
+      const bool segmentA = text.find(topology().a.hostAddress) != std::string::npos;
+      ASSERT_TRUE(keys(kBoxCaption, {segmentA ? "y" : "n"}));
+      ASSERT_TRUE(waitGone(kBoxCaption, text));
+      if (segmentA) break;
+    }
+    text = waitForBox(text);
+    ASSERT_EQ(text, "Settings well done!");
+    ASSERT_TRUE(keys(kBoxCaption, {"Return"}));
+    ASSERT_TRUE(waitGone(kBoxCaption, text));
+  }
+
+  bool statusLineSays(const std::string& wanted) {
+    return waitForWindow(kCaption, [&](const ShownWindow& window) {
+             return window.control(kVerificationLine) != nullptr && window.control(kVerificationLine)->text == wanted;
+           }).has_value();
+  }
+};
+
+// Alt+N lists the devices that answer on the chosen adapter, one row per MAC-ID; Use puts the
+// MAC-ID into the form, which then assigns the device and sees it at its new address.
+TEST_F(WineFindTest, FindFillsTheMacIdForAssign) {
+  const Segment& a = topology().a;
+  ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + ".30/24"));
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.segmentAddress, "00:20:4A:00:00:01@" + a.prefix + ".30"}, "a.log"),
+            nullptr);
+  ASSERT_NE(simulate(topology().b, {"00:20:4A:00:00:02@" + topology().b.segmentAddress}, "b.log"), nullptr);
+  LabProcess* program = startWithAddresses();
+  ASSERT_NE(program, nullptr);
+  findAndUseFirst("2 devices answered: choose one and press Use.",
+                  {{"00-20-4A-12-34-56", a.segmentAddress}, {"00-20-4A-00-00-01", a.prefix + ".30"}});
+  assignFromTheAddress();
+  EXPECT_TRUE(statusLineSays("00-20-4A-12-34-56 answers at " + newAddress()))
+      << "no verification line; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
+// A MAC-ID that answers from two addresses: Find shows both in its row, and Assign says so on
+// the line below the buttons, above what the verification found (a second host answering for
+// the MAC-ID confirms nothing).
+TEST_F(WineFindTest, AMacIdAnsweringFromTwoAddressesIsWarnedOf) {
+  const Segment& a = topology().a;
+  for (const char* last : {".20/24", ".21/24"}) {
+    ASSERT_TRUE(lab().addAddress(a.ns, a.segmentInterface, a.prefix + last));
+  }
+  // The simulator answers for its devices in the order given: .20 first.
+  ASSERT_NE(simulate(a, {"00:20:4A:12:34:56@" + a.prefix + ".20", "00:20:4A:12:34:56@" + a.prefix + ".21"}, "a.log"),
+            nullptr);
+  ASSERT_NE(simulate(topology().b, {"00:20:4A:00:00:02@" + topology().b.segmentAddress}, "b.log"), nullptr);
+  LabProcess* program = startWithAddresses();
+  ASSERT_NE(program, nullptr);
+  findAndUseFirst("1 device answered: press Use to take it.",
+                  {{"00-20-4A-12-34-56", a.prefix + ".20 and " + a.prefix + ".21"}});
+  assignFromTheAddress();
+  const std::string warning = "Warning: 00-20-4A-12-34-56 answered from " + a.prefix + ".20 and " + a.prefix +
+                              ".21; the records go to " + a.prefix + ".20, which answered first";
+  // The window lister shows a line break as '|'.
+  EXPECT_TRUE(statusLineSays(warning + "|00-20-4A-12-34-56 not seen within 15 s"))
+      << "no warning above the verification; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
 }  // namespace
 }  // namespace netvell
