@@ -10,11 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/utf8_text.h"
-#include "commission/address_range.h"
 #include "frontend/adapter_choices.h"
+#include "frontend/commission_texts.h"
+#include "frontend/find_texts.h"
 #include "frontend/plan_sheet.h"
-#include "link/mac_text.h"
-#include "link/query_and_wait.h"  // answersNotKeptText
 
 namespace netvell {
 
@@ -63,8 +62,7 @@ FindDeviceDlg::FindDeviceDlg(const CommissionPorts& ports, QWidget* parent)
     adapterList_->addItem(
         QStringLiteral("%1 (%2)").arg(fromUtf8Text(adapter.friendlyName), fromUtf8Text(adapter.address)));
   }
-  say(adapters_.empty() ? QStringLiteral("Network-adapter not found!")
-                        : QStringLiteral("Choose the adapter of the device's segment and press Find."));
+  say(fromUtf8Text(frontend::findPromptText(!adapters_.empty())));
   find_->setEnabled(!adapters_.empty());
   resize(420, 300);
 }
@@ -88,7 +86,7 @@ void FindDeviceDlg::onFind() {
   const int index = adapterList_->currentIndex();
   if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) return;
   const AdapterChoice adapter = adapters_[static_cast<std::size_t>(index)];
-  say(QStringLiteral("Asking the devices on %1 …").arg(fromUtf8Text(adapter.friendlyName)));
+  say(fromUtf8Text(frontend::askingDevices(adapter.friendlyName).text));
   devices_->clear();
   found_.clear();
   find_->setEnabled(false);
@@ -104,22 +102,14 @@ void FindDeviceDlg::onFind() {
         }
         const commission::Discovery discovery = opening.segment->field().discover(wait);
         job_.post([this, discovery] {
-          if (discovery.result == commission::FieldResult::Failed) {
-            say(QStringLiteral("The discovery query could not be sent: %1").arg(fromUtf8Text(discovery.detail)));
-            return;
+          say(fromUtf8Text(frontend::findOutcomeText(discovery)));
+          if (discovery.result == commission::FieldResult::Failed) return;
+          for (const frontend::FoundRow& row : frontend::foundRows(discovery)) {
+            new QTreeWidgetItem(devices_, {fromUtf8Text(row.mac), fromUtf8Text(row.addresses)});
           }
           for (const frontend::DiscoveredDevice& device : frontend::discoveredDevices(discovery.answers)) {
-            new QTreeWidgetItem(devices_, {QString::fromStdString(macIdText(device.mac)),
-                                           fromUtf8Text(commission::dottedAddressList(device.addresses))});
             found_.push_back(device.mac);
           }
-          const QString notKept = discovery.answersNotKept == 0
-                                      ? QString()
-                                      : QLatin1Char(' ') + fromUtf8Text(answersNotKeptText(discovery.answersNotKept));
-          QString answered = QStringLiteral("No device answered.");
-          if (found_.size() == 1) answered = QStringLiteral("1 device answered: press Use to take it.");
-          if (found_.size() > 1) answered = QStringLiteral("%1 devices answered: choose one and press Use.").arg(found_.size());
-          say(answered + notKept);
           if (!found_.empty()) {
             devices_->setCurrentItem(devices_->topLevelItem(0));
             devices_->setFocus();

@@ -1,5 +1,8 @@
 #include "app/qt_status_line.h"
 
+#include "app/utf8_text.h"
+#include "frontend/find_texts.h"
+
 namespace netvell {
 
 void QtStatusLine::clear() {
@@ -14,7 +17,7 @@ void QtStatusLine::sayVerification(const QString& text) {
 }
 
 void QtStatusLine::answeredFromSeveral(const DeviceLookup& lookup) {
-  const QString text = QStringLiteral("Warning: ") + QString::fromStdString(otherAnswersText(lookup));
+  const QString text = fromUtf8Text(frontend::severalAnswersWarning(lookup));
   gate_->post([this, text] {
     warning_ = text;
     show();
@@ -23,12 +26,9 @@ void QtStatusLine::answeredFromSeveral(const DeviceLookup& lookup) {
 
 void QtStatusLine::show() {
   if (line_ != nullptr) {
-    QStringList lines;
-    for (const QString& text : {warning_, verification_}) {
-      if (!text.isEmpty()) lines << text;
-    }
-    line_->setText(lines.join(QLatin1Char('\n')));
-    line_->setVisible(!lines.isEmpty());
+    const QString text = fromUtf8Text(frontend::statusLineText(utf8Text(warning_), utf8Text(verification_)));
+    line_->setText(text);
+    line_->setVisible(!text.isEmpty());
   }
 }
 
