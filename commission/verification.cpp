@@ -83,9 +83,9 @@ std::vector<RowOutcome> verifyMoves(DeviceField& field, Clock& clock, const std:
       const bool atOld = moves[i].from != moves[i].to &&
                          std::find(claimedFrom[i].begin(), claimedFrom[i].end(), moves[i].from) != claimedFrom[i].end();
       outcome = {atOld ? RowStatus::StillAtOldAddress : RowStatus::NotSeen, {}, {},
-                 "answered from " + dottedAddressList(claimedFrom[i]) +
-                     " in one round: more than one host answers for its MAC-ID, so its answer from " +
-                     dottedAddress(moves[i].to) + " confirms nothing"};
+                 "answered from " + dottedAddressList(claimedFrom[i]) + " in one round: " +
+                     std::string(kSeveralHostsAnswer) + ", so its answer from " + dottedAddress(moves[i].to) +
+                     " confirms nothing"};
     } else if (queryFailure) {
       outcome = {RowStatus::Written, {}, {}, "not verified: the query could not be sent: " + *queryFailure};
     } else if (stop.stop_requested()) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <stop_token>
+#include <string_view>
 #include <vector>
 
 #include "commission/device_field.h"
@@ -12,6 +13,10 @@
 #include "link/net/clock.h"
 
 namespace netvell::commission {
+
+// In the detail of a device whose MAC-ID answered from several addresses in one round: an
+// answer from its new address then confirms nothing, and the front ends say so.
+inline constexpr std::string_view kSeveralHostsAnswer = "more than one host answers for its MAC-ID";
 
 // A device that was sent new settings.
 struct Move {

@@ -1,6 +1,7 @@
 #include "frontend/verification_line.h"
 
 #include "commission/address_range.h"
+#include "commission/verification.h"
 #include "link/mac_text.h"
 
 namespace netvell::frontend {
@@ -11,6 +12,8 @@ std::string lookingForText(const LookedFor& device) {
 
 std::string verificationLineText(const LookedFor& device, const commission::RowOutcome& outcome) {
   const std::string mac = macIdText(device.mac);
+  // Several hosts answering for the MAC-ID is what the line must say, not where one of them was.
+  if (outcome.detail.find(commission::kSeveralHostsAnswer) != std::string::npos) return mac + ": " + outcome.detail;
   switch (outcome.status) {
     case commission::RowStatus::Confirmed:
       return mac + " answers at " + commission::dottedAddress(device.to);

@@ -704,8 +704,11 @@ class WineFindTest : public WineAppTest {
   }
 
   bool statusLineSays(const std::string& wanted) {
+    return statusLineIs([&](const std::string& text) { return text == wanted; });
+  }
+  bool statusLineIs(const std::function<bool(const std::string&)>& wanted) {
     return waitForWindow(kCaption, [&](const ShownWindow& window) {
-             return window.control(kVerificationLine) != nullptr && window.control(kVerificationLine)->text == wanted;
+             return window.control(kVerificationLine) != nullptr && wanted(window.control(kVerificationLine)->text);
            }).has_value();
   }
 };
@@ -730,8 +733,8 @@ TEST_F(WineFindTest, FindFillsTheMacIdForAssign) {
 }
 
 // A MAC-ID that answers from two addresses: Find shows both in its row, and Assign says so on
-// the line below the buttons, above what the verification found (a second host answering for
-// the MAC-ID confirms nothing).
+// the line below the buttons, above what the verification found: a second host answering for
+// the MAC-ID confirms nothing, and the line says so.
 TEST_F(WineFindTest, AMacIdAnsweringFromTwoAddressesIsWarnedOf) {
   const Segment& a = topology().a;
   for (const char* last : {".20/24", ".21/24"}) {
@@ -748,8 +751,15 @@ TEST_F(WineFindTest, AMacIdAnsweringFromTwoAddressesIsWarnedOf) {
   assignFromTheAddress();
   const std::string warning = "Warning: 00-20-4A-12-34-56 answered from " + a.prefix + ".20 and " + a.prefix +
                               ".21; the records go to " + a.prefix + ".20, which answered first";
-  // The window lister shows a line break as '|'.
-  EXPECT_TRUE(statusLineSays(warning + "|00-20-4A-12-34-56 not seen within 15 s"))
+  // The window lister shows a line break as '|'. The new address answers too, with the second
+  // host: the line says that this confirms nothing.
+  const std::string verification = "|00-20-4A-12-34-56: answered from ";
+  const std::string ending = "more than one host answers for its MAC-ID, so its answer from " + newAddress() +
+                             " confirms nothing";
+  EXPECT_TRUE(statusLineIs([&](const std::string& text) {
+    return text.rfind(warning + verification, 0) == 0 && text.size() > ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+  }))
       << "no warning above the verification; the windows shown:\n" << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
   ASSERT_TRUE(keys(kCaption, {"Escape"}));
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();

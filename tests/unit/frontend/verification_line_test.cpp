@@ -21,6 +21,11 @@ TEST(VerificationLine, SaysWhereTheDeviceAnswersAfterItsRecords) {
        "00-20-4A-00-10-05 still answers at its old address 10.77.1.101"},
       {RowStatus::NotSeen, "no answer within 15 s", "00-20-4A-00-10-05 not seen within 15 s"},
       {RowStatus::Written, "not verified: the run was stopped", "00-20-4A-00-10-05: not verified: the run was stopped"},
+      {RowStatus::NotSeen,
+       "answered from 10.77.1.20 and 10.77.1.60 in one round: more than one host answers for its MAC-ID, so its "
+       "answer from 10.77.1.60 confirms nothing",
+       "00-20-4A-00-10-05: answered from 10.77.1.20 and 10.77.1.60 in one round: more than one host answers for its "
+       "MAC-ID, so its answer from 10.77.1.60 confirms nothing"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
