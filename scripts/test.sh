@@ -23,7 +23,8 @@ export NETVELL_WINE_TEMPLATE=$windows_build/wine-template
 ctest --test-dir "$windows_build" --output-on-failure -j "$("$here/test-jobs.sh")" --timeout 300
 cmake "$build" -DNETVELL_WINDOWS_BUILD_DIR="$windows_build" -DNETVELL_WINE_TEMPLATE="$NETVELL_WINE_TEMPLATE"
 cmake --build "$build" -j "$(nproc)" --target wine_net_tests netvell-devsim
-ctest --test-dir "$build" --output-on-failure -j "$("$here/test-jobs.sh")" --timeout 300 -L wine
+# A desktop test under wine keeps a core busy while it is typed to: one per core.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 -L wine
 if [ "${CI:-}" = "true" ] || [ "${NETVELL_DEEP_CHECKS:-}" = "1" ]; then
   "$here/sanitize.sh" address thread
   "$here/fuzz.sh"

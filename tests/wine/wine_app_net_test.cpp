@@ -1,6 +1,7 @@
 // netvell.exe under wine on a virtual display, driven from the keyboard as a person would (see
 // wine_lab.h): its wine server, its desktop and Xvfb all live in the host namespace. What a
 // window says is read through the system by netvell-wine-windows.exe, never from pixels.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -377,10 +378,15 @@ TEST_F(WineAppTest, WrongKeywordIsRefusedAndTheRightOneTurnsAdvancedModeOn) {
   askForAdvancedMode();
   ASSERT_TRUE(type("pelican"));
   ASSERT_TRUE(keys("Set advanced mode", {"Return"}));
-  form = waitForWindow(kCaption, [](const ShownWindow& window) { return window.control(1021)->visible; });
-  ASSERT_TRUE(form) << "Advanced Mode did not come on";
+  // The banner and the row change one control after another: the state is read once all have.
+  const std::vector<int> macRow = {1002, 1007, 1015, 1020};
+  form = waitForWindow(kCaption, [&](const ShownWindow& window) {
+    return window.control(1021)->visible &&
+           std::none_of(macRow.begin(), macRow.end(), [&](int id) { return window.control(id)->visible; });
+  });
+  ASSERT_TRUE(form) << "Advanced Mode did not come on with the MAC-ID row hidden; the windows shown:\n"
+                    << runInHost({"wine", NETVELL_WINE_WINDOWS}).out;
   EXPECT_EQ(form->control(1021)->text, "ADVANCED MODE!");
-  for (const int id : {1002, 1007, 1015, 1020}) EXPECT_FALSE(form->control(id)->visible) << id;
 
   ASSERT_TRUE(keys(kCaption, {"Escape"}));
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
