@@ -28,7 +28,7 @@ namespace {
 using netcheck::Finding;
 using netcheck::Severity;
 
-enum FindingColumn { kSeverityColumn, kAdapterColumn, kFoundColumn, kMeaningColumn, kActionColumn, kColumnCount };
+enum FindingColumn { kSeverityColumn, kAdapterColumn, kFoundColumn, kMeaningColumn, kActionColumn, kFindingColumnCount };
 
 constexpr int kIconPixels = 12;
 constexpr int kAnswerRowsShown = 8;

@@ -4,16 +4,15 @@
 #include <cctype>
 
 #include "commission/plan_csv.h"
+#include "frontend/text_case.h"
 
 namespace netvell::frontend {
 
 namespace {
 
-char folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 bool holds(std::string_view text, std::string_view part) {
   return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                     [](char a, char b) { return folded(a) == folded(b); }) != text.end();
+                     [](char a, char b) { return caseFolded(a) == caseFolded(b); }) != text.end();
 }
 
 bool isMacSeparator(char c) { return c == '-' || c == ':' || c == '.' || c == ' '; }

@@ -1,26 +1,24 @@
 #include "frontend/model_list.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "assign/setup_records.h"
+#include "frontend/text_case.h"
 
 namespace netvell::frontend {
 
 namespace {
 
-char folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool sortsBefore(const std::string& a, const std::string& b) {
+bool beforeIgnoringCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return folded(x) < folded(y); });
+                                      [](char x, char y) { return caseFolded(x) < caseFolded(y); });
 }
 
 }  // namespace
 
 std::vector<std::string> modelsInListOrder() {
   std::vector<std::string> models(kDeviceModels.begin(), kDeviceModels.end());
-  std::stable_sort(models.begin(), models.end(), sortsBefore);
+  std::stable_sort(models.begin(), models.end(), beforeIgnoringCase);
   return models;
 }
 

@@ -5,6 +5,7 @@
 
 #include "commission/address_range.h"
 #include "frontend/row_kinds.h"
+#include "frontend/text_case.h"
 #include "link/mac_text.h"
 
 namespace netvell::frontend {
@@ -14,7 +15,6 @@ using commission::RowStatus;
 
 namespace {
 
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value a cell sorts by, where it has one.
@@ -74,7 +74,7 @@ bool naturalLess(std::string_view a, std::string_view b) {
       j = endB;
       continue;
     }
-    if (folded(a[i]) != folded(b[j])) return folded(a[i]) < folded(b[j]);
+    if (caseFolded(a[i]) != caseFolded(b[j])) return caseFolded(a[i]) < caseFolded(b[j]);
     ++i;
     ++j;
   }
