@@ -77,23 +77,14 @@ CheckNetworkDlg::CheckNetworkDlg(NetworkCheckPorts ports) : ports_(std::move(por
 
 void CheckNetworkDlg::show(HWND owner) {
   if (window_ == nullptr) {
-    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kCheckNetworkWindow), owner, dialogProc,
-                         reinterpret_cast<LPARAM>(this));
+    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kCheckNetworkWindow), owner,
+                         dialogProcedure<CheckNetworkDlg>, reinterpret_cast<LPARAM>(this));
     if (window_ == nullptr) return;
     takeDialogKeys(window_);
   }
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
   refresh();
-}
-
-INT_PTR CALLBACK CheckNetworkDlg::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-    reinterpret_cast<CheckNetworkDlg*>(lParam)->window_ = window;
-  }
-  auto* dialog = reinterpret_cast<CheckNetworkDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-  return dialog == nullptr ? FALSE : dialog->handle(message, wParam, lParam);
 }
 
 INT_PTR CheckNetworkDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app-windows/dialog_procedure.h"
 #include "app-windows/window_job.h"
 #include "frontend/network_check_ports.h"
 
@@ -31,7 +32,9 @@ class CheckNetworkDlg {
   void stopWorker() { job_.stop(); }
 
  private:
-  static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Dialog>
+  friend INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void attach(HWND window) { window_ = window; }
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
   void onInit();
   std::optional<LRESULT> onNotify(const NMHDR& header, LPARAM lParam);

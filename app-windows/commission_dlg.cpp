@@ -112,8 +112,8 @@ CommissionDlg::CommissionDlg(CommissionPorts ports, std::wstring caption, MainFo
 
 void CommissionDlg::show(HWND owner) {
   if (window_ == nullptr) {
-    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kCommissioningWindow), owner, dialogProc,
-                         reinterpret_cast<LPARAM>(this));
+    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kCommissioningWindow), owner,
+                         dialogProcedure<CommissionDlg>, reinterpret_cast<LPARAM>(this));
     if (window_ == nullptr) return;
     takeDialogKeys(window_);
   }
@@ -123,15 +123,6 @@ void CommissionDlg::show(HWND owner) {
   }
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
-}
-
-INT_PTR CALLBACK CommissionDlg::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-    reinterpret_cast<CommissionDlg*>(lParam)->window_ = window;
-  }
-  auto* dialog = reinterpret_cast<CommissionDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-  return dialog == nullptr ? FALSE : dialog->handle(message, wParam, lParam);
 }
 
 INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app-windows/dialog_procedure.h"
 #include "app-windows/window_job.h"
 #include "commission/run_report.h"
 #include "frontend/commission_ports.h"
@@ -54,7 +55,9 @@ class CommissionDlg {
   bool hasUnsavedChanges() const { return sheet_.hasUnsavedChanges(); }
 
  private:
-  static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Dialog>
+  friend INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void attach(HWND window) { window_ = window; }
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
   void onInit();
   void onCommand(int id);

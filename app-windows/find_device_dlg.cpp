@@ -39,18 +39,9 @@ void setCell(HWND list, int row, int column, const std::string& text) {
 }  // namespace
 
 std::optional<std::string> FindDeviceDlg::run(HWND owner) {
-  ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kFindWindow), owner, dialogProc,
-                    reinterpret_cast<LPARAM>(this));
+  ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kFindWindow), owner,
+                    dialogProcedure<FindDeviceDlg>, reinterpret_cast<LPARAM>(this));
   return chosen_;
-}
-
-INT_PTR CALLBACK FindDeviceDlg::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-    reinterpret_cast<FindDeviceDlg*>(lParam)->window_ = window;
-  }
-  auto* dialog = reinterpret_cast<FindDeviceDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-  return dialog == nullptr ? FALSE : dialog->handle(message, wParam, lParam);
 }
 
 INT_PTR FindDeviceDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {

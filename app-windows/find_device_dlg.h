@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app-windows/dialog_procedure.h"
 #include "app-windows/window_job.h"
 #include "frontend/adapter_choices.h"
 #include "frontend/commission_ports.h"
@@ -27,7 +28,9 @@ class FindDeviceDlg {
   std::optional<std::string> run(HWND owner);
 
  private:
-  static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Dialog>
+  friend INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void attach(HWND window) { window_ = window; }
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
   void onInit();
   void onFind();

@@ -28,23 +28,14 @@ HistoryDlg::HistoryDlg(commission::HistoryStore& history) : history_(history) {}
 
 void HistoryDlg::show(HWND owner) {
   if (window_ == nullptr) {
-    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kHistoryWindow), owner, dialogProc,
-                         reinterpret_cast<LPARAM>(this));
+    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kHistoryWindow), owner,
+                         dialogProcedure<HistoryDlg>, reinterpret_cast<LPARAM>(this));
     if (window_ == nullptr) return;
     takeDialogKeys(window_);
   }
   reload();
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
-}
-
-INT_PTR CALLBACK HistoryDlg::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-    reinterpret_cast<HistoryDlg*>(lParam)->window_ = window;
-  }
-  auto* dialog = reinterpret_cast<HistoryDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-  return dialog == nullptr ? FALSE : dialog->handle(message, wParam, lParam);
 }
 
 INT_PTR HistoryDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app-windows/dialog_procedure.h"
 #include "commission/history_store.h"
 
 namespace netvell {
@@ -28,7 +29,9 @@ class HistoryDlg {
   void show(HWND owner);
 
  private:
-  static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Dialog>
+  friend INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void attach(HWND window) { window_ = window; }
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
   void onInit();
   std::optional<LRESULT> onNotify(const NMHDR& header, LPARAM lParam);

@@ -69,19 +69,13 @@ CNETVELLDlg::CNETVELLDlg(WindowsDialogPorts ports) : m_ports(std::move(ports)), 
 }
 
 INT_PTR CNETVELLDlg::DoModal() {
-  return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kMainDialog), nullptr, dialogProc,
-                           reinterpret_cast<LPARAM>(this));
+  return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kMainDialog), nullptr,
+                           dialogProcedure<CNETVELLDlg>, reinterpret_cast<LPARAM>(this));
 }
 
-INT_PTR CALLBACK CNETVELLDlg::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* dialog = reinterpret_cast<CNETVELLDlg*>(lParam);
-    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-    dialog->m_hWnd = window;
-    dialog->m_ports.window.set(window);
-  }
-  auto* dialog = reinterpret_cast<CNETVELLDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-  return dialog == nullptr ? FALSE : dialog->handle(message, wParam, lParam);
+void CNETVELLDlg::attach(HWND window) {
+  m_hWnd = window;
+  m_ports.window.set(window);
 }
 
 INT_PTR CNETVELLDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {

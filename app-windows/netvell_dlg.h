@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "adapters/adapter_candidate.h"
+#include "app-windows/assign_verification.h"
 #include "app-windows/check_network_dlg.h"
 #include "app-windows/commission_dlg.h"
-#include "app-windows/assign_verification.h"
+#include "app-windows/dialog_procedure.h"
 #include "app-windows/history_dlg.h"
 #include "app-windows/windows_program_ports.h"
 #include "assign/assign_command.h"
@@ -38,7 +39,9 @@ class CNETVELLDlg final : public AssignDialog {
   void setProgress(int position) override;
 
  private:
-  static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Dialog>
+  friend INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void attach(HWND window);
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   BOOL OnInitDialog();
