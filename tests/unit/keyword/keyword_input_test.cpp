@@ -115,7 +115,10 @@ TEST(KeywordInputTest, TerminalDoesNotEchoTheKeywordAndGetsItsSettingsBack) {
   std::signal(SIGTTOU, SIG_IGN);  // the shell hands the terminal around
   const pid_t job = ::fork();
   if (job == 0) {
+    // The job takes the terminal itself too, as shells do: whichever of the two runs first, the
+    // job is in the foreground before it touches the terminal's settings (else SIGTTOU stops it).
     ::setpgid(0, 0);
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
     std::signal(SIGTTOU, SIG_DFL);
     std::string keyword;
     const KeywordInput result = readKeyword(STDIN_FILENO, "Keyword: ", keyword, STDOUT_FILENO);
