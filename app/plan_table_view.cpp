@@ -10,6 +10,7 @@
 #include "app/model_delegate.h"
 #include "app/utf8_text.h"
 #include "frontend/cell_clipboard.h"
+#include "frontend/column_paste.h"
 #include "frontend/row_kinds.h"
 
 namespace netvell {
@@ -102,39 +103,27 @@ void PlanTableView::copyCells() {
 void PlanTableView::pasteColumn() {
   const QModelIndex current = currentIndex();
   if (!current.isValid()) return;
-  const PlanColumn column = columnOf(current.column());
-  if (!plan_.sheet().editable(column)) {
-    say_(QStringLiteral("Choose a cell of a column that can be edited to paste into."), true);
-    return;
-  }
-  const std::vector<std::string> lines = frontend::pastedColumn(utf8Text(QApplication::clipboard()->text()));
   std::set<int> chosen;
   for (const QModelIndex& index : selectionModel()->selectedIndexes()) chosen.insert(index.row());
   if (chosen.empty()) chosen.insert(current.row());
-  const std::vector<std::size_t> positions(chosen.begin(), chosen.end());
-  std::vector<frontend::PlanSheet::CellEdit> edits;
-  for (const frontend::PasteTarget& target :
-       frontend::pasteTargets(positions, static_cast<std::size_t>(shown_.rowCount()), lines.size())) {
-    edits.push_back({static_cast<std::size_t>(shown_.planRow(static_cast<int>(target.position))), column,
-                     lines[target.line]});
-  }
-  plan_.editCells(edits);
-  const std::string_view heading = commission::planColumnHeading(column);
-  QString said = QStringLiteral("%1 pasted into %2 rows.")
-                     .arg(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())))
-                     .arg(edits.size());
-  const std::size_t used = lines.size() == 1 ? 1 : edits.size();
-  if (used < lines.size()) said += QStringLiteral(" %1 lines had no row to go to.").arg(lines.size() - used);
-  say_(said, used < lines.size());
+  std::vector<std::size_t> shown;
+  for (int row = 0; row < shown_.rowCount(); ++row) shown.push_back(static_cast<std::size_t>(shown_.planRow(row)));
+  const frontend::ColumnPaste paste =
+      frontend::columnPaste(plan_.sheet(), columnOf(current.column()), utf8Text(QApplication::clipboard()->text()),
+                            shown, std::vector<std::size_t>(chosen.begin(), chosen.end()));
+  plan_.editCells(paste.edits);
+  say(paste.said);
 }
 
 void PlanTableView::undo() {
-  if (!plan_.undo()) say_(QStringLiteral("There is no edit to undo."), false);
+  if (!plan_.undo()) say(frontend::noEditToUndo());
 }
 
 void PlanTableView::redo() {
-  if (!plan_.redo()) say_(QStringLiteral("There is no edit to redo."), false);
+  if (!plan_.redo()) say(frontend::noEditToRedo());
 }
+
+void PlanTableView::say(const frontend::StatusText& said) { say_(fromUtf8Text(said.text), said.problem); }
 
 void PlanTableView::fitColumns() {
   resizeColumnsToContents();

@@ -6,6 +6,7 @@
 
 #include "app/plan_sort_filter.h"
 #include "app/plan_table_model.h"
+#include "frontend/commission_texts.h"
 
 namespace netvell {
 
@@ -35,6 +36,8 @@ class PlanTableView final : public QTableView {
   void fitColumns();
 
  private:
+  void say(const frontend::StatusText& said);
+
   PlanTableModel& plan_;
   PlanSortFilter shown_;
   const std::function<void(const QString&, bool)> say_;
