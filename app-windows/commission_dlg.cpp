@@ -15,6 +15,7 @@
 #include "app-windows/control_enabling.h"
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
+#include "app-windows/window_text.h"
 #include "app-windows/windows_save_file.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
@@ -84,14 +85,6 @@ frontend::LocalTime localTime() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
 }
 
-std::string windowText(HWND control) {
-  const int length = ::GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = ::GetWindowTextW(control, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return utf8FromWide(text);
-}
-
 std::uint32_t addressOf(HWND control) {
   DWORD value = 0;
   ::SendMessageW(control, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value));
@@ -156,6 +149,7 @@ INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest_.cx, smallest_.cy};
       return TRUE;
     case WM_CLOSE:
+      cells_->finishEditing();
       stopRun();
       ::ShowWindow(window_, SW_HIDE);
       return TRUE;
@@ -177,6 +171,12 @@ void CommissionDlg::onInit() {
   statusBrush_ = ::GetSysColorBrush(COLOR_BTNFACE);
   const HWND list = item(ids::kCwPlan);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+  cells_.emplace(list, PlanListCells::Table{sheet_, [this]() -> const std::vector<std::size_t>& { return view_; },
+                                            [this](std::optional<std::size_t> edited) {
+                                              showRows();
+                                              if (edited) showRowNotes(*edited);
+                                            },
+                                            [this](const StatusText& said) { say(said); }});
   for (std::size_t column = 0; column < commission::kPlanColumns.size(); ++column) {
     const std::string_view heading = commission::planColumnHeading(commission::kPlanColumns[column]);
     std::wstring text = wideFromUtf8(heading);
@@ -302,9 +302,10 @@ std::optional<LRESULT> CommissionDlg::onNotify(const NMHDR& header, LPARAM lPara
       sortBy(static_cast<std::size_t>(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem));
       return 0;
     case LVN_KEYDOWN:
-      if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-        copyRows();
-      }
+      cells_->onKey(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
+      return 0;
+    case NM_CLICK:
+      cells_->onClick(*reinterpret_cast<const NMITEMACTIVATE*>(lParam));
       return 0;
     case NM_CUSTOMDRAW:
       return drawCell(lParam);
@@ -320,7 +321,10 @@ LRESULT CommissionDlg::drawCell(LPARAM customDraw) const {
   auto& draw = *reinterpret_cast<NMLVCUSTOMDRAW*>(customDraw);
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT:
+      cells_->frameCurrentCell(draw);
+      return CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
     default: return CDRF_DODEFAULT;
   }
@@ -457,39 +461,12 @@ void CommissionDlg::sortBy(std::size_t column) {
   showRows();
 }
 
-void CommissionDlg::copyRows() {
-  std::vector<std::vector<std::string>> cells;
-  const HWND list = item(ids::kCwPlan);
-  for (int shown = ListView_GetNextItem(list, -1, LVNI_SELECTED); shown >= 0;
-       shown = ListView_GetNextItem(list, shown, LVNI_SELECTED)) {
-    const std::optional<std::size_t> row = sheetRow(shown);
-    if (!row) continue;
-    std::vector<std::string>& line = cells.emplace_back();
-    for (const PlanColumn column : commission::kPlanColumns) line.push_back(sheet_.text(*row, column));
-  }
-  if (cells.empty()) return;
-  // Windows' text on the clipboard ends its lines in CR LF.
-  std::wstring text;
-  for (const wchar_t c : wideFromUtf8(frontend::tsvText(cells))) {
-    if (c == L'\n') text += L'\r';
-    text += c;
-  }
-  if (!::OpenClipboard(window_)) return;
-  ::EmptyClipboard();
-  if (const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)); memory != nullptr) {
-    auto* into = static_cast<wchar_t*>(::GlobalLock(memory));
-    std::copy(text.c_str(), text.c_str() + text.size() + 1, into);
-    ::GlobalUnlock(memory);
-    if (::SetClipboardData(CF_UNICODETEXT, memory) == nullptr) ::GlobalFree(memory);
-  }
-  ::CloseClipboard();
-}
-
 void CommissionDlg::setRunning(bool running) {
   // The title says a run goes, also where the window is only seen in the task bar.
   const std::wstring title =
       running ? std::wstring(kTitle) + L" - " + wideFromUtf8(runName_) : std::wstring(kTitle);
   ::SetWindowTextW(window_, title.c_str());
+  if (running) cells_->finishEditing();  // a run takes the rows as they are then
   for (const int id : kStarters) enableControl(window_, item(id), !running, item(ids::kCwPlan));
   enableControl(window_, item(ids::kCwStop), running, item(ids::kCwPlan));
   sheet_.setLocked(running);

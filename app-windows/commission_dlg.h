@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app-windows/dialog_procedure.h"
+#include "app-windows/plan_list_cells.h"
 #include "app-windows/window_job.h"
 #include "commission/run_report.h"
 #include "frontend/commission_ports.h"
@@ -28,7 +29,7 @@ namespace netvell {
 // the adapter choice, Discover, Fill addresses, Check, Assign all, Assign selected, Retry
 // failed, Stop, Load and Save plan, Export report, the progress bar and Use in main form, as the
 // Linux window has them. Several rows can be chosen, the rows sorted by a header's click and
-// narrowed to a status; Ctrl+C copies the chosen rows as tab-separated text. Modeless beside
+// narrowed to a status; the cells edited, pasted and copied as PlanListCells says. Modeless beside
 // the main dialog; closing it hides it and keeps its rows for the next time it opens.
 //
 // Threads: every member runs on the GUI thread. Network work runs on the WindowJob's thread,
@@ -80,7 +81,6 @@ class CommissionDlg {
   std::optional<std::size_t> sheetRow(int shown) const;
   std::vector<std::size_t> selectedRows() const;
   void sortBy(std::size_t column);
-  void copyRows();
   void setRunning(bool running);
   // `rows`: the table's rows the run's rows are, in the run's order.
   void startRun(frontend::RunKind kind, const std::string& name, const AdapterChoice& adapter,
@@ -131,6 +131,7 @@ class CommissionDlg {
   bool problemSaid_ = false;      // the status line says a problem
   commission::RunStamp lastRun_;  // of the last check or run, for its report
   HWND window_ = nullptr;
+  std::optional<PlanListCells> cells_;  // once the list is made
   HBRUSH statusBrush_ = nullptr;
   struct Placed {
     int id;

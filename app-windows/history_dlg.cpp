@@ -8,6 +8,7 @@
 
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
+#include "app-windows/window_text.h"
 #include "app-windows/windows_save_file.h"
 #include "frontend/history_table.h"
 #include "frontend/history_texts.h"
@@ -111,13 +112,10 @@ void HistoryDlg::reload() {
 }
 
 std::string HistoryDlg::filter() const {
-  const HWND field = ::GetDlgItem(window_, ids::kHiFilter);
-  const int length = ::GetWindowTextLengthW(field);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(std::max(0, ::GetWindowTextW(field, text.data(), length + 1))));
-  const std::size_t first = text.find_first_not_of(L" \t");
-  if (first == std::wstring::npos) return {};
-  return utf8FromWide(text.substr(first, text.find_last_not_of(L" \t") - first + 1));
+  const std::string text = windowText(::GetDlgItem(window_, ids::kHiFilter));
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 void HistoryDlg::applyFilter() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app-windows/windows_clipboard.h"
+#include "app-windows/window_text.h"
 #include "frontend/mac_id_form.h"
 #include "frontend/resource_ids.h"
 #include "link/mac_text.h"
@@ -17,18 +19,10 @@ constexpr UINT_PTR kSubclassId = 1;
 
 HWND field(HWND dialog, int index) { return ::GetDlgItem(dialog, ids::kMacOctet1 + index); }
 
-std::string textOf(HWND control) {
-  const int length = ::GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = ::GetWindowTextW(control, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return utf8FromWide(text);
-}
-
 frontend::MacRow rowOf(HWND dialog, HWND edit) {
   frontend::MacRow row;
   for (int i = 0; i < frontend::kMacFields; ++i) {
-    row.fields[static_cast<std::size_t>(i)] = textOf(field(dialog, i));
+    row.fields[static_cast<std::size_t>(i)] = windowText(field(dialog, i));
     if (field(dialog, i) == edit) row.field = i;
   }
   DWORD start = 0;
@@ -42,7 +36,7 @@ frontend::MacRow rowOf(HWND dialog, HWND edit) {
 void showRow(HWND dialog, const frontend::MacRow& row) {
   for (int i = 0; i < frontend::kMacFields; ++i) {
     const std::string& text = row.fields[static_cast<std::size_t>(i)];
-    if (textOf(field(dialog, i)) != text) ::SetWindowTextW(field(dialog, i), wideFromUtf8(text).c_str());
+    if (windowText(field(dialog, i)) != text) ::SetWindowTextW(field(dialog, i), wideFromUtf8(text).c_str());
   }
   const HWND target = field(dialog, row.field);
   if (::GetFocus() != target) ::SetFocus(target);
@@ -65,19 +59,6 @@ void typeInto(HWND dialog, HWND edit, const std::string& typed) {
   }
 }
 
-std::string clipboardText(HWND owner) {
-  std::string text;
-  if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(owner)) return text;
-  if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-    if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data)); wide != nullptr) {
-      text = utf8FromWide(wide);
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
 LRESULT CALLBACK macFieldProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   const HWND dialog = ::GetParent(edit);
   switch (message) {
@@ -90,7 +71,7 @@ LRESULT CALLBACK macFieldProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
       }
       break;
     case WM_PASTE: {
-      const std::string text = clipboardText(edit);
+      const std::string text = clipboardText(edit).value_or("");
       if (!putMacId(dialog, text.c_str())) typeInto(dialog, edit, text);
       return 0;
     }

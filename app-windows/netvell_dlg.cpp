@@ -15,6 +15,7 @@
 #include "app-windows/mac_id_fields.h"
 #include "app-windows/small_dialogs.h"
 #include "app-windows/window_ids.h"
+#include "app-windows/window_text.h"
 #include "frontend/find_texts.h"
 #include "frontend/model_list.h"
 #include "frontend/mac_id_form.h"
@@ -39,14 +40,6 @@ constexpr std::array<int, 13> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
 // The room for Find… beside the MAC-ID row and its place, in dialog units, as on Linux.
 constexpr int kFindRoom = 30;
 constexpr RECT kFindButton{218, 47, 218 + 38, 47 + 15};
-
-std::string windowText(HWND control) {
-  const int length = ::GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = ::GetWindowTextW(control, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return utf8FromWide(text);
-}
 
 void setWindowText(HWND control, const std::string& text) { ::SetWindowTextW(control, wideFromUtf8(text).c_str()); }
 

@@ -510,6 +510,71 @@ TEST_F(WineAppTest, StopEndsARunAndRetryFailedConfirmsTheRest) {
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }
 
+// The table's cells worked by keyboard: F2 types into the current cell (Enter keeps it, Tab goes
+// on to the next cell, Esc drops what was typed), Ctrl+Z and Ctrl+Y step back and forth, a row
+// copied with Ctrl+C pastes its label into the chosen rows with Ctrl+V, and Right moves the
+// current column: what the list shows, read through the system.
+TEST_F(WineAppTest, TheTableTypesCopiesPastesAndUndoesCells) {
+  constexpr std::size_t kDevices = 3;
+  const Segment& a = topology().a;
+  simulateRange(kDevices, "300");
+  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+  discoverAndFill(kDevices);
+  if (HasFatalFailure()) return;
+  const auto cell = [&](std::size_t row, std::size_t column) {
+    const std::vector<std::vector<std::string>> rows = listRows(kCommissioning, kCwPlan);
+    return row < rows.size() && column < rows[row].size() ? rows[row][column] : std::string("(none)");
+  };
+  const auto cellBecomes = [&](std::size_t row, std::size_t column, const std::string& wanted) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+      if (cell(row, column) == wanted) return true;
+      std::this_thread::sleep_for(200ms);
+    }
+    return false;
+  };
+
+  // Show:, then Tab past Discover into the list; Home chooses the first row.
+  ASSERT_TRUE(keys(kCommissioning, {"alt+w", "Tab", "Tab", "Home", "F2"}));
+  ASSERT_TRUE(type("Pump 1"));
+  ASSERT_TRUE(keys(kCommissioning, {"Return"}));
+  EXPECT_TRUE(cellBecomes(0, 0, "Pump 1")) << cell(0, 0);
+  ASSERT_TRUE(keys(kCommissioning, {"ctrl+z"}));
+  EXPECT_TRUE(cellBecomes(0, 0, "")) << "undone: " << cell(0, 0);
+  ASSERT_TRUE(keys(kCommissioning, {"ctrl+y"}));
+  EXPECT_TRUE(cellBecomes(0, 0, "Pump 1")) << "redone: " << cell(0, 0);
+
+  // The first row copied; its label pasted into the two rows below, chosen together.
+  ASSERT_TRUE(keys(kCommissioning, {"ctrl+c", "Down", "shift+Down", "ctrl+v"}));
+  EXPECT_TRUE(commissionStatus("Label pasted into 2 rows."));
+  EXPECT_EQ(cell(1, 0), "Pump 1");
+  EXPECT_EQ(cell(2, 0), "Pump 1");
+
+  // Tab keeps the label and opens the model's cell, where Esc drops what was typed.
+  ASSERT_TRUE(keys(kCommissioning, {"F2"}));
+  ASSERT_TRUE(type("Hall"));
+  ASSERT_TRUE(keys(kCommissioning, {"Tab"}));
+  ASSERT_TRUE(type("nothing"));
+  ASSERT_TRUE(keys(kCommissioning, {"Escape"}));
+  EXPECT_TRUE(cellBecomes(2, 0, "Hall")) << cell(2, 0);
+  EXPECT_EQ(cell(2, 1), kModel) << "Esc keeps the cell as it was";
+  EXPECT_TRUE(waitForWindow(kCommissioning)) << "Esc in the cell leaves the window open";
+
+  // Right twice from the model is the IP address.
+  ASSERT_TRUE(keys(kCommissioning, {"Right", "Right", "F2"}));
+  ASSERT_TRUE(type(a.prefix + ".201"));
+  ASSERT_TRUE(keys(kCommissioning, {"Return"}));
+  EXPECT_TRUE(cellBecomes(2, 3, a.prefix + ".201")) << cell(2, 3);
+
+  ASSERT_TRUE(keys(kCommissioning, {"Escape"}));
+  ASSERT_TRUE(waitGone(kCommissioning));
+  ASSERT_TRUE(keys(kCaption, {"Escape"}));
+  EXPECT_EQ(waitForBox(), "The commissioning table has changes that are not saved. Quit anyway?");
+  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+}
+
 // Quitting with rows the commissioning table has not saved asks first: No keeps the program
 // and its window, Yes ends it. The specified Esc stands unchanged without such work.
 TEST_F(WineAppTest, QuitAsksBeforeUnsavedRowsAreLost) {
