@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
@@ -64,12 +65,16 @@ INT_PTR HistoryDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       ::ShowWindow(window_, SW_HIDE);
       return TRUE;
+    case WindowJob::kJobTaskMessage:
+      WindowJob::runPosted(lParam);
+      return TRUE;
     default:
       return FALSE;
   }
 }
 
 void HistoryDlg::onInit() {
+  job_.setWindow(window_);
   const HWND list = item(ids::kHiEntries);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
   const frontend::HistoryCells headings = frontend::historyHeadings();
@@ -103,10 +108,26 @@ std::optional<LRESULT> HistoryDlg::onNotify(const NMHDR& header, LPARAM lParam) 
 }
 
 void HistoryDlg::reload() {
-  commission::HistoryFile read = history_.read();
+  if (job_.running()) {
+    readAgain_ = true;  // lines may have come after this read began
+    return;
+  }
+  say(item(ids::kHiStatus), frontend::historyReadingText());
+  job_.start(
+      [this](std::stop_token) {
+        commission::HistoryFile read = history_.read();
+        job_.post([this, read = std::move(read)]() mutable { showRead(std::move(read)); });
+      },
+      [this] {
+        if (std::exchange(readAgain_, false)) reload();
+      });
+}
+
+void HistoryDlg::showRead(commission::HistoryFile read) {
   readNote_ = frontend::historyReadNote(read, utf8FromWide(history_.place().wstring()));
   entries_ = std::move(read.entries);
   applyFilter();
+  sayCounts();  // the read's job has not ended yet
   // The latest assignments.
   if (!rows_.empty()) ListView_EnsureVisible(item(ids::kHiEntries), static_cast<int>(rows_.size()) - 1, FALSE);
 }
@@ -123,7 +144,7 @@ void HistoryDlg::applyFilter() {
   const HWND list = item(ids::kHiEntries);
   ListView_SetItemCountEx(list, static_cast<int>(rows_.size()), 0);
   ::InvalidateRect(list, nullptr, FALSE);
-  sayCounts();
+  if (!job_.running()) sayCounts();
 }
 
 void HistoryDlg::sayCounts() {

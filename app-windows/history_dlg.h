@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app-windows/dialog_procedure.h"
+#include "app-windows/window_job.h"
 #include "commission/history_store.h"
 
 namespace netvell {
@@ -16,9 +17,11 @@ namespace netvell {
 // device and run, in a report-view ListView of frontend/history_table's columns (owner data:
 // the list asks for the cells it shows); a filter field narrowing them to a MAC-ID or any
 // text, Refresh, Export CSV… of the rows shown, Close. Modeless beside the main dialog; it
-// reads the history when it opens and on Refresh, and closing it hides it.
+// reads the history when it opens and on Refresh, on a thread of its own (a long history
+// never stalls the program), and closing it hides it.
 //
-// Threads: the GUI thread only.
+// Threads: every member runs on the GUI thread; the read runs on the job's and posts the
+// entries to the window.
 class HistoryDlg {
  public:
   explicit HistoryDlg(commission::HistoryStore& history);
@@ -36,6 +39,7 @@ class HistoryDlg {
   void onInit();
   std::optional<LRESULT> onNotify(const NMHDR& header, LPARAM lParam);
   void reload();
+  void showRead(commission::HistoryFile read);
   void applyFilter();
   void sayCounts();
   void onExport();
@@ -46,7 +50,10 @@ class HistoryDlg {
   std::vector<commission::HistoryEntry> entries_;
   std::vector<std::size_t> rows_;  // the entries shown, by index
   std::string readNote_;           // what reading had to say beside the counts
+  bool readAgain_ = false;         // Refresh came while a read went
   HWND window_ = nullptr;
+  // Declared last, so stopped and joined first.
+  WindowJob job_;
 };
 
 }  // namespace netvell

@@ -12,21 +12,14 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/dialog_units.h"
 #include "app/utf8_text.h"
 #include "frontend/history_table.h"
+#include "frontend/history_texts.h"
 
 namespace netvell {
-
-namespace {
-
-// "1 entry", "3 entries".
-QString counted(std::size_t count, const char* one, const char* many) {
-  return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
-}
-
-}  // namespace
 
 // The entries that match the filter, drawn as frontend::historyCells gives them.
 class HistoryTableModel final : public QAbstractTableModel {
@@ -130,24 +123,23 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 }
 
 void HistoryWindow::reload() {
-  commission::HistoryFile read = history_.read();
-  const QString place = fromUtf8Text(history_.place().string());
-  switch (read.end) {
-    case commission::HistoryReadEnd::Read:
-      readProblem_ = read.badLines.empty() ? QString()
-                     : read.badLines.count == 1
-                         ? QStringLiteral("1 line of %1 is no history entry and is left out.").arg(place)
-                         : QStringLiteral("%1 lines of %2 are no history entries and are left out.")
-                               .arg(read.badLines.count)
-                               .arg(place);
-      break;
-    case commission::HistoryReadEnd::NoFile:
-      readProblem_ = QStringLiteral("Nothing has been assigned yet: there is no history file %1.").arg(place);
-      break;
-    case commission::HistoryReadEnd::Failed:
-      readProblem_ = QStringLiteral("The history %1 cannot be read: %2.").arg(place, fromUtf8Text(read.detail));
-      break;
+  if (job_.running()) {
+    readAgain_ = true;  // lines may have come after this read began
+    return;
   }
+  say(fromUtf8Text(frontend::historyReadingText()));
+  job_.start(
+      [this](std::stop_token) {
+        commission::HistoryFile read = history_.read();
+        job_.post([this, read = std::move(read)]() mutable { showRead(std::move(read)); });
+      },
+      [this] {
+        if (std::exchange(readAgain_, false)) reload();
+      });
+}
+
+void HistoryWindow::showRead(commission::HistoryFile read) {
+  readNote_ = frontend::historyReadNote(read, history_.place().string());
   model_->setEntries(std::move(read.entries), utf8Text(filter_->text().trimmed()));
   table_->resizeColumnsToContents();
   table_->scrollToBottom();  // the latest assignments
@@ -156,15 +148,13 @@ void HistoryWindow::reload() {
 
 void HistoryWindow::applyFilter() {
   model_->setFilter(utf8Text(filter_->text().trimmed()));
-  sayCounts();
+  if (!job_.running()) sayCounts();
 }
 
 void HistoryWindow::sayCounts() {
-  const QString counts =
-      filter_->text().trimmed().isEmpty()
-          ? counted(model_->entryCount(), "entry", "entries") + QLatin1Char('.')
-          : QStringLiteral("%1 of %2 match.").arg(model_->rowCount()).arg(counted(model_->entryCount(), "entry", "entries"));
-  say(readProblem_.isEmpty() ? counts : counts + QLatin1Char(' ') + readProblem_);
+  const std::string counts = frontend::historyCountsText(static_cast<std::size_t>(model_->rowCount()), model_->entryCount(),
+                                                         !filter_->text().trimmed().isEmpty());
+  say(fromUtf8Text(readNote_.empty() ? counts : counts + " " + readNote_));
 }
 
 bool HistoryWindow::exportCsv(const QString& path) {
@@ -173,8 +163,9 @@ bool HistoryWindow::exportCsv(const QString& path) {
   const bool written = file.open(QIODevice::WriteOnly) &&
                        file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
                        file.commit();
-  say(written ? QStringLiteral("%1 exported to %2.").arg(counted(static_cast<std::size_t>(model_->rowCount()), "entry", "entries"), path)
-              : QStringLiteral("The history could not be exported to %1.").arg(path));
+  const std::string place = utf8Text(path);
+  say(fromUtf8Text(written ? frontend::historyExportedText(static_cast<std::size_t>(model_->rowCount()), place)
+                           : frontend::historyNotExportedText(place)));
   return written;
 }
 

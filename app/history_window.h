@@ -3,8 +3,10 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "app/commission_job.h"
 #include "commission/history_store.h"
 
 class QLabel;
@@ -18,16 +20,18 @@ class HistoryTableModel;
 // Program > History…: every assignment the history holds, one row per device and run (time,
 // user, adapter, model, MAC-ID, from, to, outcome, verification), narrowed by a filter of a
 // MAC-ID or any text, and the rows shown exported as CSV. Non-modal; it reads the history when
-// it opens and on Refresh.
+// it opens and on Refresh, on a thread of its own: a long history never stalls the program.
 //
-// Threads: the GUI thread only.
+// Threads: every member runs on the GUI thread; the read runs on the job's and hands the
+// entries back through its gate.
 class HistoryWindow final : public QWidget {
  public:
   HistoryWindow(commission::HistoryStore& history, QWidget* parent = nullptr);
   ~HistoryWindow() override;
 
-  // Reads the history afresh, keeping the filter.
+  // Reads the history afresh, keeping the filter; the rows come once it has been read.
   void reload();
+  bool reading() const { return job_.running(); }
   // The rows shown, as CSV; false (said in the window) when the file could not be written.
   bool exportCsv(const QString& path);
 
@@ -35,6 +39,7 @@ class HistoryWindow final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void showRead(commission::HistoryFile read);
   void applyFilter();
   void sayCounts();
   void onExport();
@@ -42,10 +47,13 @@ class HistoryWindow final : public QWidget {
 
   commission::HistoryStore& history_;
   HistoryTableModel* model_;
-  QString readProblem_;  // what reading the history had to say, beside the counts
+  std::string readNote_;  // what reading the history had to say, beside the counts
+  bool readAgain_ = false;  // Refresh came while a read went
   QLineEdit* filter_ = nullptr;
   QTableView* table_ = nullptr;
   QLabel* status_ = nullptr;
+  // Declared last, so joined first, before anything its posts reach.
+  CommissionJob job_;
 };
 
 }  // namespace netvell

@@ -24,6 +24,8 @@ std::string historyReadNote(const commission::HistoryFile& read, const std::stri
   return {};
 }
 
+std::string historyReadingText() { return "Reading the history…"; }
+
 std::string historyCountsText(std::size_t shown, std::size_t all, bool filtered) {
   return filtered ? std::to_string(shown) + " of " + entries(all) + " match." : entries(all) + ".";
 }

@@ -13,6 +13,9 @@ namespace netvell::frontend {
 // path: nothing after a clean read; lines left out; no file yet; a file that cannot be read.
 std::string historyReadNote(const commission::HistoryFile& read, const std::string& place);
 
+// While the history is read, away from the window's thread.
+std::string historyReadingText();
+
 // "3 entries." without a filter; "1 of 3 entries match." with one.
 std::string historyCountsText(std::size_t shown, std::size_t entries, bool filtered);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,7 +13,7 @@ namespace netvell::testing {
 
 // A history held in memory: the lines appended, in order, and the calls that asked. Told to
 // fail, it keeps nothing and answers with the failure's text, as a file that cannot be
-// written would. Any thread.
+// written would; told to hold reads, they wait. Any thread.
 class FakeHistoryStore final : public commission::HistoryStore {
  public:
   const std::filesystem::path& place() const override { return place_; }
@@ -27,7 +29,21 @@ class FakeHistoryStore final : public commission::HistoryStore {
     lines_.insert(lines_.end(), lines.begin(), lines.end());
     return std::nullopt;
   }
-  commission::HistoryFile read() const override { return commission::historyFromText(text()); }
+  // The lines as they are when the read begins, handed over once reads are no longer held.
+  commission::HistoryFile read() const override {
+    const std::string now = text();
+    std::unique_lock lock(mutex_);
+    released_.wait_for(lock, std::chrono::seconds(10), [this] { return !readsHeld_; });
+    return commission::historyFromText(now);
+  }
+  // Held, a read waits (10 s at most) until they are let go, as a long history would.
+  void holdReads(bool held) {
+    {
+      std::lock_guard lock(mutex_);
+      readsHeld_ = held;
+    }
+    released_.notify_all();
+  }
 
   // From now on every call fails with `why`; nullopt makes it work again.
   void failWith(std::optional<std::string> why) {
@@ -54,6 +70,8 @@ class FakeHistoryStore final : public commission::HistoryStore {
  private:
   const std::filesystem::path place_ = "history.jsonl";
   mutable std::mutex mutex_;
+  mutable std::condition_variable released_;
+  bool readsHeld_ = false;
   std::vector<std::string> lines_;
   std::optional<std::string> failure_;
   std::size_t appends_ = 0;

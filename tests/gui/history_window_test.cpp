@@ -37,6 +37,7 @@ commission::HistoryEntry entry(const std::string& mac, const std::string& ip) {
 
 class HistoryWindowTest : public WorkTest {
  protected:
+  // The window, once it has read the history (or at once, while reads are held).
   HistoryWindow& openHistory() {
     QAction* item = dialog().findChild<QAction*>(QString::number(ids::kHistory));
     EXPECT_NE(item, nullptr);
@@ -48,6 +49,7 @@ class HistoryWindowTest : public WorkTest {
     EXPECT_NE(window, nullptr);
     return *window;
   }
+  static bool read(HistoryWindow& window) { return waitUntil([&window] { return !window.reading(); }); }
   static QStringList column(HistoryWindow& window, int column) {
     QAbstractItemModel* model = window.findChild<QTableView*>(QStringLiteral("entries"))->model();
     QStringList texts;
@@ -62,6 +64,7 @@ TEST_F(HistoryWindowTest, ShowsEveryEntryWithItsVerificationAndTheFilterNarrowsT
   ASSERT_FALSE(history_.appendVerifications({{"2026-12-17T08:30:20Z", "run-00-20-4A-00-10-05", "00-20-4A-00-10-05", "confirmed"}}));
   startWithCommissioning();
   HistoryWindow& window = openHistory();
+  ASSERT_TRUE(read(window));
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isModal());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("History"));
@@ -88,6 +91,7 @@ TEST_F(HistoryWindowTest, ShowsEveryEntryWithItsVerificationAndTheFilterNarrowsT
   ASSERT_FALSE(history_.appendLines({"not a history line"}));
   filter->clear();
   window.findChild<QPushButton*>(QStringLiteral("refresh"))->click();
+  ASSERT_TRUE(read(window));
   EXPECT_EQ(column(window, 4).size(), 3);
   EXPECT_EQ(status(window), QStringLiteral("3 entries. 1 line of history.jsonl is no history entry and is left out."));
   filter->setText(QStringLiteral("4a:00:10"));
@@ -100,6 +104,30 @@ TEST_F(HistoryWindowTest, ShowsEveryEntryWithItsVerificationAndTheFilterNarrowsT
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(&openHistory(), &window);
   EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(read(window));
+}
+
+// A long history is read away from the window: it shows at once and takes input while the
+// read goes, and a Refresh pressed meanwhile reads again once that read is done, so the lines
+// appended since are there.
+TEST_F(HistoryWindowTest, ALongReadLeavesTheWindowWorkingAndARefreshMeanwhileReadsAgain) {
+  ASSERT_FALSE(history_.appendEntries({entry("00-20-4A-00-10-05", "10.1.2.60"), entry("00-20-4A-00-10-06", "10.1.2.61")}));
+  startWithCommissioning();
+  history_.holdReads(true);
+  HistoryWindow& window = openHistory();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.reading());
+  EXPECT_EQ(status(window), QStringLiteral("Reading the history…"));
+  auto* filter = window.findChild<QLineEdit*>(QStringLiteral("filter"));
+  QTest::keyClicks(filter, QStringLiteral("10.1.2.6"));
+  EXPECT_EQ(filter->text(), QStringLiteral("10.1.2.6"));
+
+  ASSERT_FALSE(history_.appendEntries({entry("00-20-4A-00-10-07", "10.1.2.62")}));
+  window.findChild<QPushButton*>(QStringLiteral("refresh"))->click();
+  history_.holdReads(false);
+  ASSERT_TRUE(read(window));
+  EXPECT_EQ(column(window, 6), (QStringList{"10.1.2.60", "10.1.2.61", "10.1.2.62"}));
+  EXPECT_EQ(status(window), QStringLiteral("3 of 3 entries match."));
 }
 
 TEST_F(HistoryWindowTest, ExportWritesTheRowsShownAsCsv) {
@@ -108,6 +136,7 @@ TEST_F(HistoryWindowTest, ExportWritesTheRowsShownAsCsv) {
   HistoryWindow& window = openHistory();
   window.findChild<QLineEdit*>(QStringLiteral("filter"))->setText(QStringLiteral("10.1.2.61"));
   const QString path = folder_.filePath(QStringLiteral("history.csv"));
+  ASSERT_TRUE(read(window));
   ASSERT_TRUE(window.exportCsv(path));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -123,6 +152,7 @@ TEST_F(HistoryWindowTest, ExportWritesTheRowsShownAsCsv) {
 TEST_F(HistoryWindowTest, AnEmptyHistorySaysSo) {
   startWithCommissioning();
   HistoryWindow& window = openHistory();
+  ASSERT_TRUE(read(window));
   EXPECT_EQ(column(window, 0).size(), 0);
   EXPECT_EQ(status(window), QStringLiteral("0 entries."));
 }
