@@ -4,12 +4,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <ctime>
-#include <memory>
-#include <mutex>
-#include <numeric>
-#include <set>
 
 #include "app-windows/address_fields.h"
 #include "app-windows/control_enabling.h"
@@ -19,20 +14,15 @@
 #include "app-windows/windows_save_file.h"
 #include "assign/setup_records.h"
 #include "commission/address_range.h"
-#include "commission/free_addresses.h"
 #include "commission/plan.h"
-#include "commission/run_id.h"
 #include "commission/text_file.h"
 #include "frontend/adapter_choices.h"
-#include "frontend/cell_clipboard.h"
 #include "frontend/file_names.h"
 #include "frontend/fill.h"
 #include "frontend/model_list.h"
 #include "frontend/plan_run.h"
-#include "frontend/run_progress.h"
 #include "frontend/run_texts.h"
 #include "link/net/windows_text.h"
-#include "link/query_and_wait.h"
 #include "netvell_version.h"
 
 namespace netvell {
@@ -41,14 +31,9 @@ namespace {
 
 using commission::PlanColumn;
 using commission::RowOutcome;
-using commission::RowStatus;
-using frontend::RunKind;
 using frontend::StatusText;
 
-constexpr const char* kProgram = "netvell";
 constexpr const wchar_t* kTitle = L"Commissioning";
-// Counts the progress bar once the row changes posted with it have arrived.
-constexpr UINT kCountProgressMessage = WM_APP + 2;
 // Counts the seconds a verification has left while it waits.
 constexpr UINT_PTR kSecondsLeftTimer = 1;
 constexpr std::array<int, 8> kStarters = {ids::kCwDiscover, ids::kCwFill,           ids::kCwLoad,
@@ -71,8 +56,6 @@ std::optional<COLORREF> kindColour(frontend::StatusKind kind) {
   return std::nullopt;
 }
 
-// Said when Stop is pressed, as the Linux window says it.
-
 std::tm localNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -91,17 +74,13 @@ std::uint32_t addressOf(HWND control) {
   return value;
 }
 
-// A run's wait for the write confirmation: answered on the GUI thread, waited for on the run's.
-struct WriteAnswer {
-  std::mutex mutex;
-  std::condition_variable_any answered;
-  std::optional<commission::WriteConsent> consent;
-};
-
 }  // namespace
 
 CommissionDlg::CommissionDlg(CommissionPorts ports, std::wstring caption, MainFormSink useInMainForm)
-    : ports_(std::move(ports)), caption_(std::move(caption)), useInMainForm_(std::move(useInMainForm)) {}
+    : ports_(std::move(ports)),
+      caption_(std::move(caption)),
+      useInMainForm_(std::move(useInMainForm)),
+      runs_(ports_, job_, *this, *this, NETVELL_VERSION_TEXT) {}
 
 void CommissionDlg::show(HWND owner) {
   if (window_ == nullptr) {
@@ -129,7 +108,7 @@ INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == ids::kCwAdapter && HIWORD(wParam) == CBN_SELCHANGE) offerFillStart();
       return TRUE;
     case WM_TIMER:
-      if (wParam == kSecondsLeftTimer) updateProgressBar();
+      if (wParam == kSecondsLeftTimer) runs_.updateProgress();
       return TRUE;
     case WM_NOTIFY:
       if (const std::optional<LRESULT> answer = onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
@@ -155,11 +134,6 @@ INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WindowJob::kJobTaskMessage:
       WindowJob::runPosted(lParam);
-      return TRUE;
-    case kCountProgressMessage:
-      progressDue_ = false;
-      showRows();  // a status filter or sort places changed rows anew
-      updateProgressBar();
       return TRUE;
     default:
       return FALSE;
@@ -261,7 +235,7 @@ void CommissionDlg::onCommand(int id) {
     case ids::kCwAssignAll: assign(frontend::RunRows::All); break;
     case ids::kCwAssignSelected: assign(frontend::RunRows::Selected); break;
     case ids::kCwRetryFailed: assign(frontend::RunRows::Failed); break;
-    case ids::kCwStop: onStop(); break;
+    case ids::kCwStop: runs_.requestStop(); break;
     case ids::kCwLoad: onLoadPlan(); break;
     case ids::kCwSave: onSavePlan(); break;
     case ids::kCwExport: onExportReport(); break;
@@ -383,12 +357,9 @@ void CommissionDlg::offerFillStart() {
   ::SendMessageW(item(ids::kCwGateway), IPM_SETADDRESS, 0, static_cast<LPARAM>(start.gateway));
 }
 
-std::optional<AdapterChoice> CommissionDlg::chosenAdapter() {
+std::optional<AdapterChoice> CommissionDlg::chosenAdapter() const {
   const LRESULT index = ::SendMessageW(item(ids::kCwAdapter), CB_GETCURSEL, 0, 0);
-  if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) {
-    say(frontend::chooseAdapterFirst());
-    return std::nullopt;
-  }
+  if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) return std::nullopt;
   return adapters_[static_cast<std::size_t>(index)];
 }
 
@@ -461,10 +432,24 @@ void CommissionDlg::sortBy(std::size_t column) {
   showRows();
 }
 
-void CommissionDlg::setRunning(bool running) {
+void CommissionDlg::addAnswers(const std::vector<frontend::DiscoveredDevice>& devices) {
+  sheet_.addAnswers(devices);
+  showRows();
+}
+
+void CommissionDlg::fillAddresses(const std::vector<std::string>& ips, const std::string& mask,
+                                  const std::string& gateway, const std::string& model) {
+  sheet_.fillAddresses(ips, mask, gateway, model);
+  showRows();
+}
+
+void CommissionDlg::setOutcome(std::size_t row, const RowOutcome& outcome) {
+  if (sheet_.setOutcome(row, outcome)) ::InvalidateRect(item(ids::kCwPlan), nullptr, FALSE);
+}
+
+void CommissionDlg::setRunning(bool running, const std::string& name) {
   // The title says a run goes, also where the window is only seen in the task bar.
-  const std::wstring title =
-      running ? std::wstring(kTitle) + L" - " + wideFromUtf8(runName_) : std::wstring(kTitle);
+  const std::wstring title = running ? std::wstring(kTitle) + L" - " + wideFromUtf8(name) : std::wstring(kTitle);
   ::SetWindowTextW(window_, title.c_str());
   if (running) cells_->finishEditing();  // a run takes the rows as they are then
   for (const int id : kStarters) enableControl(window_, item(id), !running, item(ids::kCwPlan));
@@ -472,259 +457,60 @@ void CommissionDlg::setRunning(bool running) {
   sheet_.setLocked(running);
 }
 
-void CommissionDlg::startRun(RunKind kind, const std::string& name, const AdapterChoice& adapter,
-                             std::vector<std::size_t> rows,
-                             std::function<void(commission::DeviceField&, std::stop_token)> work) {
-  runKind_ = kind;
-  runName_ = name;
-  runRows_ = std::move(rows);
-  runOutcomes_.assign(runRows_.size(), RowOutcome{});
-  lastWritten_.reset();
-  runStarted_ = ports_.context.now();
-  setRunning(true);
-  const HWND bar = item(ids::kCwProgress);
-  if (frontend::countsRows(kind)) {
-    updateProgressBar();
-  } else {
-    // Busy: nothing to count.
-    ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
-    ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 0);
-  }
-  const SegmentOpener open = ports_.openSegment;
-  job_.start(
-      [this, open, adapter, work = std::move(work)](std::stop_token stop) {
-        const SegmentOpening opening = open(adapter);
-        if (opening.end != SegmentEnd::Opened) {
-          job_.post([this, detail = opening.detail] { say({detail, true}); });
-          return;
-        }
-        work(opening.segment->field(), stop);
-      },
-      [this] { endRun(); });
-}
-
-void CommissionDlg::endRun() {
-  setRunning(false);
-  ::KillTimer(window_, kSecondsLeftTimer);
-  const HWND bar = item(ids::kCwProgress);
-  if ((::GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE) != 0) {
-    ::SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
-    ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) & ~static_cast<LONG_PTR>(PBS_MARQUEE));
-  }
-  if (frontend::countsRows(runKind_)) {
-    updateProgressBar();
-    return;
-  }
-  // A discovery or a fill counts no row: the bar shows nothing done rather than a full bar.
-  ::SendMessageW(bar, PBM_SETRANGE32, 0, 1);
-  ::SendMessageW(bar, PBM_SETPOS, 0, 0);
-  ::SetWindowTextW(item(ids::kCwProgressText), L"");
-}
-
-void CommissionDlg::stopRun() { job_.stop(); }
-
-void CommissionDlg::onStop() {
-  job_.requestStop();
-  say(frontend::stoppingRun());
-}
-
-void CommissionDlg::updateProgressBar() {
-  if (!frontend::countsRows(runKind_)) return;
-  const bool verifying = ports_.limits.verifyBound.count() > 0;
-  std::optional<std::chrono::seconds> left;
-  if (verifying && lastWritten_) left = frontend::verificationLeft(*lastWritten_, ports_.clock.now(), ports_.limits.verifyBound);
-  const frontend::RunProgress progress = frontend::runProgress(runKind_, verifying, job_.running(), runOutcomes_, left);
+void CommissionDlg::showProgress(const frontend::RunProgress& progress) {
   const HWND bar = item(ids::kCwProgress);
   ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::max<std::size_t>(1, progress.total)));
   ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.done), 0);
   ::SetWindowTextW(item(ids::kCwProgressText), wideFromUtf8(progress.text).c_str());
 }
 
-void CommissionDlg::showProgress(std::size_t runRow, const RowOutcome& outcome) {
-  if (runRow >= runRows_.size() || !sheet_.setOutcome(runRows_[runRow], outcome)) return;
-  runOutcomes_[runRow] = outcome;
-  if (outcome.status == RowStatus::Written) {
-    // The verification of a wave begins once its last device is written.
-    lastWritten_ = ports_.clock.now();
-    if (ports_.limits.verifyBound.count() > 0) ::SetTimer(window_, kSecondsLeftTimer, 1000, nullptr);
+void CommissionDlg::showBusy() {
+  const HWND bar = item(ids::kCwProgress);
+  ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) | PBS_MARQUEE);
+  ::SendMessageW(bar, PBM_SETMARQUEE, TRUE, 0);
+}
+
+void CommissionDlg::showNothingDone() {
+  const HWND bar = item(ids::kCwProgress);
+  if ((::GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE) != 0) {
+    ::SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+    ::SetWindowLongPtrW(bar, GWL_STYLE, ::GetWindowLongPtrW(bar, GWL_STYLE) & ~static_cast<LONG_PTR>(PBS_MARQUEE));
   }
-  ::InvalidateRect(item(ids::kCwPlan), nullptr, FALSE);
-  // Rows often change by the hundred at once: the bar is counted once they have arrived.
-  if (progressDue_) return;
-  progressDue_ = true;
-  ::PostMessageW(window_, kCountProgressMessage, 0, 0);
+  ::SendMessageW(bar, PBM_SETRANGE32, 0, 1);
+  ::SendMessageW(bar, PBM_SETPOS, 0, 0);
+  ::SetWindowTextW(item(ids::kCwProgressText), L"");
 }
 
-commission::RowProgress CommissionDlg::progressPoster() {
-  return [this](std::size_t row, const RowOutcome& outcome) {
-    job_.post([this, row, outcome] { showProgress(row, outcome); });
+void CommissionDlg::startTicking() { ::SetTimer(window_, kSecondsLeftTimer, 1000, nullptr); }
+
+void CommissionDlg::stopTicking() { ::KillTimer(window_, kSecondsLeftTimer); }
+
+void CommissionDlg::stopRun() { runs_.stop(); }
+
+void CommissionDlg::askToWrite(const std::string& question, const std::string& rewrite,
+                               std::function<void(commission::WriteConsent)> answered) {
+  const auto ask = [this](const std::string& text) {
+    return ::MessageBoxW(window_, wideFromUtf8(text).c_str(), caption_.c_str(),
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
   };
+  const bool yes = ask(question);
+  const bool alsoInPlace = yes && !rewrite.empty() && ask(rewrite + "?");
+  answered(!yes         ? commission::WriteConsent::Declined
+           : alsoInPlace ? commission::WriteConsent::ReadyAndInPlace
+                         : commission::WriteConsent::Ready);
 }
 
-void CommissionDlg::onDiscover() {
-  const std::optional<AdapterChoice> adapter = chosenAdapter();
-  if (!adapter) return;
-  say(frontend::askingDevices(adapter->friendlyName));
-  const std::chrono::milliseconds wait = ports_.limits.discoveryWait;
-  startRun(RunKind::Discover, frontend::runKindName(RunKind::Discover), *adapter, {}, [this, wait](commission::DeviceField& field, std::stop_token) {
-    const commission::Discovery discovery = field.discover(wait);
-    job_.post([this, discovery] {
-      if (discovery.result == commission::FieldResult::Failed) {
-        say(frontend::discoveryNotSent(discovery.detail));
-        return;
-      }
-      // Rows in the order the devices answered.
-      const std::vector<frontend::DiscoveredDevice> answers = frontend::discoveredDevices(discovery.answers);
-      const auto unwritable = std::count_if(answers.begin(), answers.end(), [](const frontend::DiscoveredDevice& device) {
-        return device.unwritable.has_value();
-      });
-      sheet_.addAnswers(answers);
-      showRows();
-      say(frontend::discoveryAnswered(answers.size(), static_cast<std::size_t>(unwritable),
-                                      discovery.answersNotKept == 0 ? "" : answersNotKeptText(discovery.answersNotKept)));
-    });
-  });
-}
+void CommissionDlg::onDiscover() { runs_.discover(chosenAdapter()); }
 
 void CommissionDlg::onFill() {
-  const std::uint32_t first = addressOf(item(ids::kCwFirst));
-  const std::uint32_t mask = addressOf(item(ids::kCwMask));
-  const std::uint32_t gateway = addressOf(item(ids::kCwGateway));
-  if (const std::optional<std::string> problem = frontend::fillFormProblem({first, mask, gateway})) {
-    say({*problem, true});
-    return;
-  }
-  const std::size_t count = sheet_.size();
-  if (count == 0) {
-    say(frontend::noRowsToFill());
-    return;
-  }
-  const std::optional<AdapterChoice> adapter = chosenAdapter();
-  if (!adapter) return;
-  std::vector<std::uint32_t> answered;
-  for (const RowOutcome& outcome : sheet_.outcomes()) {
-    if (!outcome.foundAt) continue;
-    if (const auto found = commission::readDottedAddress(*outcome.foundAt)) answered.push_back(*found);
-  }
-  const std::set<std::uint32_t> taken = frontend::takenAddresses(gateway, adapter->address, answered);
-  const std::string model = windowText(item(ids::kCwModel));  // for rows without one
-  say(frontend::lookingForFreeAddresses(count, first));
-  Clock& clock = ports_.clock;
-  const commission::ProbeLimits limits = ports_.limits.probes;
-  startRun(RunKind::Fill, frontend::runKindName(RunKind::Fill), *adapter, {}, [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
-    const commission::FreeAddresses found = commission::freeAddresses(field, clock, first, mask, count, taken, limits, stop);
-    job_.post([=, this] {
-      if (found.stopped) return;
-      const std::optional<std::vector<std::string>> ips = frontend::filledAddresses(found.range);
-      if (!ips) {
-        say(frontend::tooFewFreeAddresses(found.range.addresses.size(), first, count));
-        return;
-      }
-      sheet_.fillAddresses(*ips, commission::dottedAddress(mask), commission::dottedAddress(gateway), model);
-      showRows();
-      say(frontend::rowsFilled(count, first, found.unchecked));
-    });
-  });
+  runs_.fill(chosenAdapter(),
+             {addressOf(item(ids::kCwFirst)), addressOf(item(ids::kCwMask)), addressOf(item(ids::kCwGateway))},
+             windowText(item(ids::kCwModel)));
 }
 
-void CommissionDlg::onCheck() {
-  const std::vector<commission::PlanRow> rows = sheet_.plan().rows;
-  if (rows.empty()) {
-    say(frontend::noRowsToCheck());
-    return;
-  }
-  const std::optional<AdapterChoice> adapter = chosenAdapter();
-  if (!adapter) return;
-  say(frontend::checkingRows(rows.size(), adapter->friendlyName));
-  Clock& clock = ports_.clock;
-  const commission::RunnerLimits limits = ports_.limits;
-  std::vector<std::size_t> all(rows.size());
-  std::iota(all.begin(), all.end(), std::size_t{0});
-  startRun(RunKind::Check, frontend::runKindName(RunKind::Check), *adapter, std::move(all),
-           [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
-    const Clock::TimePoint start = clock.now();
-    commission::PlanRunner runner(field, clock, limits, progressPoster());
-    const commission::PlanResult result = runner.check(rows, stop);
-    const commission::RunStamp run = frontend::runStamp(commission::newRunId(ports_.context), start, clock);
-    job_.post([this, result, adapter, run] { finishPlan(result, *adapter, std::nullopt, run); });
-  });
-}
+void CommissionDlg::onCheck() { runs_.check(chosenAdapter()); }
 
-void CommissionDlg::assign(frontend::RunRows which) {
-  frontend::RunPlan chosen = frontend::runPlan(sheet_, which, selectedRows());
-  if (!chosen.plan) {
-    say({chosen.refusal, true});
-    return;
-  }
-  const std::optional<AdapterChoice> adapter = chosenAdapter();
-  if (!adapter) return;
-  // Every written device gets its line: a history that cannot take one is said before anything is sent.
-  if (const std::optional<std::string> problem = ports_.history.checkWritable()) {
-    say(frontend::historyNotWritable(*problem));
-    return;
-  }
-  const commission::ValidPlan plan = *chosen.plan;
-  say(frontend::checkingBeforeWriting(plan.rows().size(), adapter->friendlyName));
-  Clock& clock = ports_.clock;
-  const commission::RunnerLimits limits = ports_.limits;
-  startRun(RunKind::Assign, frontend::runRowsName(which), *adapter, std::move(chosen.rows),
-           [=, this, &clock](commission::DeviceField& field, std::stop_token stop) {
-    const Clock::TimePoint start = clock.now();
-    const std::string runId = commission::newRunId(ports_.context);
-    commission::PlanRunner runner(field, clock, limits, progressPoster());
-    // Each wave's devices are in the history before their verification, also when the window
-    // is closing.
-    frontend::KeptPlanRun kept(ports_.history, ports_.context, kProgram, {adapter->friendlyName, adapter->address},
-                               runId, plan, limits);
-    const commission::PlanResult result = kept.run(runner, stop, [&](const std::vector<RowOutcome>& checked) {
-      return confirmWriting(plan.rows(), checked, *adapter, stop);
-    });
-    const std::optional<std::string> historyFailure = kept.verificationFailure();
-    const commission::RunStamp run = frontend::runStamp(runId, start, clock);
-    job_.post([this, result, adapter, historyFailure, run] { finishPlan(result, *adapter, historyFailure, run); });
-  });
-}
-
-commission::WriteConsent CommissionDlg::confirmWriting(const std::vector<commission::PlanRow>& rows,
-                                                       const std::vector<RowOutcome>& checked,
-                                                       const AdapterChoice& adapter, std::stop_token stop) {
-  // The ready rows are asked about; the devices in place are offered in a second question,
-  // as a message box has no check box.
-  const std::string question = frontend::writeConfirmationText(rows, checked, adapter.friendlyName);
-  const std::string rewrite = frontend::rewriteOfferText(frontend::countOf(checked, RowStatus::InPlace));
-  auto answer = std::make_shared<WriteAnswer>();
-  job_.post([this, question, rewrite, answer] {
-    const auto ask = [this](const std::string& text) {
-      return ::MessageBoxW(window_, wideFromUtf8(text).c_str(), caption_.c_str(),
-                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-    };
-    const bool yes = ask(question);
-    const bool alsoInPlace = yes && !rewrite.empty() && ask(rewrite + "?");
-    if (yes) say(frontend::writingThenLooking());
-    const std::lock_guard lock(answer->mutex);
-    answer->consent = !yes         ? commission::WriteConsent::Declined
-                      : alsoInPlace ? commission::WriteConsent::ReadyAndInPlace
-                                    : commission::WriteConsent::Ready;
-    answer->answered.notify_all();
-  });
-  std::unique_lock lock(answer->mutex);
-  answer->answered.wait(lock, stop, [&] { return answer->consent.has_value(); });
-  return answer->consent.value_or(commission::WriteConsent::Declined);
-}
-
-void CommissionDlg::finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
-                               const std::optional<std::string>& historyFailure, const commission::RunStamp& run) {
-  lastRun_ = run;
-  lastRun_.facts = frontend::runFacts(ports_.context, runStarted_, adapter.address, kProgram, NETVELL_VERSION_TEXT);
-  lastAdapter_ = adapter.friendlyName;
-  for (std::size_t row = 0; row < result.rows.size() && row < runRows_.size(); ++row) {
-    sheet_.setOutcome(runRows_[row], result.rows[row]);
-  }
-  runOutcomes_ = result.rows;
-  runOutcomes_.resize(runRows_.size());
-  showRows();
-  say(frontend::planEnded(result, adapter.friendlyName, historyFailure));
-}
+void CommissionDlg::assign(frontend::RunRows which) { runs_.assign(chosenAdapter(), which, selectedRows()); }
 
 void CommissionDlg::useRow() {
   const HWND list = item(ids::kCwPlan);
@@ -820,10 +606,10 @@ void CommissionDlg::onExportReport() {
   // The adapter of the last check or run; before any, the one chosen.
   const LRESULT index = ::SendMessageW(item(ids::kCwAdapter), CB_GETCURSEL, 0, 0);
   const std::string adapterName =
-      !lastAdapter_.empty() ? lastAdapter_
+      !runs_.lastAdapter().empty() ? runs_.lastAdapter()
       : index >= 0 && static_cast<std::size_t>(index) < adapters_.size() ? adapters_[static_cast<std::size_t>(index)].friendlyName
                                                                            : "";
-  const std::string report = frontend::reportText(frontend::reportFormatOf(shownPath), lastRun_, adapterName,
+  const std::string report = frontend::reportText(frontend::reportFormatOf(shownPath), runs_.lastRun(), adapterName,
                                                   sheet_.plan().rows, sheet_.outcomes());
   say(saveWholeFile(*path, report) ? frontend::reportWritten(shownPath) : frontend::reportNotWritten(shownPath));
 }

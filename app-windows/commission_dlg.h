@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,15 +10,15 @@
 #include "app-windows/dialog_procedure.h"
 #include "app-windows/plan_list_cells.h"
 #include "app-windows/window_job.h"
-#include "commission/run_report.h"
 #include "frontend/commission_ports.h"
+#include "frontend/commission_run_ports.h"
+#include "frontend/commission_runs.h"
 #include "frontend/commission_texts.h"
 #include "frontend/form_row.h"
 #include "frontend/plan_sheet.h"
 #include "frontend/row_kinds.h"
 #include "frontend/run_rows.h"
 #include "frontend/sheet_order.h"
-#include "link/net/clock.h"
 
 namespace netvell {
 
@@ -32,12 +31,13 @@ namespace netvell {
 // narrowed to a status; the cells edited, pasted and copied as PlanListCells says. Modeless beside
 // the main dialog; closing it hides it and keeps its rows for the next time it opens.
 //
-// Threads: every member runs on the GUI thread. Network work runs on the WindowJob's thread,
+// Threads: every member runs on the GUI thread. Network work (frontend::CommissionRuns') runs
+// on the WindowJob's thread,
 // which opens its own segment and hands results and row changes back as tasks posted to the
 // window; the sheet changes on the GUI thread only. Closing the window, or the main dialog
 // going, stops the run and joins it: a begun write is finished and every written device gets
 // its history line first.
-class CommissionDlg {
+class CommissionDlg final : private frontend::PlanRows, private frontend::RunView {
  public:
   // Puts a row's model, MAC-ID and addresses into the main form; false when the form cannot
   // take the MAC-ID.
@@ -51,7 +51,7 @@ class CommissionDlg {
   void show(HWND owner);
   // Asks a run to stop and waits for its end.
   void stopRun();
-  bool running() const { return job_.running(); }
+  bool running() const { return runs_.running(); }
   // Whether the plan's cells differ from those last loaded or saved.
   bool hasUnsavedChanges() const { return sheet_.hasUnsavedChanges(); }
 
@@ -73,28 +73,34 @@ class CommissionDlg {
   // Fill's first address, mask and gateway from the chosen adapter's subnet, or the presets of
   // Netvell.config where they fit it.
   void offerFillStart();
-  std::optional<AdapterChoice> chosenAdapter();
-  void say(const frontend::StatusText& said);
+  // None when none is chosen.
+  std::optional<AdapterChoice> chosenAdapter() const;
   // Places the rows in the list anew: those the status filter passes, in the order sorted.
   void showRows();
   // The table row shown at a place of the list; nothing for no row.
   std::optional<std::size_t> sheetRow(int shown) const;
   std::vector<std::size_t> selectedRows() const;
   void sortBy(std::size_t column);
-  void setRunning(bool running);
-  // `rows`: the table's rows the run's rows are, in the run's order.
-  void startRun(frontend::RunKind kind, const std::string& name, const AdapterChoice& adapter,
-                std::vector<std::size_t> rows, std::function<void(commission::DeviceField&, std::stop_token)> work);
-  void endRun();
-  void onStop();
-  void showProgress(std::size_t runRow, const commission::RowOutcome& outcome);
-  void updateProgressBar();
-  commission::RowProgress progressPoster();
-  commission::WriteConsent confirmWriting(const std::vector<commission::PlanRow>& rows,
-                                          const std::vector<commission::RowOutcome>& checked,
-                                          const AdapterChoice& adapter, std::stop_token stop);
-  void finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
-                  const std::optional<std::string>& historyFailure, const commission::RunStamp& run);
+  // The rows as the runs change them (frontend::PlanRows), placed anew in the list.
+  const frontend::PlanSheet& sheet() const override { return sheet_; }
+  void addAnswers(const std::vector<frontend::DiscoveredDevice>& devices) override;
+  void fillAddresses(const std::vector<std::string>& ips, const std::string& mask, const std::string& gateway,
+                     const std::string& model) override;
+  void setOutcome(std::size_t row, const commission::RowOutcome& outcome) override;
+  void outcomesSettled() override { showRows(); }
+
+  // How a run shows itself (frontend::RunView).
+  void say(const frontend::StatusText& said) override;
+  void setRunning(bool running, const std::string& name) override;
+  void showProgress(const frontend::RunProgress& progress) override;
+  void showBusy() override;
+  void showNothingDone() override;
+  void startTicking() override;
+  void stopTicking() override;
+  // The ready rows are asked about; the devices in place in a second question, as a message
+  // box has no check box.
+  void askToWrite(const std::string& question, const std::string& rewrite,
+                  std::function<void(commission::WriteConsent)> answered) override;
 
   void onDiscover();
   void onFill();
@@ -120,16 +126,7 @@ class CommissionDlg {
   std::optional<std::size_t> sortColumn_;
   bool sortDown_ = false;
   bool placing_ = false;  // the list's selection is being placed anew, not chosen
-  frontend::RunKind runKind_ = frontend::RunKind::Discover;
-  std::string runName_;
-  std::vector<std::size_t> runRows_;                  // the table's rows of the run, in its order
-  std::vector<commission::RowOutcome> runOutcomes_;  // parallel to runRows_
-  std::optional<Clock::TimePoint> lastWritten_;      // the last device written, for the seconds left
-  std::chrono::system_clock::time_point runStarted_;  // when the run began, for its report
-  std::string lastAdapter_;                          // of the last check or run
-  bool progressDue_ = false;      // the progress bar is to be counted afresh
-  bool problemSaid_ = false;      // the status line says a problem
-  commission::RunStamp lastRun_;  // of the last check or run, for its report
+  bool problemSaid_ = false;  // the status line says a problem
   HWND window_ = nullptr;
   std::optional<PlanListCells> cells_;  // once the list is made
   HBRUSH statusBrush_ = nullptr;
@@ -141,6 +138,7 @@ class CommissionDlg {
   SIZE templateSize_{};
   SIZE smallest_{};
 
+  frontend::CommissionRuns runs_;
   // Declared last, so stopped and joined first.
   WindowJob job_;
 };

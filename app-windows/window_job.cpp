@@ -26,7 +26,7 @@ void WindowJob::stop() {
   thread_.join();
 }
 
-void WindowJob::post(Task task) const {
+void WindowJob::post(Task task) {
   auto copy = std::make_unique<Task>(std::move(task));
   if (::PostMessageW(window_, kJobTaskMessage, 0, reinterpret_cast<LPARAM>(copy.get()))) copy.release();
 }

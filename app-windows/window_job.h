@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <thread>
 
+#include "frontend/commission_run_ports.h"
+
 namespace netvell {
 
 // One piece of network work of a window (a discovery, a fill, a check, a run, a probe) on a
@@ -16,26 +18,26 @@ namespace netvell {
 // Threads: made, started, stopped and destroyed on the GUI thread; post from the job's thread.
 // stop() asks the stop token and joins. The window outlives the job's tasks: it is only hidden
 // while the program runs, and the process ends without destructors once it has gone.
-class WindowJob {
+class WindowJob final : public frontend::RunThread {
  public:
   static constexpr UINT kJobTaskMessage = WM_APP + 1;
 
   WindowJob() = default;
-  ~WindowJob() { stop(); }
+  ~WindowJob() override { stop(); }
   WindowJob(const WindowJob&) = delete;
   WindowJob& operator=(const WindowJob&) = delete;
 
   // The window the tasks go to; set before the first start.
   void setWindow(HWND window) { window_ = window; }
   // Runs `work` on a new thread, then `finished` on the GUI thread. False while a job runs.
-  bool start(std::function<void(std::stop_token)> work, std::function<void()> finished);
+  bool start(std::function<void(std::stop_token)> work, std::function<void()> finished) override;
   // Asks the job to stop and waits for its thread to end. Its `finished` still comes.
-  void stop();
+  void stop() override;
   // Asks the job to stop without waiting: its `finished` comes once it has.
-  void requestStop() { thread_.request_stop(); }
-  bool running() const { return running_; }
+  void requestStop() override { thread_.request_stop(); }
+  bool running() const override { return running_; }
 
-  void post(std::function<void()> task) const;
+  void post(std::function<void()> task) override;
   // kJobTaskMessage's handler: runs the task its lParam carries, once.
   static void runPosted(LPARAM task);
 

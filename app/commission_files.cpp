@@ -69,11 +69,11 @@ bool CommissionWindow::savePlan(const QString& path) {
 bool CommissionWindow::exportReport(const QString& path) {
   // The adapter of the last check or run; before any, the one chosen.
   const std::optional<AdapterChoice> chosen =
-      lastAdapter_.empty() && adapterList_->currentIndex() >= 0
+      runs_.lastAdapter().empty() && adapterList_->currentIndex() >= 0
           ? std::optional<AdapterChoice>(adapters_[static_cast<std::size_t>(adapterList_->currentIndex())])
           : std::nullopt;
-  const std::string report = frontend::reportText(frontend::reportFormatOf(utf8Text(path)), lastRun_,
-                                                  chosen ? chosen->friendlyName : lastAdapter_, model_.plan().rows,
+  const std::string report = frontend::reportText(frontend::reportFormatOf(utf8Text(path)), runs_.lastRun(),
+                                                  chosen ? chosen->friendlyName : runs_.lastAdapter(), model_.plan().rows,
                                                   model_.outcomes());
   if (!writeWholeFile(path, report)) {
     say(frontend::reportNotWritten(utf8Text(path)));

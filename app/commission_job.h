@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/gui_gate.h"
+#include "frontend/commission_run_ports.h"
 
 namespace netvell {
 
@@ -15,22 +16,22 @@ namespace netvell {
 // Threads: made, started, stopped and destroyed on the GUI thread; post from the job's thread.
 // stop() asks the stop token and joins; destroying the job stops it and closes its gate, so
 // no task of it runs once its owner is going.
-class CommissionJob {
+class CommissionJob final : public frontend::RunThread {
  public:
   CommissionJob() = default;
-  ~CommissionJob() { stop(); }
+  ~CommissionJob() override { stop(); }
   CommissionJob(const CommissionJob&) = delete;
   CommissionJob& operator=(const CommissionJob&) = delete;
 
   // Runs `work` on a new thread, then `finished` on the GUI thread. False while a job runs.
-  bool start(std::function<void(std::stop_token)> work, std::function<void()> finished);
+  bool start(std::function<void(std::stop_token)> work, std::function<void()> finished) override;
   // Asks the job to stop and waits for its thread to end. Its `finished` still comes.
-  void stop();
+  void stop() override;
   // Asks the job to stop without waiting: the GUI goes on, and `finished` comes when it ended.
-  void requestStop() { thread_.request_stop(); }
-  bool running() const { return running_; }
+  void requestStop() override { thread_.request_stop(); }
+  bool running() const override { return running_; }
 
-  void post(std::function<void()> task) { gate_.post(std::move(task)); }
+  void post(std::function<void()> task) override { gate_.post(std::move(task)); }
 
  private:
   GuiGate gate_;

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ip_address_edit.h"
 #include "app/plan_table_view.h"
@@ -34,12 +35,13 @@ CommissionWindow::CommissionWindow(CommissionPorts ports, MainFormSink useInMain
       ports_(std::move(ports)),
       useInMainForm_(std::move(useInMainForm)),
       model_(this),
-      question_(job_, *this, [this] { say(frontend::writingThenLooking()); }) {
+      question_(*this),
+      runs_(ports_, job_, model_, *this, NETVELL_VERSION) {
   setObjectName(QStringLiteral("commissioning"));
   setWindowTitle(kWindowTitle);
   buildWindow();
   secondsLeft_.setInterval(1000);
-  connect(&secondsLeft_, &QTimer::timeout, this, &CommissionWindow::updateProgressBar);
+  connect(&secondsLeft_, &QTimer::timeout, this, [this] { runs_.updateProgress(); });
   refreshAdapters();
   offerFillStart();
   connect(adapterList_, &QComboBox::activated, this, &CommissionWindow::offerFillStart);
@@ -188,12 +190,9 @@ void CommissionWindow::refreshAdapters() {
   if (adapters_.empty()) say(frontend::noAdapterFound());
 }
 
-std::optional<AdapterChoice> CommissionWindow::chosenAdapter() {
+std::optional<AdapterChoice> CommissionWindow::chosenAdapter() const {
   const int index = adapterList_->currentIndex();
-  if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) {
-    say(frontend::chooseAdapterFirst());
-    return std::nullopt;
-  }
+  if (index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) return std::nullopt;
   return adapters_[static_cast<std::size_t>(index)];
 }
 
@@ -215,24 +214,63 @@ void CommissionWindow::say(const QString& message, bool problem) {
 
 void CommissionWindow::say(const frontend::StatusText& status) { say(fromUtf8Text(status.text), status.problem); }
 
-void CommissionWindow::setRunning(bool running) {
+void CommissionWindow::setRunning(bool running, const std::string& name) {
   // The title says a run goes, also where the window is only seen in a task list.
-  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kWindowTitle, runName_) : kWindowTitle);
+  setWindowTitle(running ? QStringLiteral("%1 - %2").arg(kWindowTitle, fromUtf8Text(name)) : kWindowTitle);
   for (QPushButton* button : starters_) button->setEnabled(!running);
   stop_->setEnabled(running);
   adapterList_->setEnabled(!running);
   model_.setLocked(running);
+  if (!running) table_->fitColumns();
+}
+
+void CommissionWindow::showProgress(const frontend::RunProgress& progress) {
+  progress_->setRange(0, static_cast<int>(std::max<std::size_t>(1, progress.total)));
+  progress_->setValue(static_cast<int>(progress.done));
+  progress_->setFormat(fromUtf8Text(progress.text));
+}
+
+void CommissionWindow::showBusy() {
+  progress_->setFormat(QString());
+  progress_->setRange(0, 0);  // busy: nothing to count
+}
+
+void CommissionWindow::showNothingDone() {
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  progress_->setFormat(QString());
+}
+
+void CommissionWindow::startTicking() {
+  if (!secondsLeft_.isActive()) secondsLeft_.start();
+}
+
+void CommissionWindow::askToWrite(const std::string& question, const std::string& rewrite,
+                                  std::function<void(commission::WriteConsent)> answered) {
+  question_.ask(question, rewrite, std::move(answered));
+}
+
+void CommissionWindow::onDiscover() { runs_.discover(chosenAdapter()); }
+
+void CommissionWindow::onFill() {
+  runs_.fill(chosenAdapter(), {firstAddress_->value(), fillMask_->value(), fillGateway_->value()},
+             utf8Text(fillModel_->currentText()));
+}
+
+void CommissionWindow::onCheck() { runs_.check(chosenAdapter()); }
+
+void CommissionWindow::assign(frontend::RunRows which) {
+  runs_.assign(chosenAdapter(), which, table_->selectedPlanRows());
 }
 
 void CommissionWindow::stopRun() {
   question_.close();
-  job_.stop();
+  runs_.stop();
 }
 
 void CommissionWindow::onStop() {
   question_.close();
-  job_.requestStop();
-  say(frontend::stoppingRun());
+  runs_.requestStop();
 }
 
 void CommissionWindow::closeEvent(QCloseEvent* event) {
@@ -241,7 +279,7 @@ void CommissionWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CommissionWindow::showEvent(QShowEvent* event) {
-  if (!job_.running()) refreshAdapters();
+  if (!runs_.running()) refreshAdapters();
   QWidget::showEvent(event);
 }
 

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -11,8 +10,8 @@
 #include "app/commission_job.h"
 #include "app/plan_table_model.h"
 #include "app/write_question.h"
-#include "commission/run_report.h"
 #include "frontend/commission_ports.h"
+#include "frontend/commission_runs.h"
 #include "frontend/commission_texts.h"
 #include "frontend/form_row.h"
 #include "frontend/row_kinds.h"
@@ -32,16 +31,16 @@ class PlanTableView;
 // from a file, given addresses by Fill addresses, checked, written by Assign all, Assign
 // selected or Retry failed, and exported as a report. Non-modal; closing it keeps its rows for
 // the next time it opens. The files of the class: commission_window.cpp (the window and its
-// state), commission_runs.cpp (the runs on the network), commission_files.cpp (plans and
-// reports).
+// state and how it shows a run), commission_files.cpp (plans and reports); the runs on the
+// network are frontend::CommissionRuns'.
 //
 // Threads: every member runs on the GUI thread. Network work (Discover, Fill addresses, Check,
-// the Assigns) runs on the CommissionJob's thread, which opens its own segment (its own
+// the Assigns) runs on the CommissionJob's thread (for the CommissionRuns), which opens its own segment (its own
 // XportManager and adapter lock) and hands results back by posting copies through the job's
 // GuiGate; the table model changes on the GUI thread only. Closing the window, or destroying
 // it with the program, asks the job to stop and joins it: a begun write is finished and every
 // written device gets its history line before the window goes.
-class CommissionWindow final : public QWidget {
+class CommissionWindow final : public QWidget, private frontend::RunView {
  public:
   // Puts a row into the main form; false when the form cannot take its MAC-ID.
   using MainFormSink = std::function<bool(const frontend::FormRow& row)>;
@@ -60,7 +59,7 @@ class CommissionWindow final : public QWidget {
   PlanTableView& table() { return *table_; }
   // Whether the table's rows differ from those last loaded or saved.
   bool hasUnsavedChanges() const { return model_.sheet().hasUnsavedChanges(); }
-  bool isRunning() const { return job_.running(); }
+  bool isRunning() const { return runs_.running(); }
   // Stops a run and waits for its end: a begun write is finished and kept in the history.
   void stopRun();
   // Lists the adapters afresh, keeping the chosen one where it is still offered.
@@ -76,7 +75,8 @@ class CommissionWindow final : public QWidget {
   QWidget* buildButtons();
   QPushButton* addButton(QWidget* bar, const QString& label, const QString& name, void (CommissionWindow::*handler)(),
                          bool starts);
-  std::optional<AdapterChoice> chosenAdapter();
+  // None when none is chosen.
+  std::optional<AdapterChoice> chosenAdapter() const;
   // Puts where Fill starts on the chosen adapter into the fill fields.
   void offerFillStart();
 
@@ -93,35 +93,24 @@ class CommissionWindow final : public QWidget {
   void useRow(int row);
   void assign(frontend::RunRows which);
 
-  // Starts `work` with the chosen adapter's segment opened on the job's thread; a counting
-  // run counts `rows` (the table's rows, in the run's order). `name` names it in the title.
-  void startRun(frontend::RunKind kind, const QString& name, const AdapterChoice& adapter, std::vector<std::size_t> rows,
-                std::function<void(commission::DeviceField&, std::stop_token)> work);
-  void endRun();
-  void setRunning(bool running);
-  void showProgress(std::size_t runRow, const commission::RowOutcome& outcome);
-  void updateProgressBar();
-  // Posts each row's progress to the GUI thread; for a runner on the job's thread.
-  commission::RowProgress progressPoster();
-  void finishPlan(const commission::PlanResult& result, const AdapterChoice& adapter,
-                  const std::optional<std::string>& historyFailure, const commission::RunStamp& run);
   void say(const QString& text, bool problem = false);
-  void say(const frontend::StatusText& status);
+
+  // How a run shows itself (frontend::RunView).
+  void say(const frontend::StatusText& status) override;
+  void setRunning(bool running, const std::string& name) override;
+  void showProgress(const frontend::RunProgress& progress) override;
+  void showBusy() override;
+  void showNothingDone() override;
+  void startTicking() override;
+  void stopTicking() override { secondsLeft_.stop(); }
+  void askToWrite(const std::string& question, const std::string& rewrite,
+                  std::function<void(commission::WriteConsent)> answered) override;
 
   const CommissionPorts ports_;
   const MainFormSink useInMainForm_;
   PlanTableModel model_;
   std::vector<AdapterChoice> adapters_;
-  frontend::RunKind runKind_ = frontend::RunKind::Discover;
-  QString runName_;  // the run going, as its button names it
-  std::vector<std::size_t> runRows_;  // the table's row of each row of the run going or last run
-  std::vector<commission::RowOutcome> runOutcomes_;  // of those rows in this run, for its progress
-  bool progressDue_ = false;          // the progress bar is to be counted afresh
-  std::optional<Clock::TimePoint> lastWritten_;  // when the run last wrote a device
-  QTimer secondsLeft_;                // counts a verification's seconds down
-  std::chrono::system_clock::time_point runStarted_;  // when the run began, for its report
-  commission::RunStamp lastRun_;  // of the last check or run, for its report; no id before the first
-  std::string lastAdapter_;       // the adapter of the last check or run, for its report
+  QTimer secondsLeft_;  // counts a verification's seconds down
 
   QComboBox* adapterList_ = nullptr;
   QComboBox* statusFilter_ = nullptr;
@@ -135,7 +124,8 @@ class CommissionWindow final : public QWidget {
   QProgressBar* progress_ = nullptr;
   QLabel* status_ = nullptr;
 
-  WriteQuestion question_;  // asked by the job's runs
+  WriteQuestion question_;  // asked by the runs
+  frontend::CommissionRuns runs_;
   // Declared last, so stopped and joined first, before anything a run's posts reach.
   CommissionJob job_;
 };

@@ -9,6 +9,7 @@
 #include "commission/plan.h"
 #include "commission/plan_column.h"
 #include "commission/row_status.h"
+#include "frontend/commission_run_ports.h"
 #include "frontend/plan_sheet.h"
 
 namespace netvell {
@@ -19,7 +20,7 @@ namespace netvell {
 // has its own colour (frontend::statusHue).
 //
 // Threads: the GUI thread only; runs hand their results over by posting copies.
-class PlanTableModel final : public QAbstractTableModel {
+class PlanTableModel final : public QAbstractTableModel, public frontend::PlanRows {
  public:
   explicit PlanTableModel(QObject* parent = nullptr);
 
@@ -32,7 +33,7 @@ class PlanTableModel final : public QAbstractTableModel {
 
   QModelIndex cellIndex(int row, commission::PlanColumn column) const;
 
-  const frontend::PlanSheet& sheet() const { return sheet_; }
+  const frontend::PlanSheet& sheet() const override { return sheet_; }
   // The rows as the plan's rules see them, in table order.
   const commission::ParsedPlan& plan() const { return sheet_.plan(); }
   const std::vector<commission::RowOutcome>& outcomes() const { return sheet_.outcomes(); }
@@ -40,10 +41,12 @@ class PlanTableModel final : public QAbstractTableModel {
 
   // Each as PlanSheet's, with the views told.
   void setRows(std::vector<commission::PlanCells> rows);
-  void addAnswers(const std::vector<frontend::DiscoveredDevice>& devices);
-  void setOutcome(std::size_t row, const commission::RowOutcome& outcome);
+  void addAnswers(const std::vector<frontend::DiscoveredDevice>& devices) override;
+  void setOutcome(std::size_t row, const commission::RowOutcome& outcome) override;
   void fillAddresses(const std::vector<std::string>& ips, const std::string& mask, const std::string& gateway,
-                     const std::string& model);
+                     const std::string& model) override;
+  // The views follow each row's change as it comes: nothing is left to place.
+  void outcomesSettled() override {}
   void setLocked(bool locked) { sheet_.setLocked(locked); }
   // One step to undo; how many cells changed.
   std::size_t editCells(const std::vector<frontend::PlanSheet::CellEdit>& edits);
