@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
@@ -108,19 +107,8 @@ std::optional<LRESULT> HistoryDlg::onNotify(const NMHDR& header, LPARAM lParam) 
 }
 
 void HistoryDlg::reload() {
-  if (job_.running()) {
-    readAgain_ = true;  // lines may have come after this read began
-    return;
-  }
-  say(item(ids::kHiStatus), frontend::historyReadingText());
-  job_.start(
-      [this](std::stop_token) {
-        commission::HistoryFile read = history_.read();
-        job_.post([this, read = std::move(read)]() mutable { showRead(std::move(read)); });
-      },
-      [this] {
-        if (std::exchange(readAgain_, false)) reload();
-      });
+  if (!reading_.reading()) say(item(ids::kHiStatus), frontend::historyReadingText());
+  reading_.read();
 }
 
 void HistoryDlg::showRead(commission::HistoryFile read) {
@@ -144,7 +132,7 @@ void HistoryDlg::applyFilter() {
   const HWND list = item(ids::kHiEntries);
   ListView_SetItemCountEx(list, static_cast<int>(rows_.size()), 0);
   ::InvalidateRect(list, nullptr, FALSE);
-  if (!job_.running()) sayCounts();
+  if (!reading_.reading()) sayCounts();
 }
 
 void HistoryDlg::sayCounts() {

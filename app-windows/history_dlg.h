@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app-windows/dialog_procedure.h"
 #include "app-windows/window_job.h"
 #include "commission/history_store.h"
+#include "frontend/history_reading.h"
 
 namespace netvell {
 
@@ -50,8 +52,9 @@ class HistoryDlg {
   std::vector<commission::HistoryEntry> entries_;
   std::vector<std::size_t> rows_;  // the entries shown, by index
   std::string readNote_;           // what reading had to say beside the counts
-  bool readAgain_ = false;         // Refresh came while a read went
   HWND window_ = nullptr;
+  // Runs on job_, declared before it: the job is joined before the reading goes.
+  frontend::HistoryReading reading_{history_, job_, [this](commission::HistoryFile read) { showRead(std::move(read)); }};
   // Declared last, so stopped and joined first.
   WindowJob job_;
 };

@@ -12,7 +12,6 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <utility>
 
 #include "app/dialog_units.h"
 #include "app/utf8_text.h"
@@ -123,19 +122,8 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 }
 
 void HistoryWindow::reload() {
-  if (job_.running()) {
-    readAgain_ = true;  // lines may have come after this read began
-    return;
-  }
-  say(fromUtf8Text(frontend::historyReadingText()));
-  job_.start(
-      [this](std::stop_token) {
-        commission::HistoryFile read = history_.read();
-        job_.post([this, read = std::move(read)]() mutable { showRead(std::move(read)); });
-      },
-      [this] {
-        if (std::exchange(readAgain_, false)) reload();
-      });
+  if (!reading_.reading()) say(fromUtf8Text(frontend::historyReadingText()));
+  reading_.read();
 }
 
 void HistoryWindow::showRead(commission::HistoryFile read) {
@@ -148,7 +136,7 @@ void HistoryWindow::showRead(commission::HistoryFile read) {
 
 void HistoryWindow::applyFilter() {
   model_->setFilter(utf8Text(filter_->text().trimmed()));
-  if (!job_.running()) sayCounts();
+  if (!reading_.reading()) sayCounts();
 }
 
 void HistoryWindow::sayCounts() {

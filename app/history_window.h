@@ -4,10 +4,12 @@
 #include <QWidget>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commission_job.h"
 #include "commission/history_store.h"
+#include "frontend/history_reading.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,7 +33,7 @@ class HistoryWindow final : public QWidget {
 
   // Reads the history afresh, keeping the filter; the rows come once it has been read.
   void reload();
-  bool reading() const { return job_.running(); }
+  bool reading() const { return reading_.reading(); }
   // The rows shown, as CSV; false (said in the window) when the file could not be written.
   bool exportCsv(const QString& path);
 
@@ -48,10 +50,11 @@ class HistoryWindow final : public QWidget {
   commission::HistoryStore& history_;
   HistoryTableModel* model_;
   std::string readNote_;  // what reading the history had to say, beside the counts
-  bool readAgain_ = false;  // Refresh came while a read went
   QLineEdit* filter_ = nullptr;
   QTableView* table_ = nullptr;
   QLabel* status_ = nullptr;
+  // Runs on job_, declared before it: the job is joined before the reading goes.
+  frontend::HistoryReading reading_{history_, job_, [this](commission::HistoryFile read) { showRead(std::move(read)); }};
   // Declared last, so joined first, before anything its posts reach.
   CommissionJob job_;
 };
