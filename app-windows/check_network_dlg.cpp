@@ -7,8 +7,10 @@
 #include <iterator>
 
 #include "app-windows/control_enabling.h"
+#include "app-windows/list_view.h"
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
+#include "app-windows/window_text.h"
 #include "frontend/check_network_texts.h"
 #include "link/mac_text.h"
 #include "link/net/windows_text.h"
@@ -21,13 +23,9 @@ namespace {
 using netcheck::Finding;
 using netcheck::Severity;
 
-struct Column {
-  const wchar_t* heading;
-  int width;  // dialog units
-};
-constexpr std::array<Column, 5> kFindingColumns = {
-    {{L"Severity", 40}, {L"Adapter", 60}, {L"Found", 110}, {L"What it means", 120}, {L"What to do", 110}}};
-constexpr std::array<Column, 2> kAnswerColumns = {{{L"MAC-ID", 90}, {L"Address", 90}}};
+const std::vector<ListColumn> kFindingColumns = {
+    {"Severity", 40}, {"Adapter", 60}, {"Found", 110}, {"What it means", 120}, {"What to do", 110}};
+const std::vector<ListColumn> kAnswerColumns = {{"MAC-ID", 90}, {"Address", 90}};
 
 COLORREF severityColour(Severity severity) {
   switch (severity) {
@@ -38,38 +36,6 @@ COLORREF severityColour(Severity severity) {
   }
   return RGB(0, 0, 0);
 }
-
-template <std::size_t N>
-void addColumns(HWND window, HWND list, const std::array<Column, N>& columns) {
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_LABELTIP);
-  for (std::size_t index = 0; index < columns.size(); ++index) {
-    RECT width{0, 0, columns[index].width, 0};
-    ::MapDialogRect(window, &width);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT | LVCF_WIDTH;
-    entry.pszText = const_cast<wchar_t*>(columns[index].heading);
-    entry.cx = width.right;
-    ListView_InsertColumn(list, static_cast<int>(index), &entry);
-  }
-}
-
-void setRow(HWND list, int row, const std::vector<std::string>& cells) {
-  for (std::size_t column = 0; column < cells.size(); ++column) {
-    std::wstring text = wideFromUtf8(cells[column]);
-    LVITEMW cell{};
-    cell.mask = LVIF_TEXT;
-    cell.iItem = row;
-    cell.iSubItem = static_cast<int>(column);
-    cell.pszText = text.data();
-    if (column == 0) {
-      ListView_InsertItem(list, &cell);
-    } else {
-      ListView_SetItem(list, &cell);
-    }
-  }
-}
-
-void say(HWND control, const std::string& text) { ::SetWindowTextW(control, wideFromUtf8(text).c_str()); }
 
 }  // namespace
 
@@ -122,8 +88,11 @@ INT_PTR CheckNetworkDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CheckNetworkDlg::onInit() {
   job_.setWindow(window_);
-  addColumns(window_, item(ids::kCnFindings), kFindingColumns);
-  addColumns(window_, item(ids::kCnAnswers), kAnswerColumns);
+  for (const int id : {ids::kCnFindings, ids::kCnAnswers}) {
+    ListView_SetExtendedListViewStyle(item(id), LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_LABELTIP);
+  }
+  addListColumns(window_, item(ids::kCnFindings), kFindingColumns);
+  addListColumns(window_, item(ids::kCnAnswers), kAnswerColumns);
 }
 
 std::optional<LRESULT> CheckNetworkDlg::onNotify(const NMHDR& header, LPARAM lParam) {
@@ -150,7 +119,7 @@ std::optional<LRESULT> CheckNetworkDlg::onNotify(const NMHDR& header, LPARAM lPa
 void CheckNetworkDlg::refresh() {
   if (busy_) return;
   setBusy(true);
-  say(item(ids::kCnSummary), frontend::readingNetworkSettingsText());
+  setWindowText(item(ids::kCnSummary), frontend::readingNetworkSettingsText());
   job_.start(
       [this, gather = ports_.gatherFacts](std::stop_token stop) {
         netcheck::NetworkFacts facts = gather();
@@ -165,7 +134,7 @@ void CheckNetworkDlg::probe() {
   if (busy_ || !adapter) return;
   setBusy(true);
   ListView_DeleteAllItems(item(ids::kCnAnswers));
-  say(item(ids::kCnProbeStatus), frontend::probingText(*adapter));
+  setWindowText(item(ids::kCnProbeStatus), frontend::probingText(*adapter));
   job_.start(
       [this, run = ports_.probe, adapter = *adapter](std::stop_token stop) {
         netcheck::SegmentProbeResult result = run(adapter, stop);
@@ -208,12 +177,12 @@ void CheckNetworkDlg::showFindings() {
   for (std::size_t index = 0; index < findings_.size(); ++index) {
     const Finding& finding = findings_[index];
     const netcheck::FindingWords words = netcheck::findingWords(finding);
-    setRow(list, static_cast<int>(index),
-           {netcheck::severityWord(finding.severity), frontend::findingPlaceText(finding), words.found, words.meaning,
-            words.action});
+    addListRow(list, static_cast<int>(index),
+               {netcheck::severityWord(finding.severity), frontend::findingPlaceText(finding), words.found, words.meaning,
+                words.action});
   }
-  say(item(ids::kCnSummary), netcheck::findingsSummary(findings_));
-  say(item(ids::kCnDetail), "");
+  setWindowText(item(ids::kCnSummary), netcheck::findingsSummary(findings_));
+  setWindowText(item(ids::kCnDetail), "");
   setBusy(busy_);  // the Probe button follows the choice
 }
 
@@ -222,16 +191,16 @@ void CheckNetworkDlg::showFinding(int row) {
   const netcheck::FindingWords words = netcheck::findingWords(findings_[static_cast<std::size_t>(row)]);
   std::string text = words.found + "\r\n" + words.meaning;
   if (!words.action.empty()) text += "\r\n" + words.action;
-  say(item(ids::kCnDetail), text);
+  setWindowText(item(ids::kCnDetail), text);
 }
 
 void CheckNetworkDlg::showProbe(const netcheck::SegmentProbeResult& result) {
-  say(item(ids::kCnProbeStatus), netcheck::segmentProbeText(result));
+  setWindowText(item(ids::kCnProbeStatus), netcheck::segmentProbeText(result));
   const HWND list = item(ids::kCnAnswers);
   ListView_DeleteAllItems(list);
   for (std::size_t index = 0; index < result.answers.size(); ++index) {
     const DeviceEntry& answer = result.answers[index];
-    setRow(list, static_cast<int>(index), {macIdText(answer.mac), answer.ipText});
+    addListRow(list, static_cast<int>(index), {macIdText(answer.mac), answer.ipText});
   }
 }
 

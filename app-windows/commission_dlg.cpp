@@ -8,6 +8,7 @@
 
 #include "app-windows/address_fields.h"
 #include "app-windows/control_enabling.h"
+#include "app-windows/list_view.h"
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
 #include "app-windows/window_text.h"
@@ -151,18 +152,11 @@ void CommissionDlg::onInit() {
                                               if (edited) showRowNotes(*edited);
                                             },
                                             [this](const StatusText& said) { say(said); }});
+  std::vector<ListColumn> columns;
   for (std::size_t column = 0; column < commission::kPlanColumns.size(); ++column) {
-    const std::string_view heading = commission::planColumnHeading(commission::kPlanColumns[column]);
-    std::wstring text = wideFromUtf8(heading);
-    RECT width{0, 0, kColumnWidths[column], 0};
-    ::MapDialogRect(window_, &width);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    entry.pszText = text.data();
-    entry.cx = width.right;
-    entry.iSubItem = static_cast<int>(column);
-    ListView_InsertColumn(list, static_cast<int>(column), &entry);
+    columns.push_back({std::string(commission::planColumnHeading(commission::kPlanColumns[column])), kColumnWidths[column]});
   }
+  addListColumns(window_, list, columns);
   for (const int address : {ids::kCwFirst, ids::kCwMask, ids::kCwGateway}) typeAddressAsDecided(item(address));
   ::SendMessageW(item(ids::kCwMask), IPM_SETADDRESS, 0, static_cast<LPARAM>(0xFFFFFF00u));
   const HWND models = item(ids::kCwModel);
@@ -252,17 +246,11 @@ std::optional<LRESULT> CommissionDlg::onNotify(const NMHDR& header, LPARAM lPara
   switch (header.code) {
     case LVN_GETDISPINFOW: {
       LVITEMW& cell = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
-      if ((cell.mask & LVIF_TEXT) == 0 || cell.cchTextMax <= 0) return 0;
       const std::optional<std::size_t> row = sheetRow(cell.iItem);
       const auto column = static_cast<std::size_t>(cell.iSubItem);
-      std::wstring text;
-      if (row && column < commission::kPlanColumns.size()) {
-        text = wideFromUtf8(sheet_.text(*row, commission::kPlanColumns[column]));
-      }
-      const std::size_t room = static_cast<std::size_t>(cell.cchTextMax) - 1;
-      text.resize(std::min(text.size(), room));
-      std::copy(text.begin(), text.end(), cell.pszText);
-      cell.pszText[text.size()] = L'\0';
+      giveCellText(cell, row && column < commission::kPlanColumns.size()
+                             ? sheet_.text(*row, commission::kPlanColumns[column])
+                             : std::string());
       return 0;
     }
     case LVN_ITEMCHANGED: {
@@ -365,7 +353,7 @@ std::optional<AdapterChoice> CommissionDlg::chosenAdapter() const {
 
 void CommissionDlg::say(const StatusText& said) {
   problemSaid_ = said.problem;
-  ::SetWindowTextW(item(ids::kCwStatus), wideFromUtf8(said.text).c_str());
+  setWindowText(item(ids::kCwStatus), said.text);
   ::InvalidateRect(item(ids::kCwStatus), nullptr, TRUE);
 }
 
@@ -461,7 +449,7 @@ void CommissionDlg::showProgress(const frontend::RunProgress& progress) {
   const HWND bar = item(ids::kCwProgress);
   ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::max<std::size_t>(1, progress.total)));
   ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.done), 0);
-  ::SetWindowTextW(item(ids::kCwProgressText), wideFromUtf8(progress.text).c_str());
+  setWindowText(item(ids::kCwProgressText), progress.text);
 }
 
 void CommissionDlg::showBusy() {

@@ -2,10 +2,12 @@
 
 #include <commctrl.h>
 
-#include <array>
+#include <vector>
 
 #include "app-windows/control_enabling.h"
+#include "app-windows/list_view.h"
 #include "app-windows/window_ids.h"
+#include "app-windows/window_text.h"
 #include "frontend/commission_texts.h"
 #include "frontend/find_texts.h"
 #include "link/net/windows_text.h"
@@ -14,27 +16,7 @@ namespace netvell {
 
 namespace {
 
-struct Column {
-  const wchar_t* heading;
-  int width;  // dialog units
-};
-constexpr std::array<Column, 2> kColumns = {{{L"MAC-ID", 80}, {L"Answers from", 180}}};
-
-void say(HWND control, const std::string& text) { ::SetWindowTextW(control, wideFromUtf8(text).c_str()); }
-
-void setCell(HWND list, int row, int column, const std::string& text) {
-  std::wstring wide = wideFromUtf8(text);
-  LVITEMW cell{};
-  cell.mask = LVIF_TEXT;
-  cell.iItem = row;
-  cell.iSubItem = column;
-  cell.pszText = wide.data();
-  if (column == 0) {
-    ListView_InsertItem(list, &cell);
-  } else {
-    ListView_SetItem(list, &cell);
-  }
-}
+const std::vector<ListColumn> kColumns = {{"MAC-ID", 80}, {"Answers from", 180}};
 
 }  // namespace
 
@@ -80,15 +62,7 @@ void FindDeviceDlg::onInit() {
   job_.setWindow(window_);
   const HWND list = item(ids::kFdDevices);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
-  for (std::size_t index = 0; index < kColumns.size(); ++index) {
-    RECT width{0, 0, kColumns[index].width, 0};
-    ::MapDialogRect(window_, &width);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT | LVCF_WIDTH;
-    entry.pszText = const_cast<wchar_t*>(kColumns[index].heading);
-    entry.cx = width.right;
-    ListView_InsertColumn(list, static_cast<int>(index), &entry);
-  }
+  addListColumns(window_, list, kColumns);
   adapters_ = offeredAdapters(ports_.tables);
   const HWND choice = item(ids::kFdAdapter);
   for (const AdapterChoice& adapter : adapters_) {
@@ -96,7 +70,7 @@ void FindDeviceDlg::onInit() {
     ::SendMessageW(choice, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   ::SendMessageW(choice, CB_SETCURSEL, 0, 0);
-  say(item(ids::kFdStatus), frontend::findPromptText(!adapters_.empty()));
+  setWindowText(item(ids::kFdStatus), frontend::findPromptText(!adapters_.empty()));
   ::EnableWindow(item(IDOK), FALSE);
   setBusy(false);
 }
@@ -105,7 +79,7 @@ void FindDeviceDlg::onFind() {
   const auto index = ::SendMessageW(item(ids::kFdAdapter), CB_GETCURSEL, 0, 0);
   if (job_.running() || index < 0 || static_cast<std::size_t>(index) >= adapters_.size()) return;
   const AdapterChoice adapter = adapters_[static_cast<std::size_t>(index)];
-  say(item(ids::kFdStatus), frontend::askingDevices(adapter.friendlyName).text);
+  setWindowText(item(ids::kFdStatus), frontend::askingDevices(adapter.friendlyName).text);
   ListView_DeleteAllItems(item(ids::kFdDevices));
   found_.clear();
   setBusy(true);
@@ -113,7 +87,7 @@ void FindDeviceDlg::onFind() {
       [this, open = ports_.openSegment, adapter, wait = ports_.limits.discoveryWait](std::stop_token) {
         const SegmentOpening opening = open(adapter);
         if (opening.end != SegmentEnd::Opened) {
-          job_.post([this, detail = opening.detail] { say(item(ids::kFdStatus), detail); });
+          job_.post([this, detail = opening.detail] { setWindowText(item(ids::kFdStatus), detail); });
           return;
         }
         const commission::Discovery discovery = opening.segment->field().discover(wait);
@@ -121,11 +95,10 @@ void FindDeviceDlg::onFind() {
           const HWND list = item(ids::kFdDevices);
           for (const frontend::FoundRow& row : frontend::foundRows(discovery)) {
             const int at = static_cast<int>(found_.size());
-            setCell(list, at, 0, row.mac);
-            setCell(list, at, 1, row.addresses);
+            addListRow(list, at, {row.mac, row.addresses});
             found_.push_back(row.mac);
           }
-          say(item(ids::kFdStatus), frontend::findOutcomeText(discovery));
+          setWindowText(item(ids::kFdStatus), frontend::findOutcomeText(discovery));
           if (!found_.empty()) {
             ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
             ::SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app-windows/list_view.h"
 #include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
 #include "app-windows/window_text.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Column widths in dialog units, in the order of frontend::HistoryColumn.
 constexpr std::array<int, frontend::kHistoryColumns> kColumnWidths = {88, 44, 44, 52, 72, 56, 56, 44, 58};
-
-void say(HWND control, const std::string& text) { ::SetWindowTextW(control, wideFromUtf8(text).c_str()); }
 
 }  // namespace
 
@@ -77,37 +76,24 @@ void HistoryDlg::onInit() {
   const HWND list = item(ids::kHiEntries);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
   const frontend::HistoryCells headings = frontend::historyHeadings();
-  for (std::size_t column = 0; column < headings.size(); ++column) {
-    std::wstring text = wideFromUtf8(headings[column]);
-    RECT width{0, 0, kColumnWidths[column], 0};
-    ::MapDialogRect(window_, &width);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    entry.pszText = text.data();
-    entry.cx = width.right;
-    entry.iSubItem = static_cast<int>(column);
-    ListView_InsertColumn(list, static_cast<int>(column), &entry);
-  }
+  std::vector<ListColumn> columns;
+  for (std::size_t column = 0; column < headings.size(); ++column) columns.push_back({headings[column], kColumnWidths[column]});
+  addListColumns(window_, list, columns);
 }
 
 std::optional<LRESULT> HistoryDlg::onNotify(const NMHDR& header, LPARAM lParam) {
   if (header.idFrom != static_cast<UINT_PTR>(ids::kHiEntries) || header.code != LVN_GETDISPINFOW) return std::nullopt;
   LVITEMW& cell = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
-  if ((cell.mask & LVIF_TEXT) == 0 || cell.cchTextMax <= 0) return 0;
   const auto row = static_cast<std::size_t>(cell.iItem);
   const auto column = static_cast<std::size_t>(cell.iSubItem);
-  std::wstring text;
-  if (row < rows_.size() && column < frontend::kHistoryColumns) {
-    text = wideFromUtf8(frontend::historyCells(entries_[rows_[row]])[column]);
-  }
-  text.resize(std::min(text.size(), static_cast<std::size_t>(cell.cchTextMax) - 1));
-  std::copy(text.begin(), text.end(), cell.pszText);
-  cell.pszText[text.size()] = L'\0';
+  giveCellText(cell, row < rows_.size() && column < frontend::kHistoryColumns
+                         ? frontend::historyCells(entries_[rows_[row]])[column]
+                         : std::string());
   return 0;
 }
 
 void HistoryDlg::reload() {
-  if (!reading_.reading()) say(item(ids::kHiStatus), frontend::historyReadingText());
+  if (!reading_.reading()) setWindowText(item(ids::kHiStatus), frontend::historyReadingText());
   reading_.read();
 }
 
@@ -137,7 +123,7 @@ void HistoryDlg::applyFilter() {
 
 void HistoryDlg::sayCounts() {
   const std::string counts = frontend::historyCountsText(rows_.size(), entries_.size(), !filter().empty());
-  say(item(ids::kHiStatus), readNote_.empty() ? counts : counts + " " + readNote_);
+  setWindowText(item(ids::kHiStatus), readNote_.empty() ? counts : counts + " " + readNote_);
 }
 
 void HistoryDlg::onExport() {
@@ -156,7 +142,7 @@ void HistoryDlg::onExport() {
   if (!::GetSaveFileNameW(&choice)) return;
   path.resize(path.find(L'\0'));
   const std::string shown = utf8FromWide(path);
-  say(item(ids::kHiStatus), saveWholeFile(path, frontend::historyCsv(entries_, rows_))
+  setWindowText(item(ids::kHiStatus), saveWholeFile(path, frontend::historyCsv(entries_, rows_))
                                 ? frontend::historyExportedText(rows_.size(), shown)
                                 : frontend::historyNotExportedText(shown));
 }

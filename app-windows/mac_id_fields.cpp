@@ -36,7 +36,7 @@ frontend::MacRow rowOf(HWND dialog, HWND edit) {
 void showRow(HWND dialog, const frontend::MacRow& row) {
   for (int i = 0; i < frontend::kMacFields; ++i) {
     const std::string& text = row.fields[static_cast<std::size_t>(i)];
-    if (windowText(field(dialog, i)) != text) ::SetWindowTextW(field(dialog, i), wideFromUtf8(text).c_str());
+    if (windowText(field(dialog, i)) != text) setWindowText(field(dialog, i), text);
   }
   const HWND target = field(dialog, row.field);
   if (::GetFocus() != target) ::SetFocus(target);
@@ -98,7 +98,7 @@ bool putMacId(HWND dialog, const char* text) {
   for (int i = 0; i < frontend::kMacFields; ++i) {
     std::string octet = (*octets)[static_cast<std::size_t>(i)];
     for (char& c : octet) c = frontend::macFieldDigit(c).value_or(c);
-    ::SetWindowTextW(field(dialog, i), wideFromUtf8(octet).c_str());
+    setWindowText(field(dialog, i), octet);
   }
   return true;
 }

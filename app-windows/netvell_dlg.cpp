@@ -41,8 +41,6 @@ constexpr std::array<int, 13> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
 constexpr int kFindRoom = 30;
 constexpr RECT kFindButton{218, 47, 218 + 38, 47 + 15};
 
-void setWindowText(HWND control, const std::string& text) { ::SetWindowTextW(control, wideFromUtf8(text).c_str()); }
-
 std::wstring resourceString(UINT id) {
   const wchar_t* text = nullptr;
   const int length = ::LoadStringW(::GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
