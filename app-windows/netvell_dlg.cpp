@@ -104,9 +104,6 @@ INT_PTR CNETVELLDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WindowJob::kJobTaskMessage:
       WindowJob::runPosted(lParam);
       return TRUE;
-    case WindowsVerifyingLog::kHandOverMessage:
-      WindowsVerifyingLog::handOver(lParam);
-      return TRUE;
     case WindowsLookupWarnings::kWarningMessage:
       m_warning = WindowsLookupWarnings::takePosted(lParam);
       showStatusLine();

@@ -26,9 +26,14 @@ void WindowJob::stop() {
   thread_.join();
 }
 
-void WindowJob::post(Task task) {
+void WindowJob::post(Task task) { postTo(window_, std::move(task)); }
+
+bool WindowJob::postTo(HWND window, Task task) {
+  if (window == nullptr) return false;  // a null window would be this thread's queue
   auto copy = std::make_unique<Task>(std::move(task));
-  if (::PostMessageW(window_, kJobTaskMessage, 0, reinterpret_cast<LPARAM>(copy.get()))) copy.release();
+  if (!::PostMessageW(window, kJobTaskMessage, 0, reinterpret_cast<LPARAM>(copy.get()))) return false;
+  copy.release();
+  return true;
 }
 
 void WindowJob::runPosted(LPARAM task) {

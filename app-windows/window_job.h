@@ -38,6 +38,8 @@ class WindowJob final : public frontend::RunThread {
   bool running() const override { return running_; }
 
   void post(std::function<void()> task) override;
+  // Hands `task` to `window` as kJobTaskMessage; false when it cannot (no window, or gone).
+  static bool postTo(HWND window, std::function<void()> task);
   // kJobTaskMessage's handler: runs the task its lParam carries, once.
   static void runPosted(LPARAM task);
 

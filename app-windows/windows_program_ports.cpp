@@ -1,5 +1,6 @@
 #include "app-windows/windows_program_ports.h"
 
+#include "app-windows/window_job.h"
 #include "commission/windows_run_context.h"
 #include "frontend/fill.h"
 #include "frontend/link_network_check_ports.h"
@@ -43,7 +44,10 @@ WindowsProgramPorts::WindowsProgramPorts(const std::wstring& applicationName)
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
       context_(commission::windowsRunContext()),
       historyFile_(commission::historyPath()),
-      history_(window_, historyFile_, context_, utf8FromWide(applicationName), boxes_),
+      history_([&window = window_](std::function<void()> task) {
+                 return WindowJob::postTo(window.get(), std::move(task));
+               },
+               historyFile_, context_, utf8FromWide(applicationName), boxes_),
       warnings_(window_) {
   shared_.assignmentLog = &history_;
   shared_.lookupWarnings = &warnings_;

@@ -11,7 +11,7 @@
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
 #include "assign/windows_adapter_locks.h"
-#include "app-windows/windows_verifying_log.h"
+#include "frontend/verifying_log.h"
 #include "commission/run_context.h"
 #include "commission/windows_history_file.h"
 #include "frontend/commission_ports.h"
@@ -42,7 +42,7 @@ struct WindowsDialogPorts {
   std::wstring helpFile;                     // the HTML help beside the program
   CommissionPorts commission;                // the commissioning window's
   NetworkCheckPorts networkCheck;            // Check network…'s
-  WindowsVerifyingLog& verifyingLog;         // hands the dialog the assignments to verify
+  frontend::VerifyingLog& verifyingLog;         // hands the dialog the assignments to verify
   std::wstring caption;                      // every box's: the application name
 };
 
@@ -71,7 +71,7 @@ class WindowsProgramPorts {
   WindowsAdapterLocks adapterLocks_;
   const commission::RunContext context_;  // who and when, read once from the system
   commission::WindowsHistoryFile historyFile_;
-  WindowsVerifyingLog history_;  // published in shared_: every assignment's line
+  frontend::VerifyingLog history_;  // published in shared_: every assignment's line
   WindowsLookupWarnings warnings_;  // published in shared_: a MAC-ID's other answers
 };
 

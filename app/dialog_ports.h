@@ -7,7 +7,7 @@
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "app/qt_status_line.h"
-#include "app/verifying_assignment_log.h"
+#include "frontend/verifying_log.h"
 #include "assign/adapter_locks.h"
 #include "assign/setup_worker.h"
 #include "assign/shared_values.h"
@@ -41,7 +41,7 @@ struct DialogPorts {
   NetworkCheckPorts networkCheck;           // Help > Check network…
   // The assignments' record, which hands delivered ones to the window to verify; none: the
   // window does not verify.
-  VerifyingAssignmentLog* verifyingLog = nullptr;
+  frontend::VerifyingLog* verifyingLog = nullptr;
 };
 
 }  // namespace netvell

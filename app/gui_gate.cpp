@@ -49,10 +49,10 @@ int GuiGate::call(std::function<int()> task, int fallback) {
   return reply->done ? reply->result : fallback;
 }
 
-void GuiGate::post(std::function<void()> task) {
+bool GuiGate::post(std::function<void()> task) {
   std::lock_guard lock(state_->mutex);
   if (state_->closed) {
-    return;
+    return false;
   }
   QMetaObject::invokeMethod(
       context_,
@@ -66,6 +66,7 @@ void GuiGate::post(std::function<void()> task) {
         task();
       },
       Qt::QueuedConnection);
+  return true;
 }
 
 void GuiGate::close() {
@@ -84,6 +85,10 @@ void GuiGate::close() {
 bool GuiGate::closed() const {
   std::lock_guard lock(state_->mutex);
   return state_->closed;
+}
+
+std::function<bool(std::function<void()>)> handOverThrough(std::shared_ptr<GuiGate> gate) {
+  return [gate = std::move(gate)](std::function<void()> task) { return gate->post(std::move(task)); };
 }
 
 }  // namespace netvell

@@ -21,6 +21,12 @@ namespace netvell {
 // window neither hangs nor touches a destroyed widget.
 //
 // Threads: constructed, closed and destroyed on the GUI thread; call() and post() from any.
+class GuiGate;
+
+// Tasks handed to the GUI thread through `gate`, as a port that asks whether they went takes
+// them: false once the gate is closed.
+std::function<bool(std::function<void()>)> handOverThrough(std::shared_ptr<GuiGate> gate);
+
 class GuiGate {
  public:
   GuiGate();
@@ -34,8 +40,9 @@ class GuiGate {
   // at once. `fallback` when the GUI has gone, also while the caller waits.
   int call(std::function<int()> task, int fallback);
 
-  // Queues `task` for the GUI thread, in order, without waiting.
-  void post(std::function<void()> task);
+  // Queues `task` for the GUI thread, in order, without waiting; false once the gate is closed
+  // (a task queued before it closed is dropped then too).
+  bool post(std::function<void()> task);
 
   void close();
   bool closed() const;

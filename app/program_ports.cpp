@@ -33,7 +33,7 @@ ProgramPorts::ProgramPorts(const QString& applicationName)
       launcher_(WorkerPorts{shared_, boxes_, clock_}),
       context_(commission::linuxRunContext()),
       historyFile_(commission::historyPath()),
-      history_(gate_, historyFile_, context_, applicationName.toStdString(), boxes_) {
+      history_(handOverThrough(gate_), historyFile_, context_, applicationName.toStdString(), boxes_) {
   shared_.assignmentLog = &history_;
 }
 

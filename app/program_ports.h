@@ -9,7 +9,7 @@
 #include "app/qt_notification_window.h"
 #include "app/qt_progress_bar.h"
 #include "app/qt_status_line.h"
-#include "app/verifying_assignment_log.h"
+#include "frontend/verifying_log.h"
 #include "assign/linux_adapter_locks.h"
 #include "commission/linux_history_file.h"
 #include "commission/run_context.h"
@@ -45,7 +45,7 @@ class ProgramPorts {
   LinuxAdapterLocks adapterLocks_;
   const commission::RunContext context_;  // who and when, read once from the system
   commission::LinuxHistoryFile historyFile_;
-  VerifyingAssignmentLog history_;  // published in shared_: every assignment's line
+  frontend::VerifyingLog history_;  // published in shared_: every assignment's line
 };
 
 }  // namespace netvell

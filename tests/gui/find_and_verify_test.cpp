@@ -11,7 +11,7 @@
 #include "app/assign_verification.h"
 #include "app/find_device_dlg.h"
 #include "app/resource_ids.h"
-#include "app/verifying_assignment_log.h"
+#include "frontend/verifying_log.h"
 #include "commission/history.h"
 #include "commission/linux_run_context.h"
 #include "link/net/clock.h"
@@ -54,7 +54,7 @@ class SingleRoadTest : public DialogTest {
   FakeHistoryStore history_;
   const commission::RunContext context_ = commission::linuxRunContext();
   std::vector<std::string> openedOn_;
-  std::optional<VerifyingAssignmentLog> log_;  // outlives the dialog, which TearDown ends
+  std::optional<frontend::VerifyingLog> log_;  // outlives the dialog, which TearDown ends
 
  private:
   class Segment final : public OpenSegment {
@@ -133,7 +133,7 @@ TEST_F(SingleRoadTest, AfterADeliveredAssignmentTheStatusLineAndTheHistorySayWhe
       {"nowhere", std::nullopt, "00-20-4A-00-10-05 not seen within 1 s", "not-seen"},
   };
   listAdapter();
-  VerifyingAssignmentLog& log = log_.emplace(gate_, history_, context_, "netvell", boxes_);
+  frontend::VerifyingLog& log = log_.emplace(handOverThrough(gate_), history_, context_, "netvell", boxes_);
   verifyingLog_ = &log;
   start();
   limits_.verifyBound = 1s;

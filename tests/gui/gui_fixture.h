@@ -109,7 +109,7 @@ class DialogTest : public ::testing::Test {
   FakeReachabilityProbe probe_;
   RecordingLauncher launcher_;
   WorkerLauncher* workerLauncher_ = &launcher_;  // what the dialog starts workers with
-  VerifyingAssignmentLog* verifyingLog_ = nullptr;  // what hands the dialog assignments to verify
+  frontend::VerifyingLog* verifyingLog_ = nullptr;  // what hands the dialog assignments to verify
   FakeAdapterLocks adapterLocks_;
   std::shared_ptr<GuiGate> gate_;
   std::unique_ptr<QtNotificationWindow> notifications_;
