@@ -15,6 +15,7 @@ namespace netvell {
 namespace {
 
 constexpr UINT_PTR kEditorSubclass = 3;
+constexpr UINT_PTR kListSubclass = 4;
 
 bool held(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
@@ -30,6 +31,26 @@ RECT cellRect(HWND list, int place, std::size_t column) {
 PlanListCells::PlanListCells(HWND list, Table table) : list_(list), table_(std::move(table)) {
   // The edit field lies over the cells: the list's painting leaves it alone.
   ::SetWindowLongPtrW(list_, GWL_STYLE, ::GetWindowLongPtrW(list_, GWL_STYLE) | WS_CLIPCHILDREN);
+  ::SetWindowSubclass(list_, listProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+}
+
+PlanListCells::~PlanListCells() { ::RemoveWindowSubclass(list_, listProc, kListSubclass); }
+
+LRESULT CALLBACK PlanListCells::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self) {
+  // A character typed on a row starts typing into its current cell, as in a spreadsheet; the
+  // list's own search by first letter is of no use in a plan. Space keeps choosing rows.
+  if (message == WM_CHAR && wParam > L' ' && wParam != 0x7F) {
+    auto& cells = *reinterpret_cast<PlanListCells*>(self);
+    cells.beginEditing();
+    if (cells.editor_ != nullptr) {
+      const wchar_t typed[] = {static_cast<wchar_t>(wParam), L'\0'};
+      ::SetWindowTextW(cells.editor_, typed);
+      ::SendMessageW(cells.editor_, EM_SETSEL, 1, 1);
+      return 0;
+    }
+  }
+  return ::DefSubclassProc(list, message, wParam, lParam);
 }
 
 void PlanListCells::onKey(WORD key) {

@@ -15,8 +15,8 @@ namespace netvell {
 
 // What a person does to the plan's cells in the commissioning window's list, which chooses
 // whole rows: a current column beside them (a click on a cell, Left and Right), framed in the
-// focused row; F2 opens an edit field over the current cell (Enter or leaving it writes, Esc
-// drops what was typed); Ctrl+C copies the chosen rows as tab-separated text, Ctrl+V pastes a
+// focused row; F2, or typing a character, opens an edit field over the current cell (Enter or
+// leaving it writes, Esc drops what was typed); Ctrl+C copies the chosen rows as tab-separated text, Ctrl+V pastes a
 // column into the chosen rows of the current column, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) step
 // through the edits, Ctrl+A chooses every row. The cells change in the frontend::PlanSheet only.
 // Threads: the GUI thread only.
@@ -32,6 +32,7 @@ class PlanListCells {
   };
 
   PlanListCells(HWND list, Table table);
+  ~PlanListCells();
   PlanListCells(const PlanListCells&) = delete;
   PlanListCells& operator=(const PlanListCells&) = delete;
 
@@ -46,6 +47,8 @@ class PlanListCells {
   void finishEditing() { endEditing(true); }
 
  private:
+  static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR self);
   static LRESULT CALLBACK editorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
   void beginEditing();

@@ -510,8 +510,9 @@ TEST_F(WineAppTest, StopEndsARunAndRetryFailedConfirmsTheRest) {
   EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
 }
 
-// The table's cells worked by keyboard: F2 types into the current cell (Enter keeps it, Tab goes
-// on to the next cell, Esc drops what was typed), Ctrl+Z and Ctrl+Y step back and forth, a row
+// The table's cells worked by keyboard: F2 or a typed character opens the current cell (Enter
+// keeps it, Tab goes on to the next cell, Esc drops what was typed), Ctrl+Z and Ctrl+Y step
+// back and forth, a row
 // copied with Ctrl+C pastes its label into the chosen rows with Ctrl+V, and Right moves the
 // current column: what the list shows, read through the system.
 TEST_F(WineAppTest, TheTableTypesCopiesPastesAndUndoesCells) {
@@ -566,6 +567,11 @@ TEST_F(WineAppTest, TheTableTypesCopiesPastesAndUndoesCells) {
   ASSERT_TRUE(type(a.prefix + ".201"));
   ASSERT_TRUE(keys(kCommissioning, {"Return"}));
   EXPECT_TRUE(cellBecomes(2, 3, a.prefix + ".201")) << cell(2, 3);
+  // Back to the label, typed over without F2.
+  ASSERT_TRUE(keys(kCommissioning, {"Left", "Left", "Left"}));
+  ASSERT_TRUE(type("Gate"));
+  ASSERT_TRUE(keys(kCommissioning, {"Return"}));
+  EXPECT_TRUE(cellBecomes(2, 0, "Gate")) << cell(2, 0);
 
   ASSERT_TRUE(keys(kCommissioning, {"Escape"}));
   ASSERT_TRUE(waitGone(kCommissioning));
