@@ -466,6 +466,7 @@ void CommissionDlg::showNothingDone() {
   }
   ::SendMessageW(bar, PBM_SETRANGE32, 0, 1);
   ::SendMessageW(bar, PBM_SETPOS, 0, 0);
+  ::InvalidateRect(bar, nullptr, TRUE);  // the marquee's block is not left drawn
   ::SetWindowTextW(item(ids::kCwProgressText), L"");
 }
 
