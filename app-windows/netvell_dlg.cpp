@@ -18,6 +18,7 @@
 #include "app-windows/window_text.h"
 #include "frontend/find_texts.h"
 #include "frontend/model_list.h"
+#include "frontend/preset_address.h"
 #include "frontend/mac_id_form.h"
 #include "frontend/quit_questions.h"
 #include "frontend/resource_ids.h"
@@ -29,7 +30,6 @@ namespace netvell {
 namespace {
 
 constexpr int kMacOctetLimit = 2;
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 // The system menu's About item and the strings of the resources.
 constexpr UINT kSysAbout = 0x0010;
 constexpr UINT kAboutItemString = 101;
@@ -274,15 +274,10 @@ void CNETVELLDlg::exchangePresets(bool saveAndValidate) {
   }
   XportManager& manager = *shared.xportManager;
   for (const Preset& preset : presets) {
-    std::uint32_t& member = *preset.member;
-    member = toHostOrder(inetAddr(manager.settingValue(preset.key)));
-    exchange(preset.id, member);
-    const std::string key = preset.key;
-    if (member == kAllOnes) {
-      m_ports.boxes.show(key + " - inet_addr failed and returned INADDR_NONE\n", BoxType::Warning);
-    }
-    if (member == 0) {
-      m_ports.boxes.show(key + " - inet_addr failed and returned INADDR_ANY\n", BoxType::Warning);
+    *preset.member = toHostOrder(inetAddr(manager.settingValue(preset.key)));
+    exchange(preset.id, *preset.member);
+    if (const auto warning = frontend::presetWarning(preset.key, *preset.member)) {
+      m_ports.boxes.show(*warning, BoxType::Warning);
     }
   }
 }

@@ -39,6 +39,7 @@
 #include "frontend/dialog_templates.h"
 #include "frontend/mac_id_form.h"
 #include "frontend/model_list.h"
+#include "frontend/preset_address.h"
 #include "frontend/quit_questions.h"
 #include "link/mac_text.h"
 #include "link/net/address_text.h"
@@ -52,7 +53,6 @@ namespace main_dialog = frontend::main_dialog;
 constexpr int kMacOctetLimit = 2;
 // The template's width and room for Find… beside the MAC-ID row.
 constexpr int kFormWidth = main_dialog::kDialog.width + 30;
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 
 // The controls that Advanced Mode hides, in the order it hides and shows them.
 constexpr std::array<int, 13> kMacRow = {1002, 1003, 1004, 1005, 1006, 1007,
@@ -409,15 +409,10 @@ void CNETVELLDlg::exchangePresets(bool saveAndValidate) {
   }
   XportManager& manager = *shared.xportManager;
   for (const Preset& preset : presets) {
-    std::uint32_t& member = *preset.member;
-    member = toHostOrder(inetAddr(manager.settingValue(preset.key)));
-    exchange(static_cast<IpAddressEdit*>(GetDlgItem(preset.id)), member);
-    const std::string key = preset.key;
-    if (member == kAllOnes) {
-      m_ports.boxes.show(key + " - inet_addr failed and returned INADDR_NONE\n", BoxType::Warning);
-    }
-    if (member == 0) {
-      m_ports.boxes.show(key + " - inet_addr failed and returned INADDR_ANY\n", BoxType::Warning);
+    *preset.member = toHostOrder(inetAddr(manager.settingValue(preset.key)));
+    exchange(static_cast<IpAddressEdit*>(GetDlgItem(preset.id)), *preset.member);
+    if (const auto warning = frontend::presetWarning(preset.key, *preset.member)) {
+      m_ports.boxes.show(*warning, BoxType::Warning);
     }
   }
 }
