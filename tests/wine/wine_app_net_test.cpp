@@ -263,6 +263,17 @@ class WineAppTest : public testing::WineLabTest {
               nullptr);
   }
 
+  // Esc closes the commissioning window (which keeps its rows), Esc in the main dialog asks
+  // about the rows not saved, and Yes ends the program.
+  void closeCommissioningAndQuitOverUnsavedRows(LabProcess& program) {
+    ASSERT_TRUE(keys(kCommissioning, {"Escape"}));
+    EXPECT_TRUE(waitGone(kCommissioning)) << "Esc closes the window";
+    ASSERT_TRUE(keys(kCaption, {"Escape"}));
+    EXPECT_EQ(waitForBox(), "The commissioning table has changes that are not saved. Quit anyway?");
+    ASSERT_TRUE(keys(kBoxCaption, {"y"}));
+    EXPECT_EQ(program.waitExit(15s), 0) << program.errorOutput();
+  }
+
   // Until no window with this title (and, if given, these words) shows (a box answered by a
   // key closes a moment later).
   bool waitGone(const std::string& title, const std::optional<std::string>& text = std::nullopt) {
@@ -443,12 +454,7 @@ TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
   }
   screenshot(kWindow, "windows-commission.png");
 
-  ASSERT_TRUE(keys(kWindow, {"Escape"}));
-  EXPECT_TRUE(waitGone(kWindow)) << "Esc closes the window";
-  ASSERT_TRUE(keys(kCaption, {"Escape"}));
-  EXPECT_EQ(waitForBox(), "The commissioning table has changes that are not saved. Quit anyway?");
-  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
-  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+  closeCommissioningAndQuitOverUnsavedRows(*program);
 }
 
 // Stop during a run's verification keeps what was written, each device with its history line;
@@ -501,13 +507,7 @@ TEST_F(WineAppTest, StopEndsARunAndRetryFailedConfirmsTheRest) {
   ASSERT_TRUE(confirmed) << "the retry did not confirm the rest";
   for (const std::vector<std::string>& row : listRows(kCommissioning, kCwPlan)) EXPECT_EQ(row[7], "confirmed") << row[2];
 
-  ASSERT_TRUE(keys(kCommissioning, {"Escape"}));
-  ASSERT_TRUE(waitGone(kCommissioning));
-  ASSERT_TRUE(keys(kCaption, {"Escape"}));
-  const std::string unsaved = waitForBox();  // the filled rows were never saved
-  EXPECT_EQ(unsaved, "The commissioning table has changes that are not saved. Quit anyway?");
-  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
-  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+  closeCommissioningAndQuitOverUnsavedRows(*program);  // the filled rows were never saved
 }
 
 // The table's cells worked by keyboard: F2 or a typed character opens the current cell (Enter
@@ -573,12 +573,7 @@ TEST_F(WineAppTest, TheTableTypesCopiesPastesAndUndoesCells) {
   ASSERT_TRUE(keys(kCommissioning, {"Return"}));
   EXPECT_TRUE(cellBecomes(2, 0, "Gate")) << cell(2, 0);
 
-  ASSERT_TRUE(keys(kCommissioning, {"Escape"}));
-  ASSERT_TRUE(waitGone(kCommissioning));
-  ASSERT_TRUE(keys(kCaption, {"Escape"}));
-  EXPECT_EQ(waitForBox(), "The commissioning table has changes that are not saved. Quit anyway?");
-  ASSERT_TRUE(keys(kBoxCaption, {"y"}));
-  EXPECT_EQ(program->waitExit(15s), 0) << program->errorOutput();
+  closeCommissioningAndQuitOverUnsavedRows(*program);
 }
 
 // Quitting with rows the commissioning table has not saved asks first: No keeps the program
