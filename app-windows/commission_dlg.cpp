@@ -552,7 +552,7 @@ void CommissionDlg::onLoadPlan() {
   if (sheet_.hasUnsavedChanges() &&
       ::MessageBoxW(window_, wideFromUtf8(frontend::replaceQuestionText(fileName)).c_str(), caption_.c_str(),
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-    say({"The table is kept; nothing was loaded."});
+    say(frontend::tableKept());
     return;
   }
   frontend::SheetPlan loaded = frontend::sheetPlan(file.text, fileName);
@@ -560,16 +560,7 @@ void CommissionDlg::onLoadPlan() {
   sheet_.setRows(std::move(loaded.rows));
   showRows();
   // What the cells alone do not tell is said here.
-  std::string notes;
-  for (const std::string& text : loaded.notes) notes += "\n" + text;
-  if (!loaded.unplaced.empty()) {
-    std::string text;
-    for (const std::string& line : loaded.unplaced) text += (text.empty() ? "" : "\n") + line;
-    say({text + notes, true});
-    return;
-  }
-  const std::size_t invalid = frontend::invalidRows(sheet_.plan());
-  say({frontend::loadedText(rows, invalid, fileName) + notes, invalid > 0});
+  say(frontend::planLoaded(rows, frontend::invalidRows(sheet_.plan()), loaded, fileName));
 }
 
 void CommissionDlg::onSavePlan() {

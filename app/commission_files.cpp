@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStringList>
 
 #include "app/commission_window.h"
 #include "app/copyable_box.h"
@@ -42,18 +41,8 @@ bool CommissionWindow::loadPlan(const QString& path) {
   model_.setRows(std::move(loaded.rows));
   table_->fitColumns();
   // What the cells alone do not tell is said here.
-  QStringList unplaced;
-  for (const std::string& text : loaded.unplaced) unplaced << fromUtf8Text(text);
-  QStringList noted;
-  for (const std::string& text : loaded.notes) noted << fromUtf8Text(text);
-  if (!unplaced.isEmpty()) {
-    say((unplaced + noted).join(QLatin1Char('\n')), true);
-    return rows != 0;
-  }
-  const std::size_t invalid = frontend::invalidRows(model_.plan());
-  say((QStringList{fromUtf8Text(frontend::loadedText(rows, invalid, fileName))} + noted).join(QLatin1Char('\n')),
-      invalid > 0);
-  return true;
+  say(frontend::planLoaded(rows, frontend::invalidRows(model_.plan()), loaded, fileName));
+  return loaded.unplaced.empty() || rows != 0;
 }
 
 bool CommissionWindow::savePlan(const QString& path) {

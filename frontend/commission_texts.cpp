@@ -126,8 +126,13 @@ StatusText planNotRead(const std::string& path, const std::string& reason) {
   return {"The plan file " + path + " cannot be read: " + reason + ".", true};
 }
 
-StatusText rowsLoaded(std::size_t rows, const std::string& fileName) {
-  return {number(rows) + " rows loaded from " + fileName + "."};
+StatusText planLoaded(std::size_t rows, std::size_t invalid, const SheetPlan& loaded, const std::string& fileName) {
+  std::vector<std::string> lines = loaded.unplaced;
+  if (lines.empty()) lines.push_back(loadedText(rows, invalid, fileName));
+  lines.insert(lines.end(), loaded.notes.begin(), loaded.notes.end());
+  std::string text;
+  for (std::size_t index = 0; index < lines.size(); ++index) text += (index == 0 ? "" : "\n") + lines[index];
+  return {text, !loaded.unplaced.empty() || invalid > 0};
 }
 
 StatusText tableKept() { return {"The table is kept; nothing was loaded."}; }

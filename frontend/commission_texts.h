@@ -8,6 +8,7 @@
 
 #include "commission/free_addresses.h"
 #include "commission/plan_runner.h"
+#include "frontend/plan_sheet.h"
 
 namespace netvell::frontend {
 
@@ -54,7 +55,10 @@ StatusText rowNotForMainForm(std::size_t row);
 StatusText rowInMainForm(std::size_t row);
 
 StatusText planNotRead(const std::string& path, const std::string& reason);
-StatusText rowsLoaded(std::size_t rows, const std::string& fileName);
+// Said once a plan file's `rows` are in the table: the lines the file could not place (a
+// problem), else how many rows came and how many of them are `invalid`; then the notes of what
+// was passed over, a line each.
+StatusText planLoaded(std::size_t rows, std::size_t invalid, const SheetPlan& loaded, const std::string& fileName);
 // Loading was not confirmed over changes not saved.
 StatusText tableKept();
 StatusText planNotSaved(const std::string& path);

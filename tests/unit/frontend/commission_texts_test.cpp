@@ -71,5 +71,27 @@ TEST(CommissionTexts, ARowsNotesSayItsBrokenRulesThenItsDetail) {
   EXPECT_FALSE(rowNotes(3, {}, "answered from 10.0.0.9")->problem);
 }
 
+TEST(CommissionTexts, ALoadedPlanSaysWhatCouldNotBePlacedOrItsCountsThenItsNotes) {
+  struct Row {
+    const char* name;
+    SheetPlan loaded;
+    std::size_t invalid;
+    StatusText said;
+  };
+  for (const Row& row : {
+           Row{"clean", {}, 0, {"20 rows loaded from site.csv."}},
+           Row{"invalid rows", {}, 2, {"20 rows loaded from site.csv. 2 of them are invalid (their cells are marked).", true}},
+           Row{"notes", {{}, {}, {"site.csv: colour is not a column"}}, 0,
+               {"20 rows loaded from site.csv.\nsite.csv: colour is not a column"}},
+           Row{"unplaced", {{}, {"site.csv line 4: cut short", "site.csv line 9: a quote"}, {"a note"}}, 0,
+               {"site.csv line 4: cut short\nsite.csv line 9: a quote\na note", true}},
+       }) {
+    SCOPED_TRACE(row.name);
+    const StatusText said = planLoaded(20, row.invalid, row.loaded, "site.csv");
+    EXPECT_EQ(said.text, row.said.text);
+    EXPECT_EQ(said.problem, row.said.problem);
+  }
+}
+
 }  // namespace
 }  // namespace netvell::frontend
