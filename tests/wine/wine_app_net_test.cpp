@@ -254,6 +254,16 @@ class WineAppTest : public testing::WineLabTest {
     }
   }
 
+  // The program over segment a's `count` devices (restarting in `restartMs`), its
+  // commissioning window's rows discovered and filled.
+  void startWithFilledRows(std::size_t count, const std::string& restartMs, LabProcess*& program) {
+    simulateRange(count, restartMs);
+    program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
+    discoverAndFill(count);
+  }
+
   // Segment a with `count` devices from host 100 on, each taking `restartMs` to restart.
   void simulateRange(std::size_t count, const std::string& restartMs) {
     const Segment& a = topology().a;
@@ -414,11 +424,8 @@ TEST_F(WineAppTest, CommissioningWindowAssignsAndConfirmsTwentyDevices) {
   constexpr std::size_t kDevices = 20;
   const Segment& a = topology().a;
   const auto at = [&](std::size_t host) { return a.prefix + "." + std::to_string(host); };
-  simulateRange(kDevices, "300");
-  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
-  ASSERT_NE(program, nullptr);
-  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
-  discoverAndFill(kDevices);
+  LabProcess* program = nullptr;
+  startWithFilledRows(kDevices, "300", program);
   if (HasFatalFailure()) return;
   std::vector<std::vector<std::string>> rows;
 
@@ -464,11 +471,8 @@ TEST_F(WineAppTest, StopEndsARunAndRetryFailedConfirmsTheRest) {
   constexpr std::size_t kDevices = 5;
   const Segment& a = topology().a;
   // A restart long enough for Stop to land while the written devices are still quiet.
-  simulateRange(kDevices, "5000");
-  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
-  ASSERT_NE(program, nullptr);
-  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
-  discoverAndFill(kDevices);
+  LabProcess* program = nullptr;
+  startWithFilledRows(kDevices, "5000", program);
   if (HasFatalFailure()) return;
 
   ASSERT_TRUE(keys(kCommissioning, {"alt+a"}));
@@ -512,17 +516,13 @@ TEST_F(WineAppTest, StopEndsARunAndRetryFailedConfirmsTheRest) {
 
 // The table's cells worked by keyboard: F2 or a typed character opens the current cell (Enter
 // keeps it, Tab goes on to the next cell, Esc drops what was typed), Ctrl+Z and Ctrl+Y step
-// back and forth, a row
-// copied with Ctrl+C pastes its label into the chosen rows with Ctrl+V, and Right moves the
-// current column: what the list shows, read through the system.
+// back and forth, a row copied with Ctrl+C pastes its label into the chosen rows with Ctrl+V,
+// and Right and Left move the current column: what the list shows, read through the system.
 TEST_F(WineAppTest, TheTableTypesCopiesPastesAndUndoesCells) {
   constexpr std::size_t kDevices = 3;
   const Segment& a = topology().a;
-  simulateRange(kDevices, "300");
-  LabProcess* program = startProgram("NEWIP;10.0.0.5\nNEWnetmask;255.255.0.0\nNEWgateway;10.0.0.1\n");
-  ASSERT_NE(program, nullptr);
-  ASSERT_TRUE(waitForWindow(kCaption)) << "the main dialog did not show\n" << program->errorOutput();
-  discoverAndFill(kDevices);
+  LabProcess* program = nullptr;
+  startWithFilledRows(kDevices, "300", program);
   if (HasFatalFailure()) return;
   const auto cell = [&](std::size_t row, std::size_t column) {
     const std::vector<std::vector<std::string>> rows = listRows(kCommissioning, kCwPlan);
