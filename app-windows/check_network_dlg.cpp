@@ -8,7 +8,6 @@
 
 #include "app-windows/control_enabling.h"
 #include "app-windows/list_view.h"
-#include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
 #include "app-windows/window_text.h"
 #include "frontend/check_network_texts.h"
@@ -42,12 +41,7 @@ COLORREF severityColour(Severity severity) {
 CheckNetworkDlg::CheckNetworkDlg(NetworkCheckPorts ports) : ports_(std::move(ports)) {}
 
 void CheckNetworkDlg::show(HWND owner) {
-  if (window_ == nullptr) {
-    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kCheckNetworkWindow), owner,
-                         dialogProcedure<CheckNetworkDlg>, reinterpret_cast<LPARAM>(this));
-    if (window_ == nullptr) return;
-    takeDialogKeys(window_);
-  }
+  if (!madeModeless(*this, window_, ids::kCheckNetworkWindow, owner)) return;
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
   refresh();
@@ -70,11 +64,7 @@ INT_PTR CheckNetworkDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_NOTIFY:
-      if (const std::optional<LRESULT> answer = onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
-        ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, *answer);
-        return TRUE;
-      }
-      return FALSE;
+      return notifyAnswer(window_, onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam));
     case WM_CLOSE:
       close();
       return TRUE;

@@ -9,7 +9,6 @@
 #include "app-windows/address_fields.h"
 #include "app-windows/control_enabling.h"
 #include "app-windows/list_view.h"
-#include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
 #include "app-windows/window_text.h"
 #include "app-windows/windows_save_file.h"
@@ -84,12 +83,7 @@ CommissionDlg::CommissionDlg(CommissionPorts ports, std::wstring caption, MainFo
       runs_(ports_, job_, *this, *this, NETVELL_VERSION_TEXT) {}
 
 void CommissionDlg::show(HWND owner) {
-  if (window_ == nullptr) {
-    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kCommissioningWindow), owner,
-                         dialogProcedure<CommissionDlg>, reinterpret_cast<LPARAM>(this));
-    if (window_ == nullptr) return;
-    takeDialogKeys(window_);
-  }
+  if (!madeModeless(*this, window_, ids::kCommissioningWindow, owner)) return;
   if (!job_.running()) {
     refreshAdapters();
     offerFillStart();
@@ -112,11 +106,7 @@ INT_PTR CommissionDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kSecondsLeftTimer) runs_.updateProgress();
       return TRUE;
     case WM_NOTIFY:
-      if (const std::optional<LRESULT> answer = onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
-        ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, *answer);
-        return TRUE;
-      }
-      return FALSE;
+      return notifyAnswer(window_, onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam));
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lParam) != item(ids::kCwStatus) || !problemSaid_) return FALSE;
       ::SetTextColor(reinterpret_cast<HDC>(wParam), kProblemText);

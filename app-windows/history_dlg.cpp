@@ -7,7 +7,6 @@
 #include <array>
 
 #include "app-windows/list_view.h"
-#include "app-windows/modeless_keys.h"
 #include "app-windows/window_ids.h"
 #include "app-windows/window_text.h"
 #include "app-windows/windows_save_file.h"
@@ -27,12 +26,7 @@ constexpr std::array<int, frontend::kHistoryColumns> kColumnWidths = {88, 44, 44
 HistoryDlg::HistoryDlg(commission::HistoryStore& history) : history_(history) {}
 
 void HistoryDlg::show(HWND owner) {
-  if (window_ == nullptr) {
-    ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::kHistoryWindow), owner,
-                         dialogProcedure<HistoryDlg>, reinterpret_cast<LPARAM>(this));
-    if (window_ == nullptr) return;
-    takeDialogKeys(window_);
-  }
+  if (!madeModeless(*this, window_, ids::kHistoryWindow, owner)) return;
   reload();
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
@@ -55,11 +49,7 @@ INT_PTR HistoryDlg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_NOTIFY:
-      if (const std::optional<LRESULT> answer = onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam)) {
-        ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, *answer);
-        return TRUE;
-      }
-      return FALSE;
+      return notifyAnswer(window_, onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam));
     case WM_CLOSE:
       ::ShowWindow(window_, SW_HIDE);
       return TRUE;

@@ -8,43 +8,28 @@
 #include <stop_token>
 #include <thread>
 
-#include "frontend/commission_run_ports.h"
+#include "frontend/joining_run_thread.h"
 
 namespace netvell::testing {
 
 // A run's thread as a window has it, with the test's thread as the GUI thread: the work goes
 // on a thread of its own, and what it posts waits in a queue until the test drains it.
 // Threads: all on the test's thread but post, which the run's thread calls too.
-class FakeRunThread final : public frontend::RunThread {
+class FakeRunThread final : public frontend::JoiningRunThread {
  public:
+  // Joined here, before the queue goes.
   ~FakeRunThread() override { stop(); }
 
   bool start(std::function<void(std::stop_token)> work, std::function<void()> finished) override {
-    if (running_) return false;
-    if (thread_.joinable()) thread_.join();
-    running_ = true;
+    if (running()) return false;
     ++starts_;
-    thread_ = std::jthread([this, work = std::move(work), finished = std::move(finished)](std::stop_token stop) {
-      work(stop);
-      post([this, finished] {
-        running_ = false;
-        finished();
-      });
-    });
-    return true;
+    return JoiningRunThread::start(std::move(work), std::move(finished));
   }
   void post(std::function<void()> task) override {
     const std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
     posted_.notify_all();
   }
-  void requestStop() override { thread_.request_stop(); }
-  void stop() override {
-    if (!thread_.joinable()) return;
-    thread_.request_stop();
-    thread_.join();
-  }
-  bool running() const override { return running_; }
 
   // Runs the posted tasks here until the run has ended and none is left; false when the run
   // posted nothing for `patience` meanwhile (it hangs).
@@ -53,7 +38,7 @@ class FakeRunThread final : public frontend::RunThread {
       std::function<void()> task;
       {
         std::unique_lock lock(mutex_);
-        if (!posted_.wait_for(lock, patience, [&] { return !tasks_.empty() || !running_; })) return false;
+        if (!posted_.wait_for(lock, patience, [&] { return !tasks_.empty() || !running(); })) return false;
         if (tasks_.empty()) return true;
         task = std::move(tasks_.front());
         tasks_.pop_front();
@@ -67,9 +52,7 @@ class FakeRunThread final : public frontend::RunThread {
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::function<void()>> tasks_;
-  bool running_ = false;  // the test's thread's
   int starts_ = 0;
-  std::jthread thread_;  // last: joined before the queue goes
 };
 
 }  // namespace netvell::testing

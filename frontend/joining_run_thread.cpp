@@ -1,10 +1,10 @@
-#include "app/commission_job.h"
+#include "frontend/joining_run_thread.h"
 
-namespace netvell {
+namespace netvell::frontend {
 
-bool CommissionJob::start(std::function<void(std::stop_token)> work, std::function<void()> finished) {
+bool JoiningRunThread::start(std::function<void(std::stop_token)> work, std::function<void()> finished) {
   if (running_) return false;
-  if (thread_.joinable()) thread_.join();  // the last job's thread, already at its end
+  if (thread_.joinable()) thread_.join();  // the last run's thread, already at its end
   running_ = true;
   thread_ = std::jthread([this, work = std::move(work), finished = std::move(finished)](std::stop_token stop) {
     work(stop);
@@ -16,10 +16,10 @@ bool CommissionJob::start(std::function<void(std::stop_token)> work, std::functi
   return true;
 }
 
-void CommissionJob::stop() {
+void JoiningRunThread::stop() {
   if (!thread_.joinable()) return;
   thread_.request_stop();
   thread_.join();
 }
 
-}  // namespace netvell
+}  // namespace netvell::frontend
